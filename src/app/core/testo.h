@@ -1,0 +1,26 @@
+// Small text utilities on byte strings, shared by every window.
+#pragma once
+
+#include <cstddef>
+
+// Every byte to upper case with the standard toupper, in place; returns its argument.
+char* upper_string(char* stringa);
+
+// Case-insensitive substring test over the first 59 bytes of each text.
+// Non-null (a pointer into an internal upper-cased copy) at the first match.
+// An empty needle matches any non-empty text; an empty text never matches.
+const char* Mystrcasestr(const char* s1, const char* s2);
+
+// In place, up to 199 bytes: commas become full stops, single quotes spaces.
+char* get_punto(char* str);
+// In place, up to 199 bytes: full stops become commas, single quotes spaces.
+char* get_float(char* str);
+
+// Copies text into a fixed field of `larghezza` bytes, cut on a UTF-8
+// character boundary so that the field always ends with a zero byte and never
+// holds half a character.
+void copia_campo(char* campo, std::size_t larghezza, const char* testo);
+
+// Length of the longest prefix of `testo` of at most `massimo` bytes that ends
+// on a UTF-8 character boundary.
+std::size_t taglio_utf8(const char* testo, std::size_t massimo);
