@@ -1,0 +1,56 @@
+// The prescription register "registro.bin": fixed records of thirteen text
+// fields, 1020 bytes (the substance field is 300 bytes wide) or, in legacy
+// registers, 780 bytes (every field 60 bytes). In memory every record is held
+// in the 1020-byte layout; every record written is a 1020-byte record.
+#pragma once
+
+#include <cstdio>
+#include <vector>
+
+inline constexpr const char* FILE_REGISTRO = "registro.bin";
+inline constexpr int REGISTRO_RECORD_ESTESO = 1020;
+inline constexpr int REGISTRO_RECORD_LEGACY = 780;
+inline constexpr int REGISTRO_SOSTANZA_ESTESA = 300;
+inline constexpr int REGISTRO_SOSTANZA_LEGACY = 60;
+
+struct archivia {
+    char nome_paziente[60];
+    char asp_residenza_paziente[60];
+    char indirizzo_paziente[60];
+    char nome_cannabis_paziente[300];
+    char quantita_cannabis_paziente[60];
+    char eccipiente[60];
+    char forma_farmaceutica_paziente[60];
+    char metodo_paziente[60];
+    char posologia_paziente[60];
+    char via_somministrazione[60];
+    char data_pres_paziente[60];
+    char fine_pres_paziente[60];
+    char data_prima_prescrizione[60];
+};
+static_assert(sizeof(archivia) == 1020);
+
+// 780 when the file length L > 0 is a multiple of 780 and not of 1020; else 1020.
+int registro_record_size(const char* nome_file);
+// 300 for 1020-byte records, 60 for 780-byte records.
+int registro_sostanza_size(const char* nome_file);
+// Whole records in the file; 0 when missing or empty.
+int elementi_file13(const char* nome_file);
+
+// Reads one record at the stream's position (substance field `sostanza_size`
+// bytes wide, 300 or 60) into a zero-filled `record`; 1 when every field was
+// read whole (then the last byte of each field is forced to zero), else 0.
+int leggi_registro(FILE* stream, archivia* record, int sostanza_size);
+// Writes one 1020-byte record. True when every field was written whole
+// (callers may ignore the result). Nothing happens on a null argument.
+bool scrivi_registro(FILE* stream, const archivia* record);
+
+// Every counted record of the register, in file order. True only when all
+// elementi_file13 records were read whole; `record` then holds them all (a
+// missing or empty register gives true and no record). On false `record`
+// holds the records read before the first failure and must not be used to
+// rewrite the file.
+bool registro_leggi_tutti(const char* nome_file, std::vector<archivia>& record);
+// Rewrites the register safely with `record` in the 1020-byte layout (the old
+// file stays whole on failure). True on success.
+bool registro_riscrivi(const char* nome_file, const std::vector<archivia>& record);
