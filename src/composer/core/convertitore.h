@@ -1,0 +1,20 @@
+// Arithmetic of the THC and drops calculator, in single precision as the
+// calculator has always worked.
+#pragma once
+
+#include <optional>
+#include <string>
+
+// A concentration of THC per gram of oil turned into one per millilitre
+// (`da_grammo_a_ml`: y = x × density) or back (y = x ÷ density). No result
+// when going back with a density that makes d × 1000 zero.
+std::optional<float> converti_concentrazione(float concentrazione, float densita, bool da_grammo_a_ml);
+
+// Milligrams of THC in one drop: mg per gram ÷ drops per gram; no result
+// with 0 drops per gram.
+std::optional<float> thc_per_goccia(float mg_per_grammo, float gocce_per_grammo);
+
+// A result as the calculator shows it, with a printf format such as "%5.3f"
+// or "%3.2f": always with a full stop as decimal point, whatever the locale
+// (every number entry of the program reads both the full stop and the comma).
+std::string testo_risultato(float valore, const char* formato);
