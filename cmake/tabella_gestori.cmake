@@ -1,5 +1,6 @@
 # Writes the table that maps every handler named in a window file to its
 # function. A handler named in a window and not written is a link error.
+file(GLOB UI_FILES ${UI_DIR}/*.ui)
 set(names "")
 foreach(ui ${UI_FILES})
   file(STRINGS ${ui} lines REGEX "handler=\"[A-Za-z0-9_]+\"")

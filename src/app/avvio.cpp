@@ -1,0 +1,75 @@
+#include "app/avvio.h"
+
+#include <fontconfig/fontconfig.h>
+#include <glib/gi18n.h>
+#include <gtk/gtk.h>
+#include <libintl.h>
+
+#include <string>
+
+#include "app/supporto.h"
+#include "platform/core/processo.h"
+#include "protect/accesso.h"
+#include "protect/core/vlr_crypto.h"
+
+namespace {
+std::string cartella_avvio;
+
+constexpr const char* regole_caratteri = R"(<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <match target="pattern">
+    <test name="family"><string>Arial Bold</string></test>
+    <edit name="family" mode="assign" binding="same"><string>Arial</string></edit>
+    <edit name="weight" mode="assign" binding="same"><const>bold</const></edit>
+  </match>
+  <alias binding="same">
+    <family>Arial</family>
+    <prefer><family>Liberation Sans</family></prefer>
+  </alias>
+</fontconfig>
+)";
+}  // namespace
+
+const char* imposta_cartella_eseguibile() {
+    cartella_avvio = cartella_eseguibile();
+    if (cartella_avvio.empty()) return "";
+    if (!imposta_cartella_corrente(cartella_avvio))
+        g_warning("Impossibile impostare la cartella di avvio di Velarion");
+    return cartella_avvio.c_str();
+}
+
+void carica_regole_caratteri() {
+    FcConfig* configurazione = FcConfigGetCurrent();
+    FcConfigParseAndLoadFromMemory(configurazione, reinterpret_cast<const FcChar8*>(regole_caratteri), FcTrue);
+}
+
+int velarion_main(int argc, char** argv) {
+    carica_regole_caratteri();
+    const std::string cartella = imposta_cartella_eseguibile();
+    // The catalogue lives in the tree beside the executable, wherever the tree is.
+    const std::string catalogo = (cartella.empty() ? std::string("..") : cartella + "/..") + "/share/locale";
+    bindtextdomain("velarion", catalogo.c_str());
+    bind_textdomain_codeset("velarion", "UTF-8");
+    textdomain("velarion");
+
+    gtk_set_locale();
+    gtk_init(&argc, &argv);
+    GtkSettings* impostazioni = gtk_settings_get_default();
+    g_object_set(impostazioni, "gtk-toolbar-style", 0, "gtk-button-images", TRUE, "gtk-menu-images", TRUE, nullptr);
+    add_pixmap_directory("../img");
+
+    // Without the installation's default key the archives could not be read
+    // back: refuse to start rather than work on unreadable data.
+    if (!vlr_crypto_carica_chiave_predefinita(VLR_CRYPTO_PERCORSO_CHIAVE)) {
+        GtkWidget* avviso = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE,
+                                                   "%s", vlr_crypto_errore_chiave());
+        gtk_window_set_title(GTK_WINDOW(avviso), "Velarion");
+        gtk_dialog_run(GTK_DIALOG(avviso));
+        gtk_widget_destroy(avviso);
+        return 1;
+    }
+    if (!avvia_velarion()) return 1;
+    gtk_main();
+    return 0;
+}

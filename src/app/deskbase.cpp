@@ -1,0 +1,181 @@
+#include "app/deskbase.h"
+
+#include <glib/gi18n.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "app/messaggio.h"
+#include "app/supporto.h"
+#include "app/widget.h"
+
+int PRESCRIZIONE_OPEN = 0;
+int REGISTRO_OPEN = 0;
+int SOSTANZE_OPEN = 0;
+int PAZIENTI_OPEN = 0;
+int MEDICI_OPEN = 0;
+int MODELLO_PT_OPEN = 0;
+
+GtkWidget* deskbase = nullptr;
+GtkWidget* iconview = nullptr;
+GtkListStore* icon_list = nullptr;
+GdkPixbuf* icon = nullptr;
+const char* testo_icone[10] = {
+    N_("Nova prescrizione"), N_("Registro prescrizioni"), N_("Materie prime"),
+    N_("Anagrafica pazienti"), N_("Anagrafica medici"), N_("Convertitore"),
+    N_("Stampe"), N_("Impostazioni"), N_("About"), nullptr,
+};
+char release[10] = "1.12.0";
+GtkWidget* label_release = nullptr;
+GtkWidget* eventime = nullptr;
+GtkWidget* event_menu = nullptr;
+GtkWidget* eventbox3 = nullptr;
+GtkWidget* Info = nullptr;
+
+namespace {
+
+// What each launcher entry opens; an entry whose window is not part of the
+// program yet has no opener and opens nothing.
+using Apritore = void (*)(Origine);
+
+struct VoceLancio {
+    int* aperta;                   // open flag, or null when there is none
+    const char* gia_aperta;        // message of the launcher when already open
+    const char* gia_aperta_menu;   // message of the menu entry when already open
+    bool apritore_imposta_flag;    // the opener sets the flag itself
+    GtkWidget** unica;             // a window raised, without message, when it exists
+    Apritore apri;
+};
+
+const VoceLancio voci[9] = {
+    {&PRESCRIZIONE_OPEN, N_("Prescrizione è iconizzato"), N_("Prescrizione è iconizzato"), true, nullptr, nullptr},
+    {&REGISTRO_OPEN, N_("Registro prescrizioni è già aperto"), N_("Registro prescrizioni è già aperto"), false, nullptr, nullptr},
+    {&SOSTANZE_OPEN, N_("Archivio materie prime già aperto"), N_("Archivio sostanze già aperto"), false, nullptr, nullptr},
+    {&PAZIENTI_OPEN, N_("Anagrafica pazienti è già aperta"), N_("Anagrafica pazienti è già aperto"), false, nullptr, nullptr},
+    {&MEDICI_OPEN, N_("Anagrafica medici già aperta"), N_("Anagrafica medici è già aperto"), false, nullptr, nullptr},
+    {nullptr, nullptr, nullptr, false, nullptr, nullptr},
+    {nullptr, nullptr, nullptr, false, nullptr, nullptr},
+    {nullptr, nullptr, nullptr, false, nullptr, nullptr},
+    {nullptr, nullptr, nullptr, false, &Info, nullptr},
+};
+
+void apri_voce(int indice, Origine origine) {
+    const VoceLancio& voce = voci[indice];
+    if (voce.aperta && *voce.aperta) {
+        messaggio(_(origine == Origine::launcher ? voce.gia_aperta : voce.gia_aperta_menu));
+        return;
+    }
+    if (voce.unica && *voce.unica) {
+        gtk_window_present(GTK_WINDOW(*voce.unica));
+        return;
+    }
+    if (!voce.apri) return;
+    if (voce.aperta && !voce.apritore_imposta_flag) *voce.aperta = 1;
+    voce.apri(origine);
+}
+
+}  // namespace
+
+GtkWidget* create_deskbase() { return costruisci_finestra("deskbase.ui", "deskbase"); }
+
+gboolean setTime(gpointer window) {
+    GtkWidget* finestra = static_cast<GtkWidget*>(window);
+    char ora[64] = "";
+    const std::time_t adesso = std::time(nullptr);
+    std::tm locale{};
+    localtime_r(&adesso, &locale);
+    std::strftime(ora, sizeof ora, "%X", &locale);
+    gchar* testo = g_strdup_printf("Ora: %s", ora);
+    GtkWidget* evento = lookup_widget(finestra, "eventime");
+    setcolor(198, 209, 245, evento, "bg_normal");
+    set_label(finestra, "orologio", testo);
+    g_free(testo);
+    return TRUE;
+}
+
+void make_icon_view(GtkWidget* container, const char* child) {
+    iconview = lookup_widget(container, child);
+    icon_list = gtk_list_store_new(2, G_TYPE_STRING, GDK_TYPE_PIXBUF);
+    GtkIconView* vista = GTK_ICON_VIEW(iconview);
+    gtk_icon_view_set_model(vista, GTK_TREE_MODEL(icon_list));
+    g_object_unref(icon_list);  // the view owns the model
+    gtk_icon_view_set_pixbuf_column(vista, 1);
+    gtk_icon_view_set_text_column(vista, 0);
+    gtk_icon_view_set_markup_column(vista, 0);
+    gtk_icon_view_set_item_orientation(vista, GTK_ORIENTATION_VERTICAL);
+    gtk_icon_view_set_spacing(vista, 20);
+    gtk_icon_view_set_item_width(vista, 150);
+}
+
+void load_menu_icons() {
+    gtk_list_store_clear(icon_list);
+    for (int i = 0; i < 9; ++i) {
+        const std::string file = "../img/menu/" + std::to_string(i) + ".png";
+        icon = gdk_pixbuf_new_from_file(file.c_str(), nullptr);
+        gchar* etichetta = g_markup_printf_escaped("<span font_desc=\"Sans Bold 8\">%s</span>", _(testo_icone[i]));
+        GtkTreeIter riga;
+        gtk_list_store_append(icon_list, &riga);
+        gtk_list_store_set(icon_list, &riga, 0, etichetta, 1, icon, -1);
+        g_free(etichetta);
+        if (icon) g_object_unref(icon);
+        icon = nullptr;
+    }
+}
+
+void apri_deskbase_principale() {
+    if (deskbase) {
+        gtk_window_present(GTK_WINDOW(deskbase));
+        return;
+    }
+    deskbase = create_deskbase();
+    label_release = lookup_widget(deskbase, "label_release");
+    eventime = lookup_widget(deskbase, "eventime");
+    event_menu = lookup_widget(deskbase, "event_menu");
+    eventbox3 = lookup_widget(deskbase, "eventbox3");
+    gtk_label_set_text(GTK_LABEL(label_release), release);
+    colora(deskbase, "event_base", 255, 255, 255);
+    colora(deskbase, "event_menu", 250, 255, 255);
+    colora(deskbase, "event_rel", 255, 255, 255);
+    colora(deskbase, "event_licenza1", 210, 220, 230);
+    colora(deskbase, "eventbox3", 118, 198, 214);
+    make_icon_view(deskbase, "iconview1");
+    load_menu_icons();
+    gtk_widget_show(deskbase);
+    gtk_window_maximize(GTK_WINDOW(deskbase));
+    g_timeout_add(1000, setTime, deskbase);
+}
+
+extern "C" {
+
+void on_iconview1_item_activated(GtkIconView* vista, GtkTreePath* path, gpointer) {
+    GtkTreeModel* modello = gtk_icon_view_get_model(vista);
+    GtkTreeIter riga;
+    if (!modello || !path || !gtk_tree_model_get_iter(modello, &riga, path)) return;
+    const int indice = gtk_tree_path_get_indices(path)[0];
+    if (indice < 0 || indice > 8) return;
+    apri_voce(indice, Origine::launcher);
+}
+
+gboolean on_deskbase_delete_event(GtkWidget*, GdkEvent*, gpointer) {
+    // A normal quit is not a failure: the process ends at once with status 0.
+    std::exit(0);
+}
+
+void on_esci2_activate(GtkMenuItem*, gpointer) { std::exit(0); }
+
+void on_nuova_prescrizione_menu_activate(GtkMenuItem*, gpointer) { apri_voce(0, Origine::menu); }
+void on_archivio_prescrizioni1_activate(GtkMenuItem*, gpointer) { apri_voce(1, Origine::menu); }
+void on_sostanze_activate(GtkMenuItem*, gpointer) { apri_voce(2, Origine::menu); }
+void on_pazienti_activate(GtkMenuItem*, gpointer) { apri_voce(3, Origine::menu); }
+void on_anagrafica_medici1_activate(GtkMenuItem*, gpointer) { apri_voce(4, Origine::menu); }
+void on_modelli_proscrizione1_activate(GtkMenuItem*, gpointer) { apri_voce(6, Origine::menu); }
+void on_posizione_timbro_activate(GtkMenuItem*, gpointer) { apri_voce(7, Origine::menu); }
+
+// Windows that arrive with later parts of the program; until then these entries open nothing.
+void on_sicurezza_activate(GtkMenuItem*, gpointer) {}
+void on_seleziona_modello_piano_terapeutico1_activate(GtkMenuItem*, gpointer) {}
+void on_seleziona_medico_predefinito1_activate(GtkMenuItem*, gpointer) {}
+void on_aggiorna_formato_registro1_activate(GtkMenuItem*, gpointer) {}
+
+}  // extern "C"

@@ -1,0 +1,50 @@
+// The main window: launcher, menu bar, clock, release label, protection icon.
+#pragma once
+
+#include <gtk/gtk.h>
+
+// Window-open flags shared with the windows that own them (0 closed, 1 open).
+extern int PRESCRIZIONE_OPEN;
+extern int REGISTRO_OPEN;
+extern int SOSTANZE_OPEN;
+extern int PAZIENTI_OPEN;
+extern int MEDICI_OPEN;
+extern int MODELLO_PT_OPEN;
+
+extern GtkWidget* deskbase;
+extern GtkWidget* iconview;
+extern GtkListStore* icon_list;
+extern GdkPixbuf* icon;
+extern const char* testo_icone[10];
+extern char release[10];
+extern GtkWidget* label_release;
+extern GtkWidget* eventime;
+extern GtkWidget* event_menu;
+extern GtkWidget* eventbox3;
+extern GtkWidget* Info;
+
+GtkWidget* create_deskbase();
+void apri_deskbase_principale();
+gboolean setTime(gpointer window);
+void make_icon_view(GtkWidget* container, const char* child);
+void load_menu_icons();
+
+// Where a window is opened from: some openers differ by origin.
+enum class Origine { launcher, menu };
+
+extern "C" {
+void on_iconview1_item_activated(GtkIconView* iconview, GtkTreePath* path, gpointer user_data);
+gboolean on_deskbase_delete_event(GtkWidget* widget, GdkEvent* event, gpointer user_data);
+void on_nuova_prescrizione_menu_activate(GtkMenuItem* item, gpointer user_data);
+void on_archivio_prescrizioni1_activate(GtkMenuItem* item, gpointer user_data);
+void on_pazienti_activate(GtkMenuItem* item, gpointer user_data);
+void on_anagrafica_medici1_activate(GtkMenuItem* item, gpointer user_data);
+void on_sostanze_activate(GtkMenuItem* item, gpointer user_data);
+void on_esci2_activate(GtkMenuItem* item, gpointer user_data);
+void on_sicurezza_activate(GtkMenuItem* item, gpointer user_data);
+void on_posizione_timbro_activate(GtkMenuItem* item, gpointer user_data);
+void on_seleziona_modello_piano_terapeutico1_activate(GtkMenuItem* item, gpointer user_data);
+void on_seleziona_medico_predefinito1_activate(GtkMenuItem* item, gpointer user_data);
+void on_aggiorna_formato_registro1_activate(GtkMenuItem* item, gpointer user_data);
+void on_modelli_proscrizione1_activate(GtkMenuItem* item, gpointer user_data);
+}
