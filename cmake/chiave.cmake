@@ -1,0 +1,24 @@
+# The default key of the archive layer is a setting of the installation, not
+# part of the program: the build writes it to share/velarion/chiave.cfg, from
+# where the program loads it at start (and refuses to start without it).
+# Archives scrambled with one value are readable only with the same value:
+# never change it for an existing installation.
+set(VELARION_CHIAVE_PREDEFINITA "Velarion-Chiave.Archivi/2024!" CACHE STRING
+    "Default key of the archive layer: exactly 29 printable ASCII characters")
+
+string(LENGTH "${VELARION_CHIAVE_PREDEFINITA}" _chiave_lunghezza)
+if(NOT _chiave_lunghezza EQUAL 29 OR NOT "${VELARION_CHIAVE_PREDEFINITA}" MATCHES "^[ -~]+$")
+  message(FATAL_ERROR "VELARION_CHIAVE_PREDEFINITA must be exactly 29 printable ASCII characters")
+endif()
+
+# Stored as hexadecimal digits (no quoting or escaping issue for any printable
+# character) with its SHA-256, so that a damaged file is recognised.
+string(HEX "${VELARION_CHIAVE_PREDEFINITA}" VELARION_CHIAVE_HEX)
+string(SHA256 VELARION_CHIAVE_SHA256 "${VELARION_CHIAVE_PREDEFINITA}")
+file(CONFIGURE OUTPUT ${VELARION_TREE}/share/velarion/chiave.cfg @ONLY CONTENT
+"# velarion: chiave predefinita degli archivi, scritta dalla build.
+# Non modificare: gli archivi scritti con questa chiave la richiedono per essere letti.
+[chiave]
+predefinita=@VELARION_CHIAVE_HEX@
+sha256=@VELARION_CHIAVE_SHA256@
+")

@@ -1,0 +1,116 @@
+// Doctors ("anagrafica.bin") and the default doctor ("default.bin", with the
+// process-wide strings that mirror it).
+#include <glib.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "archive/core/archivi.h"
+#include "archive/core/archivi_interni.h"
+#include "archive/core/ordina.h"
+
+using namespace archivi_interni;
+
+char* Nome_start = nullptr;
+char* Cognome_start = nullptr;
+char* Indi_start = nullptr;
+char* City_start = nullptr;
+char* Prov_start = nullptr;
+char* Codr_start = nullptr;
+char* Tel_start = nullptr;
+char* Enpam_start = nullptr;
+char* Email_start = nullptr;
+char* Centro_start = nullptr;
+char* Azienda_start = nullptr;
+char* Special_start = nullptr;
+
+namespace {
+
+char** const stringhe_predefinite[12] = {&Nome_start,  &Cognome_start, &Indi_start,  &City_start,
+                                         &Prov_start,  &Codr_start,    &Tel_start,   &Enpam_start,
+                                         &Email_start, &Centro_start,  &Azienda_start, &Special_start};
+
+bool leggi_default(card& medico) {
+    Flusso f(FILE_MEDICO_DEFAULT, "rb");
+    return f && leggi_record(f.f, medico);
+}
+
+}  // namespace
+
+void imposta_medico_predefinito(const card& medico) {
+    for (int i = 0; i < numero_campi<card>; ++i) {
+        g_free(*stringhe_predefinite[i]);
+        *stringhe_predefinite[i] = g_strndup(campo(medico, i), LUNGHEZZA_CAMPO - 1);
+    }
+}
+
+void open_def() {
+    card medico;
+    if (leggi_default(medico)) imposta_medico_predefinito(medico);
+}
+
+int medico_scrivi_default(const card* medico) {
+    if (!medico) return 0;
+    return riscrivi_file(FILE_MEDICO_DEFAULT, [&](FILE* f) { return scrivi_record(f, *medico); }) ? 1 : 0;
+}
+
+int medico_is_default(const card* medico) {
+    card salvato;
+    if (!medico || !leggi_default(salvato)) return 0;
+    card confronto = *medico;
+    chiudi_campi(confronto);
+    for (int i = 0; i < numero_campi<card>; ++i)
+        if (std::strcmp(campo(salvato, i), campo(confronto, i)) != 0) return 0;
+    return 1;
+}
+
+int medico_leggi_da_indice(int indice, card* medico) {
+    return medico && leggi_medico(FILE_MEDICI, indice, *medico) ? 1 : 0;
+}
+
+bool medico_aggiungi(const card& medico) {
+    if (!aggiungi_in_coda(FILE_MEDICI, [&](FILE* f) { return scrivi_record(f, medico); })) return false;
+    if (elementi_file12(FILE_MEDICI) > 1) ordina_struct_medici(FILE_MEDICI);
+    return true;
+}
+
+bool medico_modifica(int indice, const card& modifiche) {
+    if (indice < 0 || indice >= elementi_file12(FILE_MEDICI)) return false;
+    card medico;
+    bool era_default = false;
+    bool ok = false;
+    {
+        // One record changes in place: the file keeps its length.
+        Flusso f(FILE_MEDICI, "r+b");
+        const long posizione = static_cast<long>(indice) * static_cast<long>(sizeof(card));
+        if (!f || std::fseek(f.f, posizione, SEEK_SET) != 0 || !leggi_record(f.f, medico)) return false;
+        era_default = medico_is_default(&medico) == 1;
+        unisci_modifiche(medico, modifiche);
+        ok = std::fseek(f.f, posizione, SEEK_SET) == 0 && scrivi_record(f.f, medico) && std::fflush(f.f) == 0 &&
+             ::fsync(fileno(f.f)) == 0;
+        ok = f.chiudi() && ok;
+    }
+    if (ok && era_default) medico_scrivi_default(&medico);
+    open_def();
+    return ok;
+}
+
+bool medico_elimina(int indice) {
+    bool completo = false;
+    const std::vector<card> medici = leggi_archivio<card>(FILE_MEDICI, &completo);
+    if (!completo || indice < 0 || indice >= static_cast<int>(medici.size())) return false;
+    const bool scritto = riscrivi_file(FILE_MEDICI, [&](FILE* f) {
+        return scrivi_n(f, medici.data(), indice) &&
+               scrivi_n(f, medici.data() + indice + 1, medici.size() - indice - 1);
+    });
+    if (!scritto) return false;
+    if (medici.size() == 1) ::unlink(FILE_MEDICO_DEFAULT);
+    return true;
+}
+
+bool medico_rendi_predefinito(int indice) {
+    card medico;
+    if (!medico_leggi_da_indice(indice, &medico) || !medico_scrivi_default(&medico)) return false;
+    open_def();
+    return true;
+}

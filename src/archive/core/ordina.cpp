@@ -1,0 +1,118 @@
+// The archive sorts. The result is the order a bubble sort exchanging
+// neighbours only when the earlier key is strictly greater would give (equal
+// keys keep their file order), obtained with a stable sort in O(n log n).
+#include "archive/core/ordina.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <numeric>
+#include <vector>
+
+#include "archive/core/archivi.h"
+#include "archive/core/archivi_interni.h"
+#include "register/core/registro.h"
+
+using namespace archivi_interni;
+
+namespace {
+
+unsigned char minuscola_ascii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
+
+// Positions of the records in sorted order. `chiave(i)` is the key field of
+// record i (a text of at most 59 bytes, byte 59 being zero).
+template <class Chiave>
+std::vector<std::uint32_t> ordine_stabile(std::size_t n, std::size_t larghezza, Chiave chiave, bool senza_maiuscole) {
+    // The keys side by side (folded when case does not count): the sort then
+    // compares plain texts in a small contiguous table.
+    std::vector<unsigned char> chiavi(n * larghezza);
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto* k = reinterpret_cast<const unsigned char*>(chiave(i));
+        unsigned char* d = &chiavi[i * larghezza];
+        for (std::size_t j = 0; j < larghezza - 1 && k[j]; ++j) d[j] = senza_maiuscole ? minuscola_ascii(k[j]) : k[j];
+    }
+    std::vector<std::uint32_t> ordine(n);
+    std::iota(ordine.begin(), ordine.end(), 0u);
+    const unsigned char* base = chiavi.data();
+    std::stable_sort(ordine.begin(), ordine.end(), [base, larghezza](std::uint32_t a, std::uint32_t b) {
+        return std::strcmp(reinterpret_cast<const char*>(base + a * larghezza),
+                           reinterpret_cast<const char*>(base + b * larghezza)) < 0;
+    });
+    return ordine;
+}
+
+template <class R>
+bool ordina_per_nome(const char* nome_file, bool senza_maiuscole) {
+    if (!nome_file || (sizeof(R) == sizeof(card) ? elementi_file12(nome_file) : elementi_file(nome_file)) < 2)
+        return false;
+    bool completo = false;
+    const std::vector<R> record = leggi_archivio<R>(nome_file, &completo);
+    // Never rewrite from a partial reading: the records after it would be lost.
+    if (!completo || record.size() < 2) return false;
+    const auto ordine = ordine_stabile(
+        record.size(), LUNGHEZZA_CAMPO, [&](std::size_t i) { return record[i].nome; }, senza_maiuscole);
+    return riscrivi_file(nome_file, [&](FILE* f) {
+        for (std::uint32_t i : ordine)
+            if (!scrivi_n(f, &record[i], 1)) return false;
+        return true;
+    });
+}
+
+}  // namespace
+
+int confronta_chiave_senza_maiuscole(const char* a, const char* b) {
+    for (std::size_t i = 0; i < LUNGHEZZA_CAMPO - 1; ++i) {
+        const unsigned char x = minuscola_ascii(static_cast<unsigned char>(a[i]));
+        const unsigned char y = minuscola_ascii(static_cast<unsigned char>(b[i]));
+        if (x != y) return x < y ? -1 : 1;
+        if (!x) return 0;
+    }
+    return 0;
+}
+
+int confronta_chiave_byte(const char* a, const char* b) {
+    const int r = std::strncmp(a, b, LUNGHEZZA_CAMPO - 1);
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+bool struct_order(const char* nome_file) { return ordina_per_nome<scheda>(nome_file, true); }
+
+bool ordina_struct_medici(const char* nome_file) { return ordina_per_nome<card>(nome_file, true); }
+
+bool ordina_struct_13(const char* nome_file) {
+    if (!nome_file || elementi_file13(nome_file) < 2) return false;
+    std::vector<archivia> record;
+    // A register that cannot be read whole is left as it is.
+    if (!registro_leggi_tutti(nome_file, record) || record.size() < 2) return false;
+    const auto ordine = ordine_stabile(
+        record.size(), LUNGHEZZA_CAMPO, [&](std::size_t i) { return record[i].nome_paziente; }, false);
+    std::vector<archivia> ordinati;
+    ordinati.reserve(record.size());
+    for (std::uint32_t i : ordine) ordinati.push_back(record[i]);
+    return registro_riscrivi(nome_file, ordinati);
+}
+
+bool ordina_sostanze(void*) {
+    bool completo = false;
+    // Opening for reading also puts an old scrambled copy back in plain form.
+    std::vector<mt_prima> lette = leggi_archivio<mt_prima>(FILE_SOSTANZE, &completo);
+    if (!completo || lette.empty()) return false;
+    std::vector<mt_prima> tenute;
+    tenute.reserve(lette.size());
+    for (const mt_prima& s : lette) {
+        if (!campo_sostanza_valido(s.nome)) continue;
+        mt_prima pulita{};
+        imposta_campo(pulita.nome, s.nome);
+        if (campo_sostanza_valido(s.eccipiente)) imposta_campo(pulita.eccipiente, s.eccipiente);
+        tenute.push_back(pulita);
+    }
+    // A file with no valid record is left as it was.
+    if (tenute.empty()) return false;
+    const auto ordine = ordine_stabile(
+        tenute.size(), LUNGHEZZA_CAMPO, [&](std::size_t i) { return tenute[i].nome; }, false);
+    return riscrivi_file(FILE_SOSTANZE, [&](FILE* f) {
+        for (std::uint32_t i : ordine)
+            if (!scrivi_n(f, &tenute[i], 1)) return false;
+        return true;
+    });
+}

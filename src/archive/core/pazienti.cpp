@@ -1,0 +1,36 @@
+// Patients ("pazienti.bin").
+#include "archive/core/archivi.h"
+#include "archive/core/archivi_interni.h"
+#include "archive/core/ordina.h"
+
+using namespace archivi_interni;
+
+bool paziente_aggiungi(const scheda& paziente) {
+    if (!aggiungi_in_coda(FILE_PAZIENTI, [&](FILE* f) { return scrivi_record(f, paziente); })) return false;
+    if (elementi_file(FILE_PAZIENTI) > 1) struct_order(FILE_PAZIENTI);
+    return true;
+}
+
+bool paziente_modifica(int indice, const scheda& modifiche) {
+    bool completo = false;
+    std::vector<scheda> pazienti = leggi_archivio<scheda>(FILE_PAZIENTI, &completo);
+    if (!completo || indice < 0 || indice >= static_cast<int>(pazienti.size())) return false;
+    unisci_modifiche(pazienti[indice], modifiche);
+    if (!riscrivi_file(FILE_PAZIENTI, [&](FILE* f) { return scrivi_n(f, pazienti.data(), pazienti.size()); }))
+        return false;
+    if (pazienti.size() != 1) struct_order(FILE_PAZIENTI);
+    return true;
+}
+
+bool paziente_elimina(int indice) {
+    bool completo = false;
+    const std::vector<scheda> pazienti = leggi_archivio<scheda>(FILE_PAZIENTI, &completo);
+    if (!completo || indice < 0 || indice >= static_cast<int>(pazienti.size())) return false;
+    return riscrivi_file(
+        FILE_PAZIENTI,
+        [&](FILE* f) {
+            return scrivi_n(f, pazienti.data(), indice) &&
+                   scrivi_n(f, pazienti.data() + indice + 1, pazienti.size() - indice - 1);
+        },
+        FILE_PAZIENTI_TMP);
+}

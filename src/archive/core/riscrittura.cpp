@@ -1,0 +1,105 @@
+#include "archive/core/riscrittura.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <string>
+
+#include "protect/core/vlr_crypto.h"
+
+namespace {
+
+std::string cartella_di(const std::string& p) {
+    const auto barra = p.rfind('/');
+    if (barra == std::string::npos) return ".";
+    return barra == 0 ? "/" : p.substr(0, barra);
+}
+
+std::string base_di(const std::string& p) {
+    const auto barra = p.rfind('/');
+    return barra == std::string::npos ? p : p.substr(barra + 1);
+}
+
+std::string nome_temporaneo_predefinito(const std::string& base) {
+    const auto punto = base.rfind('.');
+    std::string t = (punto == std::string::npos || punto == 0) ? base : base.substr(0, punto);
+    t += ".tmp";
+    return t == base ? base + ".tmp" : t;
+}
+
+void sincronizza_cartella(const std::string& cartella) {
+    const int fd = ::open(cartella.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+std::string percorso_reale(const char* percorso) {
+    std::string p = percorso ? percorso : "";
+    // Follow the chain of links by hand, so that a link to a file not yet
+    // created still leads to the place where it will be created.
+    for (int salti = 0; salti < 40; ++salti) {
+        struct stat st;
+        if (::lstat(p.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) break;
+        char destinazione[PATH_MAX];
+        const ssize_t n = ::readlink(p.c_str(), destinazione, sizeof destinazione - 1);
+        if (n <= 0) break;
+        destinazione[n] = '\0';
+        if (destinazione[0] == '/')
+            p = destinazione;
+        else
+            p = cartella_di(p) + "/" + destinazione;
+    }
+    return p;
+}
+
+bool riscrivi_file(const char* percorso, const ScriviContenuto& scrivi, const char* nome_temporaneo) {
+    if (!percorso || !*percorso) return false;
+    const std::string reale = percorso_reale(percorso);
+    const std::string cartella = cartella_di(reale);
+    const std::string temporaneo =
+        cartella + "/" + (nome_temporaneo ? std::string(nome_temporaneo) : nome_temporaneo_predefinito(base_di(reale)));
+    if (temporaneo == reale) return false;
+
+    // A stale temporary (or a link put in its place) is removed, then the
+    // temporary is created afresh ("x": never through someone else's file).
+    ::unlink(temporaneo.c_str());
+    FILE* f = vlr_crypto_fopen_come(temporaneo.c_str(), "wbx", percorso);
+    if (!f) return false;
+
+    struct stat originale;
+    if (::stat(reale.c_str(), &originale) == 0) ::fchmod(fileno(f), originale.st_mode & 07777);
+
+    bool ok = scrivi ? scrivi(f) : true;
+    ok = ok && std::fflush(f) == 0 && !std::ferror(f) && ::fsync(fileno(f)) == 0;
+    ok = (vlr_crypto_fclose(f) == 0) && ok;
+    ok = ok && std::rename(temporaneo.c_str(), reale.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temporaneo.c_str());
+        return false;
+    }
+    sincronizza_cartella(cartella);
+    return true;
+}
+
+bool aggiungi_in_coda(const char* percorso, const ScriviContenuto& scrivi) {
+    FILE* f = vlr_crypto_fopen(percorso, "a+b");
+    if (!f) return false;
+    bool ok = std::fseek(f, 0, SEEK_END) == 0;
+    const long prima = std::ftell(f);
+    ok = ok && prima >= 0;
+    ok = ok && (scrivi ? scrivi(f) : true);
+    ok = ok && std::fflush(f) == 0 && !std::ferror(f) && ::fsync(fileno(f)) == 0;
+    ok = (vlr_crypto_fclose(f) == 0) && ok;
+    // Never leave a partial record behind (cut after closing, so that no
+    // buffered byte is written after the cut).
+    if (!ok && prima >= 0 && ::truncate(percorso_reale(percorso).c_str(), prima) != 0) {
+        // the counters ignore a partial tail anyway
+    }
+    return ok;
+}

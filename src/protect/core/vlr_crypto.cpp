@@ -1,0 +1,203 @@
+// The stream calls of the file layer and its table of open streams.
+#include "protect/core/vlr_crypto.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "archive/core/riscrittura.h"
+#include "protect/core/vlr_crypto_interno.h"
+
+int vlr_crypto_enabled = 0;
+VlrCryptoFileState vlr_open_files[VLR_CRYPTO_MAX_FILES];
+
+namespace {
+
+constexpr std::size_t LUNGHEZZA_SOSTANZA = 120;
+constexpr long MASSIMO_CONVERSIONE = 1048576;
+
+std::size_t ultimo_slot = 0;  // most streams are looked up many times in a row
+long guasti_dopo = -1;
+
+const char* nome_base(const char* path) {
+    const char* base = path;
+    for (const char* p = path; *p; ++p)
+        if (*p == '/' || *p == '\\') base = p + 1;
+    return base;
+}
+
+long posizione(FILE* stream) {
+    const long p = std::ftell(stream);
+    return p < 0 ? 0 : p;
+}
+
+void vlr_crypto_register_file(FILE* stream, const char* nome_classe, const char* mode) {
+    for (std::size_t i = 0; i < VLR_CRYPTO_MAX_FILES; ++i) {
+        VlrCryptoFileState& s = vlr_open_files[i];
+        if (s.stream) continue;
+        s.stream = stream;
+        s.raw_dictionary = nome_classe ? vlr_crypto_is_raw_dictionary_name(nome_classe) : 0;
+        s.sensitive = nome_classe ? vlr_crypto_is_sensitive_name(nome_classe) : 0;
+        s.append = (mode && std::strchr(mode, 'a')) ? 1 : 0;
+        ultimo_slot = i;
+        return;
+    }
+    // Table full: the stream is handled as plain.
+}
+
+bool solo_lettura(const char* mode) {
+    return std::strchr(mode, 'r') && !std::strpbrk(mode, "wa+");
+}
+
+// An old copy of the substance dictionary scrambled with the default key is
+// put back in plain form the first time it is opened for reading. The plain
+// copy replaces the file safely; the caller's stream is then reopened on it.
+FILE* vlr_crypto_normalize_legacy_file(FILE* stream, const char* path, const char* mode) {
+    if (std::strcmp(nome_base(path), "sostanze.bin") != 0 || !solo_lettura(mode)) return stream;
+    if (std::fseek(stream, 0, SEEK_END) != 0) return stream;
+    const long dimensione = std::ftell(stream);
+    if (dimensione >= 1 && dimensione <= MASSIMO_CONVERSIONE && dimensione % LUNGHEZZA_SOSTANZA == 0 &&
+        vlr_crypto_chiave_predefinita_presente()) {
+        std::rewind(stream);
+        const auto n = static_cast<std::size_t>(dimensione);
+        std::unique_ptr<unsigned char[]> letto(new (std::nothrow) unsigned char[n]);
+        std::unique_ptr<unsigned char[]> copia(new (std::nothrow) unsigned char[n]);
+        if (letto && copia && std::fread(letto.get(), 1, n, stream) == n) {
+            std::memcpy(copia.get(), letto.get(), n);
+            vlr_crypto_xor_buffer_with_key(copia.get(), n, 0, vlr_crypto_chiave_predefinita(),
+                                           VLR_CRYPTO_DEFAULT_KEY_LEN);
+            if (vlr_crypto_plaintext_score(copia.get(), n) > vlr_crypto_plaintext_score(letto.get(), n) + 20) {
+                const bool scritto = riscrivi_file(path, [&](FILE* f) {
+                    return std::fwrite(copia.get(), 1, n, f) == n;
+                });
+                if (scritto) {
+                    // The old stream still sees the replaced file: move the slot to a fresh one.
+                    if (FILE* nuovo = std::fopen(path, mode)) {
+                        if (VlrCryptoFileState* s = vlr_crypto_slot(stream)) s->stream = nuovo;
+                        std::fclose(stream);
+                        stream = nuovo;
+                    }
+                }
+            }
+        }
+    }
+    std::rewind(stream);
+    return stream;
+}
+
+}  // namespace
+
+VlrCryptoFileState* vlr_crypto_slot(FILE* stream) {
+    if (!stream) return nullptr;
+    if (vlr_open_files[ultimo_slot].stream == stream) return &vlr_open_files[ultimo_slot];
+    for (std::size_t i = 0; i < VLR_CRYPTO_MAX_FILES; ++i)
+        if (vlr_open_files[i].stream == stream) {
+            ultimo_slot = i;
+            return &vlr_open_files[i];
+        }
+    return nullptr;
+}
+
+int vlr_crypto_is_raw_dictionary_name(const char* path) {
+    return path && std::strcmp(nome_base(path), "sostanze.bin") == 0;
+}
+
+int vlr_crypto_is_sensitive_name(const char* path) {
+    static const char* const sensibili[] = {"pazienti.bin", "pazienti.tmp", "anagrafica.bin",
+                                            "anagrafica.tmp", "default.bin", "registro.bin",
+                                            "registro.tmp", "regione.bin", "mod_pt.bin"};
+    if (!path) return 0;
+    const char* base = nome_base(path);
+    for (const char* s : sensibili)
+        if (std::strcmp(base, s) == 0) return 1;
+    return 0;
+}
+
+void vlr_crypto_set_enabled(int enabled) { vlr_crypto_enabled = enabled ? 1 : 0; }
+
+int vlr_crypto_is_enabled() { return vlr_crypto_enabled ? 1 : 0; }
+
+FILE* vlr_crypto_fopen(const char* path, const char* mode) {
+    FILE* stream = std::fopen(path, mode);
+    if (!stream) return nullptr;
+    vlr_crypto_register_file(stream, path, mode);
+    if (path && mode) stream = vlr_crypto_normalize_legacy_file(stream, path, mode);
+    return stream;
+}
+
+FILE* vlr_crypto_fopen_come(const char* path, const char* mode, const char* nome_classe) {
+    FILE* stream = std::fopen(path, mode);
+    if (!stream) return nullptr;
+    vlr_crypto_register_file(stream, nome_classe, mode);
+    return stream;
+}
+
+std::size_t vlr_crypto_fread(void* ptr, std::size_t size, std::size_t nmemb, FILE* stream) {
+    const long offset = posizione(stream);
+    const std::size_t letti = std::fread(ptr, size, nmemb, stream);
+    const std::size_t totale = size * letti;
+    if (totale == 0 || !ptr) return letti;
+    const VlrCryptoFileState* s = vlr_crypto_slot(stream);
+    if (!s || !(s->raw_dictionary || s->sensitive)) return letti;
+    vlr_crypto_decodifica(static_cast<unsigned char*>(ptr), totale, offset, s->sensitive);
+    return letti;
+}
+
+std::size_t vlr_crypto_fread_campi(void* ptr, const std::size_t* larghezze, std::size_t n_campi,
+                                   std::size_t ripetizioni, FILE* stream) {
+    std::size_t per_record = 0;
+    for (std::size_t c = 0; c < n_campi; ++c) per_record += larghezze[c];
+    if (!ptr || per_record == 0 || ripetizioni == 0) return 0;
+    const long offset = posizione(stream);
+    const std::size_t totale = std::fread(ptr, 1, per_record * ripetizioni, stream);
+    const VlrCryptoFileState* s = vlr_crypto_slot(stream);
+    if (totale == 0 || !s || !(s->raw_dictionary || s->sensitive)) return totale;
+    auto* byte = static_cast<unsigned char*>(ptr);
+    std::size_t pos = 0;
+    while (pos < totale) {
+        for (std::size_t c = 0; c < n_campi && pos < totale; ++c) {
+            const std::size_t w = std::min(larghezze[c], totale - pos);
+            vlr_crypto_decodifica(byte + pos, w, offset + static_cast<long>(pos), s->sensitive);
+            pos += w;
+        }
+    }
+    return totale;
+}
+
+std::size_t vlr_crypto_fwrite(const void* ptr, std::size_t size, std::size_t nmemb, FILE* stream) {
+    if (guasti_dopo == 0) return 0;
+    if (guasti_dopo > 0) --guasti_dopo;
+    const std::size_t totale = size * nmemb;
+    const VlrCryptoFileState* s = vlr_crypto_slot(stream);
+    if (totale == 0 || !s || s->raw_dictionary || !vlr_crypto_enabled || !s->sensitive)
+        return std::fwrite(ptr, size, nmemb, stream);
+    // Scrambling is on but no key is installed: never put personal data on
+    // disk in plain form; the caller sees a short write.
+    if (vlr_crypto_key_len == 0 || !ptr) return 0;
+    if (s->append) std::fseek(stream, 0, SEEK_END);
+    const long offset = posizione(stream);
+    const auto* sorgente = static_cast<const unsigned char*>(ptr);
+    unsigned char pezzo[16384];
+    std::size_t scritti = 0;
+    while (scritti < totale) {
+        const std::size_t n = std::min(sizeof pezzo, totale - scritti);
+        std::memcpy(pezzo, sorgente + scritti, n);
+        vlr_crypto_xor_buffer_with_key(pezzo, n, offset + static_cast<long>(scritti), vlr_crypto_key,
+                                       vlr_crypto_key_len);
+        const std::size_t fatti = std::fwrite(pezzo, 1, n, stream);
+        scritti += fatti;
+        if (fatti < n) break;
+    }
+    return scritti / size;
+}
+
+int vlr_crypto_fclose(FILE* stream) {
+    if (!stream) return EOF;
+    if (VlrCryptoFileState* s = vlr_crypto_slot(stream)) *s = VlrCryptoFileState{};
+    return std::fclose(stream);
+}
+
+void vlr_crypto_simula_guasto_scrittura(long scritture_riuscite) {
+    guasti_dopo = scritture_riuscite < 0 ? -1 : scritture_riuscite;
+}

@@ -1,0 +1,118 @@
+#include "register/core/registro.h"
+
+#include <cstring>
+
+#include "archive/core/archivi_interni.h"
+#include "archive/core/riscrittura.h"
+#include "protect/core/vlr_crypto.h"
+
+using archivi_interni::Flusso;
+
+namespace {
+
+long lunghezza_file(const char* nome_file) {
+    if (!nome_file) return 0;
+    Flusso f(nome_file, "rb");
+    return f ? archivi_interni::dimensione(f.f) : 0;
+}
+
+int dimensione_record(long l) {
+    return (l > 0 && l % REGISTRO_RECORD_ESTESO != 0 && l % REGISTRO_RECORD_LEGACY == 0) ? REGISTRO_RECORD_LEGACY
+                                                                                         : REGISTRO_RECORD_ESTESO;
+}
+
+// Widths of the thirteen fields as stored, for a substance width of 300 or 60.
+const std::size_t* larghezze(int sostanza_size) {
+    static const std::size_t estese[13] = {60, 60, 60, 300, 60, 60, 60, 60, 60, 60, 60, 60, 60};
+    static const std::size_t legacy[13] = {60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60};
+    return sostanza_size == REGISTRO_SOSTANZA_LEGACY ? legacy : estese;
+}
+
+// Reads `quanti` records at the stream's position into `record`, decoding
+// every field as a separate read of that field would; returns whole records.
+std::size_t leggi_blocco(FILE* f, archivia* record, std::size_t quanti, int sostanza_size) {
+    if (sostanza_size == REGISTRO_SOSTANZA_ESTESA) {
+        const std::size_t letti = vlr_crypto_fread_campi(record, larghezze(sostanza_size), 13, quanti, f);
+        return letti / sizeof(archivia);
+    }
+    // Legacy: read the 780-byte records, then spread them into the wide layout.
+    std::vector<char> grezzo(quanti * REGISTRO_RECORD_LEGACY);
+    const std::size_t letti = vlr_crypto_fread_campi(grezzo.data(), larghezze(sostanza_size), 13, quanti, f);
+    const std::size_t interi = letti / REGISTRO_RECORD_LEGACY;
+    for (std::size_t i = 0; i < interi; ++i) {
+        const char* s = &grezzo[i * REGISTRO_RECORD_LEGACY];
+        char* d = reinterpret_cast<char*>(&record[i]);
+        std::memset(d, 0, sizeof(archivia));
+        std::memcpy(d, s, 240);                        // fields 1-4
+        std::memcpy(d + 480, s + 240, 9 * 60);         // fields 5-13
+    }
+    return interi;
+}
+
+void chiudi_campi_registro(archivia& r) {
+    char* b = reinterpret_cast<char*>(&r);
+    for (int i = 0; i < 3; ++i) b[i * 60 + 59] = '\0';
+    r.nome_cannabis_paziente[299] = '\0';
+    for (int i = 0; i < 9; ++i) b[480 + i * 60 + 59] = '\0';
+}
+
+}  // namespace
+
+int registro_record_size(const char* nome_file) { return dimensione_record(lunghezza_file(nome_file)); }
+
+int registro_sostanza_size(const char* nome_file) {
+    return registro_record_size(nome_file) == REGISTRO_RECORD_ESTESO ? REGISTRO_SOSTANZA_ESTESA
+                                                                     : REGISTRO_SOSTANZA_LEGACY;
+}
+
+int elementi_file13(const char* nome_file) {
+    const long l = lunghezza_file(nome_file);
+    return l > 0 ? static_cast<int>(l / dimensione_record(l)) : 0;
+}
+
+int leggi_registro(FILE* stream, archivia* record, int sostanza_size) {
+    if (!stream || !record) return 0;
+    std::memset(record, 0, sizeof *record);
+    if (sostanza_size != REGISTRO_SOSTANZA_LEGACY) sostanza_size = REGISTRO_SOSTANZA_ESTESA;
+    if (leggi_blocco(stream, record, 1, sostanza_size) != 1) return 0;
+    chiudi_campi_registro(*record);
+    return 1;
+}
+
+bool scrivi_registro(FILE* stream, const archivia* record) {
+    if (!stream || !record) return false;
+    const char* b = reinterpret_cast<const char*>(record);
+    std::size_t pos = 0;
+    bool ok = true;
+    for (int i = 0; i < 13; ++i) {
+        const std::size_t w = larghezze(REGISTRO_SOSTANZA_ESTESA)[i];
+        ok = (vlr_crypto_fwrite(b + pos, 1, w, stream) == w) && ok;
+        pos += w;
+    }
+    return ok;
+}
+
+bool registro_leggi_tutti(const char* nome_file, std::vector<archivia>& record) {
+    record.clear();
+    if (!nome_file) return false;
+    Flusso f(nome_file, "rb");
+    if (!f) return true;  // a missing register is an empty one
+    const long l = archivi_interni::dimensione(f.f);
+    const int dimensione = dimensione_record(l);
+    const std::size_t contati = l > 0 ? static_cast<std::size_t>(l / dimensione) : 0;
+    std::rewind(f.f);
+    record.resize(contati);
+    const int sostanza = dimensione == REGISTRO_RECORD_ESTESO ? REGISTRO_SOSTANZA_ESTESA : REGISTRO_SOSTANZA_LEGACY;
+    const std::size_t letti = contati ? leggi_blocco(f.f, record.data(), contati, sostanza) : 0;
+    record.resize(letti);
+    for (archivia& r : record) chiudi_campi_registro(r);
+    return letti == contati;
+}
+
+bool registro_riscrivi(const char* nome_file, const std::vector<archivia>& record) {
+    return riscrivi_file(nome_file, [&](FILE* f) {
+        for (const archivia& r : record)
+            if (!scrivi_registro(f, &r)) return false;
+        return true;
+    });
+}
