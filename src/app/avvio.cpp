@@ -64,7 +64,7 @@ int velarion_main(int argc, char** argv) {
     if (!vlr_crypto_carica_chiave_predefinita(VLR_CRYPTO_PERCORSO_CHIAVE)) {
         GtkWidget* avviso = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE,
                                                    "%s", vlr_crypto_errore_chiave());
-        gtk_window_set_title(GTK_WINDOW(avviso), "Velarion");
+        gtk_window_set_title(GTK_WINDOW(avviso), "Velarion: avvio impossibile");
         gtk_dialog_run(GTK_DIALOG(avviso));
         gtk_widget_destroy(avviso);
         return 1;

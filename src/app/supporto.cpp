@@ -34,18 +34,34 @@ const char* nome_oggetto(GObject* oggetto) {
     return static_cast<const char*>(g_object_get_data(oggetto, "gtk-builder-name"));
 }
 
-// Images name their picture by its bare file name; find it in the picture folders.
-void risolvi_immagine(GtkImage* immagine) {
-    gchar* file = nullptr;
-    g_object_get(immagine, "file", &file, nullptr);
-    if (file && *file && !g_path_is_absolute(file) && !g_file_test(file, G_FILE_TEST_EXISTS)) {
-        const std::string percorso = trova_pixmap(file);
-        if (percorso.empty())
-            g_warning(_("Couldn't find pixmap file: %s"), file);
-        else
-            gtk_image_set_from_file(immagine, percorso.c_str());
+// Images name their picture by its bare file name: put the path found in the
+// picture folders in its place before the window is built (a picture that is
+// not found leaves the image empty, with the usual warning).
+std::string risolvi_immagini(const std::string& testo_ui) {
+    static const std::string apertura = "<property name=\"file\">";
+    static const std::string chiusura = "</property>";
+    std::string risultato;
+    risultato.reserve(testo_ui.size());
+    std::size_t da = 0;
+    for (std::size_t i = testo_ui.find(apertura); i != std::string::npos; i = testo_ui.find(apertura, da)) {
+        const std::size_t inizio = i + apertura.size();
+        const std::size_t fine = testo_ui.find(chiusura, inizio);
+        if (fine == std::string::npos) break;
+        const std::string nome = testo_ui.substr(inizio, fine - inizio);
+        std::string percorso = nome;
+        if (!nome.empty() && !g_path_is_absolute(nome.c_str())) {
+            percorso = trova_pixmap(nome.c_str());
+            if (percorso.empty()) g_warning(_("Couldn't find pixmap file: %s"), nome.c_str());
+        }
+        risultato.append(testo_ui, da, i - da);
+        da = fine + chiusura.size();
+        if (percorso.empty()) continue;
+        gchar* testo_xml = g_markup_escape_text(percorso.c_str(), -1);
+        risultato.append(apertura).append(testo_xml).append(chiusura);
+        g_free(testo_xml);
     }
-    g_free(file);
+    risultato.append(testo_ui, da, std::string::npos);
+    return risultato;
 }
 
 }  // namespace
@@ -63,7 +79,8 @@ std::string testo_file_ui(const char* file_ui) {
     return risultato;
 }
 
-GtkWidget* costruisci_finestra_da_testo(const std::string& testo_ui, const char* nome_finestra) {
+GtkWidget* costruisci_finestra_da_testo(const std::string& testo_originale, const char* nome_finestra) {
+    const std::string testo_ui = risolvi_immagini(testo_originale);
     GtkBuilder* builder = gtk_builder_new();
     gtk_builder_set_translation_domain(builder, "velarion");
     GError* errore = nullptr;
@@ -76,7 +93,6 @@ GtkWidget* costruisci_finestra_da_testo(const std::string& testo_ui, const char*
     for (GSList* o = oggetti; o; o = o->next) {
         GObject* oggetto = G_OBJECT(o->data);
         const char* nome = nome_oggetto(oggetto);
-        if (GTK_IS_IMAGE(oggetto)) risolvi_immagine(GTK_IMAGE(oggetto));
         if (!nome || g_str_has_prefix(nome, "___object_")) continue;
         if (GTK_IS_WIDGET(oggetto)) gtk_widget_set_name(GTK_WIDGET(oggetto), nome);
         if (oggetto == radice)

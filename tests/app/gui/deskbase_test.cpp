@@ -1,4 +1,7 @@
 // The main window: launcher, menu, guards, clock, quitting.
+#include <glib/gstdio.h>
+#include <unistd.h>
+
 #include <ctime>
 #include <string>
 
@@ -140,10 +143,11 @@ TEST_F(Principale, MenuConEtichetteEAcceleratori) {
         ASSERT_NE(w, nullptr);
         EXPECT_STREQ(gtk_menu_item_get_label(GTK_MENU_ITEM(w)), voce.etichetta);
         if (voce.tasto) {
-            GtkAccelGroup* gruppo = GTK_ACCEL_GROUP(lookup_widget(deskbase, "accelgroup_desk"));
-            GtkAccelKey* trovato = gtk_accel_group_find(gruppo, [](GtkAccelKey* k, GClosure*, gpointer t) -> gboolean {
-                return k->accel_key == *static_cast<guint*>(t) && k->accel_mods == GDK_CONTROL_MASK;
-            }, const_cast<guint*>(&voce.tasto));
+            GtkAccelKey* trovato = nullptr;
+            for (GSList* g = gtk_accel_groups_from_object(G_OBJECT(deskbase)); g && !trovato; g = g->next)
+                trovato = gtk_accel_group_find(GTK_ACCEL_GROUP(g->data), [](GtkAccelKey* k, GClosure*, gpointer t) -> gboolean {
+                    return k->accel_key == *static_cast<guint*>(t) && k->accel_mods == GDK_CONTROL_MASK;
+                }, const_cast<guint*>(&voce.tasto));
             EXPECT_NE(trovato, nullptr);
         }
     }

@@ -1,4 +1,6 @@
 // Finding widgets by name, the picture search and the message windows.
+#include <unistd.h>
+
 #include <string>
 
 #include "app/messaggio.h"
@@ -57,6 +59,18 @@ TEST_F(Supporto, RicercaDelleImmagini) {
     ASSERT_EQ(avvisi.size(), 1u);
     EXPECT_NE(avvisi[0].find("create_new_pixbuf"), std::string::npos);
     EXPECT_NE(avvisi[0].find("filename != NULL"), std::string::npos);
+}
+
+TEST_F(Supporto, LeImmaginiDelleFinestreSiCercanoNelleCartelleDelleFigurine) {
+    GtkWidget* finestra = costruisci_finestra("mex.ui", "mex");
+    EXPECT_EQ(gtk_image_get_storage_type(GTK_IMAGE(lookup_widget(finestra, "image_mex"))), GTK_IMAGE_PIXBUF);
+    gtk_widget_destroy(finestra);
+    // without the picture the window is still built, with an empty image and a warning
+    ASSERT_EQ(unlink("../img"), 0);
+    finestra = costruisci_finestra("mex.ui", "mex");
+    EXPECT_EQ(gtk_image_get_storage_type(GTK_IMAGE(lookup_widget(finestra, "image_mex"))), GTK_IMAGE_EMPTY);
+    EXPECT_EQ(prendi_avvisi(), std::vector<std::string>{"velarion: Couldn't find pixmap file: user-info.png"});
+    gtk_widget_destroy(finestra);
 }
 
 TEST_F(Supporto, DueMessaggiInFilaSonoDueFinestreCheSiChiudonoDaSole) {

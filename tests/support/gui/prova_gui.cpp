@@ -1,6 +1,7 @@
 #include "support/gui/prova_gui.h"
 
 #include <ftw.h>
+#include <glib/gstdio.h>
 #include <unistd.h>
 
 #include <cstdio>
