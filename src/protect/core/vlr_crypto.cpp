@@ -19,6 +19,15 @@ constexpr long MASSIMO_CONVERSIONE = 1048576;
 
 std::size_t ultimo_slot = 0;  // most streams are looked up many times in a row
 long guasti_dopo = -1;
+long leggibili = -1;
+
+// The standard read, cut short by the test hook when it is armed.
+std::size_t leggi_standard(void* ptr, std::size_t size, std::size_t nmemb, FILE* stream) {
+    if (leggibili >= 0 && size > 0) nmemb = std::min(nmemb, static_cast<std::size_t>(leggibili) / size);
+    const std::size_t letti = std::fread(ptr, size, nmemb, stream);
+    if (leggibili >= 0) leggibili -= static_cast<long>(letti * size);
+    return letti;
+}
 
 const char* nome_base(const char* path) {
     const char* base = path;
@@ -135,7 +144,7 @@ FILE* vlr_crypto_fopen_come(const char* path, const char* mode, const char* nome
 
 std::size_t vlr_crypto_fread(void* ptr, std::size_t size, std::size_t nmemb, FILE* stream) {
     const long offset = posizione(stream);
-    const std::size_t letti = std::fread(ptr, size, nmemb, stream);
+    const std::size_t letti = leggi_standard(ptr, size, nmemb, stream);
     const std::size_t totale = size * letti;
     if (totale == 0 || !ptr) return letti;
     const VlrCryptoFileState* s = vlr_crypto_slot(stream);
@@ -150,7 +159,7 @@ std::size_t vlr_crypto_fread_campi(void* ptr, const std::size_t* larghezze, std:
     for (std::size_t c = 0; c < n_campi; ++c) per_record += larghezze[c];
     if (!ptr || per_record == 0 || ripetizioni == 0) return 0;
     const long offset = posizione(stream);
-    const std::size_t totale = std::fread(ptr, 1, per_record * ripetizioni, stream);
+    const std::size_t totale = leggi_standard(ptr, 1, per_record * ripetizioni, stream);
     const VlrCryptoFileState* s = vlr_crypto_slot(stream);
     if (totale == 0 || !s || !(s->raw_dictionary || s->sensitive)) return totale;
     auto* byte = static_cast<unsigned char*>(ptr);
@@ -201,3 +210,5 @@ int vlr_crypto_fclose(FILE* stream) {
 void vlr_crypto_simula_guasto_scrittura(long scritture_riuscite) {
     guasti_dopo = scritture_riuscite < 0 ? -1 : scritture_riuscite;
 }
+
+void vlr_crypto_simula_guasto_lettura(long byte_leggibili) { leggibili = byte_leggibili < 0 ? -1 : byte_leggibili; }

@@ -85,3 +85,6 @@ int vlr_crypto_is_sensitive_name(const char* path);
 // After `scritture_riuscite` more successful vlr_crypto_fwrite calls, every
 // further call writes nothing and returns 0, until called again with -1.
 void vlr_crypto_simula_guasto_scrittura(long scritture_riuscite);
+// After `byte_leggibili` more bytes read through the layer, reads deliver
+// nothing more (an input error at that point), until called again with -1.
+void vlr_crypto_simula_guasto_lettura(long byte_leggibili);

@@ -1,0 +1,384 @@
+// The archive file layer: keys, scrambling by file position, the choice of
+// the decoding on read, the legacy substance conversion, the stream table.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "protect/core/vlr_crypto.h"
+#include "support/core/cartella_lavoro.h"
+
+namespace {
+
+using StratoFile = CartellaLavoro;
+
+const unsigned char* chiave_di_prova() { return reinterpret_cast<const unsigned char*>(CHIAVE_DI_PROVA); }
+
+Byte campo_testo(const char* testo, std::size_t larghezza = 60) {
+    Byte b(larghezza, 0);
+    std::memcpy(b.data(), testo, std::strlen(testo));
+    return b;
+}
+
+void scrivi_con_strato(const char* nome, const char* modo, const Byte& b) {
+    FILE* f = vlr_crypto_fopen(nome, modo);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(vlr_crypto_fwrite(b.data(), 1, b.size(), f), b.size());
+    ASSERT_EQ(vlr_crypto_fclose(f), 0);
+}
+
+// Reads the whole file through the layer in pieces of the given sizes (cycled).
+Byte leggi_a_pezzi(const char* nome, std::vector<std::size_t> pezzi) {
+    Byte tutto;
+    FILE* f = vlr_crypto_fopen(nome, "rb");
+    if (!f) return tutto;
+    for (std::size_t i = 0;; ++i) {
+        Byte pezzo(pezzi[i % pezzi.size()]);
+        const std::size_t n = vlr_crypto_fread(pezzo.data(), 1, pezzo.size(), f);
+        tutto.insert(tutto.end(), pezzo.begin(), pezzo.begin() + n);
+        if (n < pezzo.size()) break;
+    }
+    vlr_crypto_fclose(f);
+    return tutto;
+}
+
+}  // namespace
+
+TEST(PunteggioTesto, CasiDellaFormula) {
+    struct Caso {
+        Byte dati;
+        int atteso;
+    } casi[] = {
+        {{}, 0},
+        {Byte(60, 0), 150},                                  // all zero: 100 + 50
+        {campo_testo("MARIO ROSSI"), 100 + 50 * 49 / 60},    // text + padding
+        {Byte(60, 'A'), 100},                                // text only
+        {Byte{'a', '\t', '\n', '\r'}, 100},                  // tab, line feed, carriage return count as text
+        {Byte{3, 1, 0, 0}, 75},                              // a raw little-endian 259: 50 + 25
+        {Byte{1, 2, 3, 4}, 0},
+        {Byte{'a', 0x80, 0xC3, 0xA8}, 25},                   // bytes above 0x7F are not printable in UTF-8 locales
+    };
+    for (const Caso& c : casi)
+        EXPECT_EQ(vlr_crypto_plaintext_score(c.dati.data(), c.dati.size()), c.atteso) << c.dati.size();
+    EXPECT_EQ(vlr_crypto_plaintext_score(nullptr, 10), 0);
+    EXPECT_FALSE(vlr_crypto_looks_like_plaintext(Byte{3, 1, 0, 0}.data(), 4));
+    EXPECT_TRUE(vlr_crypto_looks_like_plaintext(Byte(60, 0).data(), 60));
+}
+
+TEST(ChiavePassword, DerivazioneFnv) {
+    prepara_strato_di_prova();
+    struct Caso {
+        const char* password;
+        const char* chiave_esadecimale;
+    } casi[] = {
+        {"segreta", "537d163903bf88d74cfaf2bfdaaa2da4d83979b66d5cd1acb96ec6272211765f"},
+        {"Prova1234", "4bcfed8b12c47d7cc475a680a7b8da959ed501deebb55595572d41ba45861fc9"},
+    };
+    for (const Caso& c : casi) {
+        vlr_crypto_set_password(c.password);
+        ASSERT_EQ(vlr_crypto_key_len, 32u);
+        EXPECT_EQ(vlr_crypto_uses_password, 1);
+        char esa[65] = {};
+        for (int i = 0; i < 32; ++i) std::snprintf(esa + 2 * i, 3, "%02x", vlr_crypto_key[i]);
+        EXPECT_STREQ(esa, c.chiave_esadecimale);
+    }
+    for (const char* vuota : {static_cast<const char*>(nullptr), ""}) {
+        vlr_crypto_set_password(vuota);
+        EXPECT_EQ(vlr_crypto_key_len, 29u);
+        EXPECT_EQ(vlr_crypto_uses_password, 0);
+        EXPECT_EQ(std::memcmp(vlr_crypto_key, CHIAVE_DI_PROVA, 29), 0);
+    }
+    vlr_crypto_set_enabled(7);
+    EXPECT_EQ(vlr_crypto_is_enabled(), 1);
+    vlr_crypto_set_enabled(0);
+    EXPECT_EQ(vlr_crypto_is_enabled(), 0);
+}
+
+TEST(ClassiFile, PerNomeBase) {
+    struct Caso {
+        const char* nome;
+        int dizionario, sensibile;
+    } casi[] = {
+        {"sostanze.bin", 1, 0},     {"dati/sostanze.bin", 1, 0}, {"C:\\x\\pazienti.bin", 0, 1},
+        {"pazienti.tmp", 0, 1},     {"anagrafica.bin", 0, 1},    {"anagrafica.tmp", 0, 1},
+        {"default.bin", 0, 1},      {"registro.bin", 0, 1},      {"registro.tmp", 0, 1},
+        {"regione.bin", 0, 1},      {"mod_pt.bin", 0, 1},        {"Pazienti.bin", 0, 0},
+        {"coordinate.bin", 0, 0},   {"sostanze.tmp", 0, 0},      {"pazienti.bin/", 0, 0},
+    };
+    for (const Caso& c : casi) {
+        EXPECT_EQ(vlr_crypto_is_raw_dictionary_name(c.nome), c.dizionario) << c.nome;
+        EXPECT_EQ(vlr_crypto_is_sensitive_name(c.nome), c.sensibile) << c.nome;
+    }
+}
+
+TEST_F(StratoFile, ScritturaInChiaroOCifrataSecondoLaProtezione) {
+    const Byte record = campo_testo("MARIO ROSSI", 600);
+    scrivi_con_strato("pazienti.bin", "wb", record);
+    EXPECT_EQ(byte_del_file("pazienti.bin"), record);
+
+    vlr_crypto_set_password("segreta");
+    vlr_crypto_set_enabled(1);
+    scrivi_con_strato("./pazienti.bin", "wb", record);
+    EXPECT_EQ(byte_del_file("pazienti.bin"), con_chiave(record, vlr_crypto_key, 32));
+
+    // Read back identically with protection on or off, the password installed.
+    for (int protezione : {1, 0}) {
+        vlr_crypto_set_enabled(protezione);
+        EXPECT_EQ(leggi_a_pezzi("pazienti.bin", {60}), record);
+    }
+    // A file that is neither sensitive nor a dictionary is never scrambled.
+    vlr_crypto_set_enabled(1);
+    scrivi_con_strato("coordinate.bin", "wb", record);
+    EXPECT_EQ(byte_del_file("coordinate.bin"), record);
+}
+
+TEST_F(StratoFile, LetturaAPezziDiAltreDimensioni) {
+    // Ten fields written in one call, read back in pieces that cut the fields anywhere.
+    Byte record;
+    for (int i = 0; i < 10; ++i) {
+        const Byte c = campo_testo(("Campo numero " + std::to_string(i) + " del paziente").c_str());
+        record.insert(record.end(), c.begin(), c.end());
+    }
+    for (const char* password : {"", "segreta"}) {
+        vlr_crypto_set_password(password);
+        vlr_crypto_set_enabled(1);
+        scrivi_con_strato("pazienti.bin", "wb", record);
+        ASSERT_NE(byte_del_file("pazienti.bin"), record);
+        for (const std::vector<std::size_t>& pezzi :
+             std::vector<std::vector<std::size_t>>{{600}, {60}, {30}, {120, 40}, {45, 75}, {17, 43}})
+            EXPECT_EQ(leggi_a_pezzi("pazienti.bin", pezzi), record) << password << " " << pezzi[0];
+    }
+}
+
+TEST_F(StratoFile, AccodamentoCifratoDallaFine) {
+    vlr_crypto_set_password("segreta");
+    vlr_crypto_set_enabled(1);
+    const Byte primo = campo_testo("PRIMO", 120), secondo = campo_testo("SECONDO", 120);
+    scrivi_con_strato("anagrafica.bin", "wb", primo);
+    scrivi_con_strato("anagrafica.bin", "ab", secondo);
+    // "a+b" after a read positions at the end just the same.
+    FILE* f = vlr_crypto_fopen("anagrafica.bin", "a+b");
+    ASSERT_NE(f, nullptr);
+    Byte scarto(10);
+    std::rewind(f);
+    ASSERT_EQ(vlr_crypto_fread(scarto.data(), 1, 10, f), 10u);
+    ASSERT_EQ(vlr_crypto_fwrite(primo.data(), 1, primo.size(), f), primo.size());
+    vlr_crypto_fclose(f);
+
+    Byte atteso = primo;
+    atteso.insert(atteso.end(), secondo.begin(), secondo.end());
+    atteso.insert(atteso.end(), primo.begin(), primo.end());
+    EXPECT_EQ(byte_del_file("anagrafica.bin"), con_chiave(atteso, vlr_crypto_key, 32));
+    EXPECT_EQ(leggi_a_pezzi("anagrafica.bin", {60}), atteso);
+}
+
+TEST_F(StratoFile, CampiVuotiEIllegibili) {
+    Byte dati(60, 0);
+    const Byte casuali = byte_casuali(60, 7);
+    // Check that no candidate turns the random bytes into text.
+    vlr_crypto_set_password("segreta");
+    ASSERT_LE(vlr_crypto_plaintext_score(casuali.data(), 60), 84);
+    ASSERT_LE(vlr_crypto_plaintext_score(con_chiave(casuali, vlr_crypto_key, 32).data(), 60), 84);
+    ASSERT_LE(vlr_crypto_plaintext_score(con_chiave(casuali, chiave_di_prova(), 29).data(), 60), 84);
+    ASSERT_LE(vlr_crypto_plaintext_score(
+                  con_chiave(con_chiave(casuali, vlr_crypto_key, 32), chiave_di_prova(), 29).data(), 60),
+              84);
+    dati.insert(dati.end(), casuali.begin(), casuali.end());
+    for (const char* nome : {"pazienti.bin", "sostanze.bin"}) {
+        scrivi_byte_file(nome, dati);
+        FILE* f = vlr_crypto_fopen(nome, "rb");
+        ASSERT_NE(f, nullptr);
+        Byte campo(60, 0xEE);
+        EXPECT_EQ(vlr_crypto_fread(campo.data(), 1, 60, f), 60u);
+        EXPECT_EQ(campo, Byte(60, 0));
+        EXPECT_EQ(vlr_crypto_fread(campo.data(), 1, 60, f), 60u) << nome;  // the count still reports success
+        EXPECT_EQ(campo, Byte(60, 0)) << nome;
+        vlr_crypto_fclose(f);
+    }
+}
+
+TEST_F(StratoFile, SceltaDelCandidato) {
+    // A sensitive file scrambled with the default key, or with the password key
+    // on top of the default key (an old conversion), or plain: all read back.
+    vlr_crypto_set_password("segreta");
+    const Byte testo = campo_testo("Bianchi Giulia Cod. 77", 180);
+    const struct {
+        const char* descrizione;
+        Byte su_disco;
+    } casi[] = {
+        {"in chiaro", testo},
+        {"chiave predefinita", con_chiave(testo, chiave_di_prova(), 29)},
+        {"password", con_chiave(testo, vlr_crypto_key, 32)},
+        {"password e predefinita", con_chiave(con_chiave(testo, vlr_crypto_key, 32), chiave_di_prova(), 29)},
+    };
+    for (const auto& c : casi) {
+        scrivi_byte_file("registro.bin", c.su_disco);
+        EXPECT_EQ(leggi_a_pezzi("registro.bin", {60}), testo) << c.descrizione;
+    }
+    // Without the password only the plain and default-key forms are candidates.
+    vlr_crypto_set_password(nullptr);
+    scrivi_byte_file("registro.bin", con_chiave(testo, chiave_di_prova(), 29));
+    EXPECT_EQ(leggi_a_pezzi("registro.bin", {60}), testo);
+}
+
+TEST_F(StratoFile, DizionarioMaiCifrato) {
+    vlr_crypto_set_password("segreta");
+    vlr_crypto_set_enabled(1);
+    const Byte record = campo_testo("THC", 120);
+    scrivi_con_strato("sostanze.bin", "wb", record);
+    scrivi_con_strato("sostanze.bin", "ab", record);
+    Byte atteso = record;
+    atteso.insert(atteso.end(), record.begin(), record.end());
+    EXPECT_EQ(byte_del_file("sostanze.bin"), atteso);
+}
+
+TEST_F(StratoFile, ConversioneDelDizionarioCifrato) {
+    Byte chiaro;
+    for (const char* nome : {"Bedrocan", "Bediol"}) {
+        const Byte r = campo_testo(nome, 120);
+        chiaro.insert(chiaro.end(), r.begin(), r.end());
+    }
+    const Byte cifrato = con_chiave(chiaro, chiave_di_prova(), 29);
+    struct Caso {
+        const char* descrizione;
+        Byte su_disco;
+        const char* modo;
+        bool convertito;
+    } casi[] = {
+        {"240 byte in lettura", cifrato, "rb", true},
+        {"240 byte in lettura e scrittura", cifrato, "r+b", false},
+        {"250 byte", [&] { Byte b = cifrato; b.resize(250, 0x41); return b; }(), "rb", false},
+        {"oltre 1 MiB", [&] {
+             Byte b;
+             while (b.size() <= 1048576) b.insert(b.end(), cifrato.begin(), cifrato.end());
+             return b;
+         }(), "rb", false},
+        {"gia' in chiaro", chiaro, "rb", false},
+    };
+    for (const Caso& c : casi) {
+        scrivi_byte_file("sostanze.bin", c.su_disco);
+        FILE* f = vlr_crypto_fopen("sostanze.bin", c.modo);
+        ASSERT_NE(f, nullptr) << c.descrizione;
+        EXPECT_EQ(std::ftell(f), 0) << c.descrizione;
+        Byte primo(60);
+        EXPECT_EQ(vlr_crypto_fread(primo.data(), 1, 60, f), 60u);
+        EXPECT_EQ(primo, campo_testo("Bedrocan")) << c.descrizione;  // read plain either way
+        vlr_crypto_fclose(f);
+        EXPECT_EQ(byte_del_file("sostanze.bin"), c.convertito ? chiaro : c.su_disco) << c.descrizione;
+        EXPECT_FALSE(esiste("sostanze.tmp"));
+    }
+}
+
+TEST_F(StratoFile, Il129esimoFlussoNonECifrato) {
+    vlr_crypto_set_password("segreta");
+    vlr_crypto_set_enabled(1);
+    std::vector<FILE*> aperti;
+    for (int i = 0; i < 128; ++i) {
+        aperti.push_back(vlr_crypto_fopen(("altro" + std::to_string(i)).c_str(), "wb"));
+        ASSERT_NE(aperti.back(), nullptr);
+    }
+    const Byte record = campo_testo("ROSSI", 60);
+    scrivi_con_strato("pazienti.bin", "wb", record);
+    EXPECT_EQ(byte_del_file("pazienti.bin"), record);  // written plain
+
+    scrivi_byte_file("pazienti.bin", con_chiave(record, vlr_crypto_key, 32));
+    FILE* f = vlr_crypto_fopen("pazienti.bin", "rb");
+    Byte letto(60);
+    ASSERT_EQ(vlr_crypto_fread(letto.data(), 1, 60, f), 60u);
+    EXPECT_EQ(letto, con_chiave(record, vlr_crypto_key, 32));  // read as it is
+    vlr_crypto_fclose(f);
+    for (FILE* a : aperti) vlr_crypto_fclose(a);
+
+    // Slots are free again.
+    scrivi_con_strato("pazienti.bin", "wb", record);
+    EXPECT_EQ(byte_del_file("pazienti.bin"), con_chiave(record, vlr_crypto_key, 32));
+}
+
+TEST_F(StratoFile, FlussiEstraneiPassanoInChiaro) {
+    vlr_crypto_set_password("segreta");
+    vlr_crypto_set_enabled(1);
+    FILE* f = std::fopen("pazienti.bin", "w+b");
+    ASSERT_NE(f, nullptr);
+    const Byte record = campo_testo("ROSSI", 60);
+    ASSERT_EQ(vlr_crypto_fwrite(record.data(), 1, 60, f), 60u);
+    std::rewind(f);
+    Byte letto(60);
+    EXPECT_EQ(vlr_crypto_fread(letto.data(), 60, 1, f), 1u);
+    EXPECT_EQ(letto, record);
+    EXPECT_EQ(vlr_crypto_fclose(f), 0);
+    EXPECT_EQ(byte_del_file("pazienti.bin"), record);
+    EXPECT_EQ(vlr_crypto_fclose(nullptr), EOF);
+}
+
+TEST_F(StratoFile, ContiComeLeChiamateStandard) {
+    scrivi_byte_file("pazienti.bin", campo_testo("ROSSI", 150));
+    FILE* f = vlr_crypto_fopen("pazienti.bin", "rb");
+    ASSERT_NE(f, nullptr);
+    Byte b(600);
+    EXPECT_EQ(vlr_crypto_fread(b.data(), 60, 10, f), 2u);  // two whole items, like fread
+    EXPECT_EQ(vlr_crypto_fread(b.data(), 60, 1, f), 0u);
+    EXPECT_EQ(vlr_crypto_fread(b.data(), 0, 1, f), 0u);
+    vlr_crypto_fclose(f);
+    EXPECT_EQ(vlr_crypto_fopen("manca/pazienti.bin", "rb"), nullptr);
+}
+
+TEST_F(StratoFile, ProtezioneSenzaChiaveNonScriveInChiaro) {
+    // A layer with no key at all (the setting was never loaded) refuses to
+    // write personal data rather than writing it plain.
+    vlr_crypto_key_len = 0;
+    vlr_crypto_set_enabled(1);
+    FILE* f = vlr_crypto_fopen("pazienti.bin", "wb");
+    const Byte record = campo_testo("ROSSI", 60);
+    EXPECT_EQ(vlr_crypto_fwrite(record.data(), 1, 60, f), 0u);
+    vlr_crypto_fclose(f);
+    EXPECT_EQ(dimensione_file("pazienti.bin"), 0);
+}
+
+TEST_F(StratoFile, ApertoComeUnAltroNome) {
+    vlr_crypto_set_password("segreta");
+    vlr_crypto_set_enabled(1);
+    const Byte record = campo_testo("DOTT. BIANCHI", 720);
+    for (const char* classe : {"default.bin", "regione.bin", "mod_pt.bin"}) {
+        FILE* f = vlr_crypto_fopen_come("temporaneo.xyz", "wb", classe);
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(vlr_crypto_fwrite(record.data(), 1, record.size(), f), record.size());
+        vlr_crypto_fclose(f);
+        EXPECT_EQ(byte_del_file("temporaneo.xyz"), con_chiave(record, vlr_crypto_key, 32)) << classe;
+    }
+}
+
+TEST_F(StratoFile, LetturaACampiComeCampoPerCampo) {
+    // Random archives mixing plain text, scrambled text, zero fields and
+    // garbage, read field by field and in one block: the same bytes.
+    vlr_crypto_set_password("segreta");
+    const std::size_t larghezze[4] = {60, 60, 300, 60};
+    for (unsigned seme = 1; seme <= 20; ++seme) {
+        Byte dati;
+        const Byte rumore = byte_casuali(480 * 7 + 33, seme);
+        for (std::size_t i = 0; i < rumore.size(); ++i) {
+            const int tipo = (i / 37 + seme) % 4;
+            unsigned char c = tipo == 0 ? 0 : tipo == 1 ? static_cast<unsigned char>('a' + rumore[i] % 26) : rumore[i];
+            if (tipo == 3) c = static_cast<unsigned char>(('A' + rumore[i] % 26) ^ vlr_crypto_key[i % 32]);
+            dati.push_back(c);
+        }
+        for (const char* nome : {"registro.bin", "sostanze.tmp", "sostanze.bin"}) {
+            scrivi_byte_file(nome, dati);
+            Byte campo_per_campo;
+            FILE* f = vlr_crypto_fopen(nome, "rb");
+            for (std::size_t k = 0;; ++k) {
+                Byte c(larghezze[k % 4]);
+                const std::size_t n = vlr_crypto_fread(c.data(), 1, c.size(), f);
+                campo_per_campo.insert(campo_per_campo.end(), c.begin(), c.begin() + n);
+                if (n < c.size()) break;
+            }
+            vlr_crypto_fclose(f);
+            f = vlr_crypto_fopen(nome, "rb");
+            Byte blocco(480 * 8);
+            const std::size_t n = vlr_crypto_fread_campi(blocco.data(), larghezze, 4, 8, f);
+            vlr_crypto_fclose(f);
+            blocco.resize(n);
+            EXPECT_EQ(blocco, campo_per_campo) << nome << " seme " << seme;
+        }
+    }
+}
