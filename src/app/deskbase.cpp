@@ -9,6 +9,7 @@
 #include "app/messaggio.h"
 #include "app/supporto.h"
 #include "app/widget.h"
+#include "composer/base.h"
 
 int PRESCRIZIONE_OPEN = 0;
 int REGISTRO_OPEN = 0;
@@ -54,7 +55,7 @@ const VoceLancio voci[9] = {
     {&SOSTANZE_OPEN, N_("Archivio materie prime già aperto"), N_("Archivio sostanze già aperto"), false, nullptr, nullptr},
     {&PAZIENTI_OPEN, N_("Anagrafica pazienti è già aperta"), N_("Anagrafica pazienti è già aperto"), false, nullptr, nullptr},
     {&MEDICI_OPEN, N_("Anagrafica medici già aperta"), N_("Anagrafica medici è già aperto"), false, nullptr, nullptr},
-    {nullptr, nullptr, nullptr, false, nullptr, nullptr},
+    {nullptr, nullptr, nullptr, false, nullptr, [](Origine) { apri_convertitore(); }},
     {nullptr, nullptr, nullptr, false, nullptr, nullptr},
     {nullptr, nullptr, nullptr, false, nullptr, nullptr},
     {nullptr, nullptr, nullptr, false, &Info, nullptr},
