@@ -1,0 +1,183 @@
+// The safe rewrite: temporary file beside the real target, scrambled as the
+// target, permissions kept, the old file whole on any failure.
+#include <gtest/gtest.h>
+#include <glib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "archive/core/archivi.h"
+#include "archive/core/ordina.h"
+#include "archive/core/riscrittura.h"
+#include "protect/core/vlr_crypto.h"
+#include "support/core/archivi_prova.h"
+#include "support/core/cartella_lavoro.h"
+
+namespace {
+
+using Riscrittura = CartellaLavoro;
+
+bool contiene(const Byte& b, const std::string& testo) {
+    return std::search(b.begin(), b.end(), testo.begin(), testo.end()) != b.end();
+}
+
+std::vector<std::string> file_in(const std::string& cartella) {
+    std::vector<std::string> nomi;
+    if (GDir* d = g_dir_open(cartella.c_str(), 0, nullptr)) {
+        while (const char* n = g_dir_read_name(d)) nomi.push_back(n);
+        g_dir_close(d);
+    }
+    std::sort(nomi.begin(), nomi.end());
+    return nomi;
+}
+
+bool scrivi_testo(FILE* f, const std::string& testo) {
+    return vlr_crypto_fwrite(testo.data(), 1, testo.size(), f) == testo.size();
+}
+
+}  // namespace
+
+TEST_F(Riscrittura, SostituisceEMantieneIPermessi) {
+    scrivi_byte_file("coordinate.bin", Byte(100, 'v'));
+    ASSERT_EQ(::chmod("coordinate.bin", 0604), 0);
+    ASSERT_TRUE(riscrivi_file("coordinate.bin", [](FILE* f) { return scrivi_testo(f, "nuovo"); }));
+    EXPECT_EQ(byte_del_file("coordinate.bin"), Byte({'n', 'u', 'o', 'v', 'o'}));
+    struct stat st;
+    ASSERT_EQ(::stat("coordinate.bin", &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+    EXPECT_EQ(file_in("."), std::vector<std::string>{"coordinate.bin"});
+    // A file that does not exist yet is created.
+    ASSERT_TRUE(riscrivi_file("nuovo.bin", [](FILE* f) { return scrivi_testo(f, "x"); }));
+    EXPECT_EQ(dimensione_file("nuovo.bin"), 1);
+}
+
+TEST_F(Riscrittura, IlTemporaneoECifratoComeIlBersaglio) {
+    vlr_crypto_set_password("segreta");
+    vlr_crypto_set_enabled(1);
+    const std::string dati = "Dott. GIULIA FERRI, Via dei Mille 12, Palermo";
+    for (const char* bersaglio : {"default.bin", "regione.bin", "mod_pt.bin", "pazienti.bin"}) {
+        bool visto = false;
+        ASSERT_TRUE(riscrivi_file(bersaglio, [&](FILE* f) {
+            if (!scrivi_testo(f, dati) || std::fflush(f) != 0) return false;
+            // While the content is being written, no file of the folder holds it in plain form.
+            for (const std::string& n : file_in(".")) {
+                EXPECT_FALSE(contiene(byte_del_file(n), "GIULIA")) << bersaglio << ": " << n;
+                visto = true;
+            }
+            return true;
+        })) << bersaglio;
+        EXPECT_TRUE(visto);
+        const Byte su_disco = byte_del_file(bersaglio);
+        EXPECT_FALSE(contiene(su_disco, "GIULIA")) << bersaglio;
+        EXPECT_EQ(su_disco, con_chiave(Byte(dati.begin(), dati.end()), vlr_crypto_key, 32)) << bersaglio;
+    }
+}
+
+TEST_F(Riscrittura, UnaScritturaFallitaLasciaIlVecchioFile) {
+    for (int protetto : {0, 1}) {
+        vlr_crypto_set_enabled(protetto);
+        std::vector<scheda> pazienti;
+        for (const char* n : {"ZETA", "ALFA", "MEDIO", "BETA"}) pazienti.push_back(paziente_con(n));
+        scrivi_archivio(FILE_PAZIENTI, pazienti);
+        const Byte prima = byte_del_file(FILE_PAZIENTI);
+        for (long riuscite : {0L, 1L, 3L}) {
+            vlr_crypto_simula_guasto_scrittura(riuscite);
+            EXPECT_FALSE(struct_order(FILE_PAZIENTI)) << riuscite;
+            EXPECT_FALSE(paziente_elimina(1)) << riuscite;
+            EXPECT_FALSE(paziente_modifica(0, paziente_con("NUOVO")));
+            vlr_crypto_simula_guasto_scrittura(-1);
+            EXPECT_EQ(byte_del_file(FILE_PAZIENTI), prima) << riuscite;
+            EXPECT_EQ(file_in("."), std::vector<std::string>{FILE_PAZIENTI}) << riuscite;
+        }
+        // A callback that reports a failure after writing part of the content.
+        EXPECT_FALSE(riscrivi_file(FILE_PAZIENTI, [](FILE* f) { return scrivi_testo(f, "mezzo") && false; }));
+        EXPECT_EQ(byte_del_file(FILE_PAZIENTI), prima);
+        EXPECT_EQ(file_in("."), std::vector<std::string>{FILE_PAZIENTI});
+    }
+}
+
+TEST_F(Riscrittura, TemporaneoImpossibileDaCreare) {
+    // A folder in place of the temporary: it cannot be created, the archive stays.
+    scrivi_archivio<mt_prima>(FILE_SOSTANZE, {sostanza_con("B"), sostanza_con("A")});
+    const Byte prima = byte_del_file(FILE_SOSTANZE);
+    ASSERT_EQ(::mkdir(FILE_SOSTANZE_TMP, 0700), 0);
+    scrivi_byte_file(std::string(FILE_SOSTANZE_TMP) + "/dentro", Byte(3, 'x'));
+    EXPECT_FALSE(ordina_sostanze());
+    EXPECT_FALSE(sostanza_elimina(0));
+    EXPECT_EQ(byte_del_file(FILE_SOSTANZE), prima);
+}
+
+TEST_F(Riscrittura, CartellaNonScrivibile) {
+    // Root writes into any folder: the check then runs in a child process as
+    // an ordinary user, owner of the working folder.
+    const auto prova = []() -> int {
+        if (::mkdir("chiusa", 0700) != 0) return 1;
+        scrivi_archivio<scheda>("chiusa/pazienti.bin", {paziente_con("B"), paziente_con("A")});
+        const Byte prima = byte_del_file("chiusa/pazienti.bin");
+        if (prima.size() != 1200 || ::chmod("chiusa", 0500) != 0) return 2;
+        const bool ordinato = struct_order("chiusa/pazienti.bin");
+        ::chmod("chiusa", 0700);
+        if (ordinato) return 3;
+        if (byte_del_file("chiusa/pazienti.bin") != prima) return 4;
+        if (file_in("chiusa") != std::vector<std::string>{"pazienti.bin"}) return 5;
+        return 0;
+    };
+    if (::geteuid() != 0) {
+        EXPECT_EQ(prova(), 0);
+        return;
+    }
+    constexpr uid_t nessuno = 65534;
+    ASSERT_EQ(::chown(".", nessuno, nessuno), 0);
+    const pid_t figlio = ::fork();
+    ASSERT_GE(figlio, 0);
+    if (figlio == 0) {
+        if (::setgid(nessuno) != 0 || ::setuid(nessuno) != 0) ::_exit(10);
+        ::_exit(prova());
+    }
+    int stato = 0;
+    ASSERT_EQ(::waitpid(figlio, &stato, 0), figlio);
+    ASSERT_TRUE(WIFEXITED(stato));
+    EXPECT_EQ(WEXITSTATUS(stato), 0);
+}
+
+TEST_F(Riscrittura, CollegamentiSimbolici) {
+    vlr_crypto_set_password("segreta");
+    vlr_crypto_set_enabled(1);
+    ASSERT_EQ(::mkdir("dati", 0700), 0);
+    scrivi_archivio<scheda>("dati/vero.dat", {});
+    ASSERT_EQ(::symlink("dati/vero.dat", FILE_PAZIENTI), 0);
+    ASSERT_TRUE(paziente_aggiungi(paziente_con("ROSSI")));
+    ASSERT_TRUE(paziente_aggiungi(paziente_con("BIANCHI")));  // sorted through the link
+    struct stat st;
+    ASSERT_EQ(::lstat(FILE_PAZIENTI, &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));  // the link stays a link
+    const Byte vero = byte_del_file("dati/vero.dat");
+    EXPECT_EQ(vero.size(), 1200u);
+    EXPECT_FALSE(contiene(vero, "ROSSI"));  // classified by the archive's name, not the file's
+    ASSERT_EQ(leggi_pazienti(FILE_PAZIENTI).size(), 2u);
+    EXPECT_STREQ(leggi_pazienti(FILE_PAZIENTI)[0].nome, "BIANCHI");
+
+    // A link to a file not yet created: the default doctor is written where it points.
+    ASSERT_EQ(::symlink("dati/medico.dat", FILE_MEDICO_DEFAULT), 0);
+    const card m = medico_con("Giulia");
+    ASSERT_EQ(medico_scrivi_default(&m), 1);
+    EXPECT_EQ(dimensione_file("dati/medico.dat"), 720);
+    EXPECT_FALSE(contiene(byte_del_file("dati/medico.dat"), "Giulia"));
+    EXPECT_EQ(medico_is_default(&m), 1);
+    EXPECT_EQ(percorso_reale(FILE_MEDICO_DEFAULT), "./dati/medico.dat");
+}
+
+TEST_F(Riscrittura, TemporaneoVecchioOCollegatoNonVieneSeguito) {
+    scrivi_byte_file("vittima", Byte(5, 'v'));
+    ASSERT_EQ(::symlink("vittima", FILE_PAZIENTI_TMP), 0);
+    scrivi_archivio<scheda>(FILE_PAZIENTI, {paziente_con("B"), paziente_con("A")});
+    ASSERT_TRUE(paziente_elimina(0));
+    EXPECT_EQ(byte_del_file("vittima"), Byte(5, 'v'));
+    EXPECT_FALSE(esiste(FILE_PAZIENTI_TMP));
+    EXPECT_EQ(leggi_pazienti(FILE_PAZIENTI).size(), 1u);
+}
