@@ -10,6 +10,8 @@
 #include "app/supporto.h"
 #include "app/widget.h"
 #include "composer/base.h"
+#include "registry/MateriePrime.h"
+#include "registry/pazienti.h"
 
 int PRESCRIZIONE_OPEN = 0;
 int REGISTRO_OPEN = 0;
@@ -52,8 +54,8 @@ struct VoceLancio {
 const VoceLancio voci[9] = {
     {&PRESCRIZIONE_OPEN, N_("Prescrizione è iconizzato"), N_("Prescrizione è iconizzato"), true, nullptr, nullptr},
     {&REGISTRO_OPEN, N_("Registro prescrizioni è già aperto"), N_("Registro prescrizioni è già aperto"), false, nullptr, nullptr},
-    {&SOSTANZE_OPEN, N_("Archivio materie prime già aperto"), N_("Archivio sostanze già aperto"), false, nullptr, nullptr},
-    {&PAZIENTI_OPEN, N_("Anagrafica pazienti è già aperta"), N_("Anagrafica pazienti è già aperto"), false, nullptr, nullptr},
+    {&SOSTANZE_OPEN, N_("Archivio materie prime già aperto"), N_("Archivio sostanze già aperto"), false, nullptr, apri_materie_prime},
+    {&PAZIENTI_OPEN, N_("Anagrafica pazienti è già aperta"), N_("Anagrafica pazienti è già aperto"), false, nullptr, apri_pazienti},
     {&MEDICI_OPEN, N_("Anagrafica medici già aperta"), N_("Anagrafica medici è già aperto"), false, nullptr, nullptr},
     {nullptr, nullptr, nullptr, false, nullptr, [](Origine) { apri_convertitore(); }},
     {nullptr, nullptr, nullptr, false, nullptr, nullptr},
