@@ -153,8 +153,8 @@ std::size_t vlr_crypto_fread(void* ptr, std::size_t size, std::size_t nmemb, FIL
     return letti;
 }
 
-std::size_t vlr_crypto_fread_campi(void* ptr, const std::size_t* larghezze, std::size_t n_campi,
-                                   std::size_t ripetizioni, FILE* stream) {
+std::size_t vlr_crypto_fread_campi_parziale(void* ptr, const std::size_t* larghezze, std::size_t n_campi,
+                                            std::size_t n_decodificati, std::size_t ripetizioni, FILE* stream) {
     std::size_t per_record = 0;
     for (std::size_t c = 0; c < n_campi; ++c) per_record += larghezze[c];
     if (!ptr || per_record == 0 || ripetizioni == 0) return 0;
@@ -167,11 +167,17 @@ std::size_t vlr_crypto_fread_campi(void* ptr, const std::size_t* larghezze, std:
     while (pos < totale) {
         for (std::size_t c = 0; c < n_campi && pos < totale; ++c) {
             const std::size_t w = std::min(larghezze[c], totale - pos);
-            vlr_crypto_decodifica(byte + pos, w, offset + static_cast<long>(pos), s->sensitive);
+            if (c < n_decodificati)
+                vlr_crypto_decodifica(byte + pos, w, offset + static_cast<long>(pos), s->sensitive);
             pos += w;
         }
     }
     return totale;
+}
+
+std::size_t vlr_crypto_fread_campi(void* ptr, const std::size_t* larghezze, std::size_t n_campi,
+                                   std::size_t ripetizioni, FILE* stream) {
+    return vlr_crypto_fread_campi_parziale(ptr, larghezze, n_campi, n_campi, ripetizioni, stream);
 }
 
 std::size_t vlr_crypto_fwrite(const void* ptr, std::size_t size, std::size_t nmemb, FILE* stream) {
