@@ -50,10 +50,6 @@ const VoceDettaglio dettaglio[CAMPI] = {
     {"pv_tel", 20},  {"pv_cod", 30},       {"pv_eta", 4},    {"pv_sesso", 2}, {"pv_asp_res", 60},
 };
 
-// True while the detail entries are being filled by the program: showing a
-// record is not an edit, so the edit buffers stay "not changed".
-bool mostra_in_corso = false;
-
 void buffer_non_modificati() {
     for (int i = 0; i < CAMPI; ++i) imposta_campo(campo(modifica_paziente, i), "X");
 }
@@ -69,14 +65,13 @@ void mostra_campo(GtkEntry* entry, int limite, const char* testo) {
     g_free(valido);
 }
 
-// Shows a patient in the detail entries (null empties them); every edit
-// buffer is then "not changed".
+// Shows a patient in the detail entries (null empties them). Showing is not
+// an edit: every edit buffer is "not changed" afterwards, so a save writes
+// back only what the user typed.
 void mostra_paziente(const scheda* p) {
-    mostra_in_corso = true;
     for (int i = 0; i < CAMPI; ++i)
         mostra_campo(GTK_ENTRY(lookup_widget(pazienti, dettaglio[i].entry)), dettaglio[i].limite,
                      p ? campo(*p, i) : "");
-    mostra_in_corso = false;
     buffer_non_modificati();
 }
 
@@ -114,7 +109,6 @@ void copia_inserimento(GtkEditable* entry, int i) {
 }
 
 void copia_dettaglio(GtkEditable* entry, int i) {
-    if (mostra_in_corso) return;
     imposta_campo(campo(modifica_paziente, i), gtk_entry_get_text(GTK_ENTRY(entry)));
 }
 
