@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 #include <libintl.h>
 
+#include <cstdio>
 #include <string>
 
 #include "app/avvio.h"
@@ -18,7 +19,17 @@ int main(int argc, char** argv) {
         bind_textdomain_codeset("velarion", "UTF-8");
         textdomain("velarion");
         gtk_set_locale();
-        gtk_init(&argc, &argv);
+        // Many test processes connect to one Xvfb at once: give a busy server
+        // a moment before calling the display missing.
+        bool connesso = false;
+        for (int tentativo = 0; tentativo < 10 && !connesso; ++tentativo) {
+            connesso = gtk_init_check(&argc, &argv);
+            if (!connesso) g_usleep(200000);
+        }
+        if (!connesso) {
+            fprintf(stderr, "Nessun display X: i test delle finestre vanno eseguiti sotto Xvfb\n");
+            return 1;
+        }
         add_pixmap_directory("../img");
     }
     return RUN_ALL_TESTS();
