@@ -118,7 +118,7 @@ TEST_F(Archivi, LetturaPerPosizioneEFileRovinati) {
 
 TEST_F(Archivi, AccodamentoFallitoNonLasciaRecordParziali) {
     ASSERT_TRUE(medico_aggiungi(medico_con("Anna")));
-    vlr_crypto_simula_guasto_scrittura(5);  // the sixth field fails
+    vlr_crypto_simula_guasto_scrittura(330);  // the disk fills up in the sixth field
     EXPECT_FALSE(medico_aggiungi(medico_con("Bruno")));
     vlr_crypto_simula_guasto_scrittura(-1);
     EXPECT_EQ(dimensione_file(FILE_MEDICI), 720);

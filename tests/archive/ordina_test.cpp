@@ -200,7 +200,9 @@ TEST_F(Ordinamento, UgualeAllaBollaSuArchiviCasuali) {
         EXPECT_EQ(byte_del_file(FILE_PAZIENTI), come_scritto(pazienti, FILE_PAZIENTI));
         EXPECT_EQ(byte_del_file(FILE_MEDICI), come_scritto(medici, FILE_MEDICI));
         EXPECT_EQ(sostanze_riscritte, !valide.empty());
-        if (!valide.empty()) EXPECT_EQ(byte_del_file(FILE_SOSTANZE), come_scritto(valide, FILE_SOSTANZE));
+        if (!valide.empty()) {
+            EXPECT_EQ(byte_del_file(FILE_SOSTANZE), come_scritto(valide, FILE_SOSTANZE));
+        }
         FILE* f = vlr_crypto_fopen_come("atteso.bin", "wb", "registro.bin");
         for (const archivia& r : registro) scrivi_registro(f, &r);
         vlr_crypto_fclose(f);

@@ -85,7 +85,7 @@ TEST_F(Riscrittura, UnaScritturaFallitaLasciaIlVecchioFile) {
         for (const char* n : {"ZETA", "ALFA", "MEDIO", "BETA"}) pazienti.push_back(paziente_con(n));
         scrivi_archivio(FILE_PAZIENTI, pazienti);
         const Byte prima = byte_del_file(FILE_PAZIENTI);
-        for (long riuscite : {0L, 1L, 3L}) {
+        for (long riuscite : {0L, 600L, 1300L, 2399L}) {
             vlr_crypto_simula_guasto_scrittura(riuscite);
             EXPECT_FALSE(struct_order(FILE_PAZIENTI)) << riuscite;
             EXPECT_FALSE(paziente_elimina(1)) << riuscite;

@@ -2,6 +2,7 @@
 // the decoding on read, the legacy substance conversion, the stream table.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -64,6 +65,27 @@ TEST(PunteggioTesto, CasiDellaFormula) {
     EXPECT_EQ(vlr_crypto_plaintext_score(nullptr, 10), 0);
     EXPECT_FALSE(vlr_crypto_looks_like_plaintext(Byte{3, 1, 0, 0}.data(), 4));
     EXPECT_TRUE(vlr_crypto_looks_like_plaintext(Byte(60, 0).data(), 60));
+}
+
+TEST(PunteggioTesto, UgualeAlConteggioByteAByte) {
+    // Buffers mixing zero bytes, ASCII text, control characters, DEL and
+    // bytes above 0x7F, at every length and alignment.
+    const auto riferimento = [](const unsigned char* b, std::size_t n) {
+        std::size_t p = 0, z = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (b[i] == 0) ++z;
+            else if (std::isprint(b[i]) || b[i] == 9 || b[i] == 10 || b[i] == 13) ++p;
+        }
+        return static_cast<int>(100 * (p + z) / n + 50 * z / n);
+    };
+    static const unsigned char scelta[] = {0, 0, 0, 'a', 'Z', ' ', '~', 0x7F, 0x1F, 9, 10, 13, 0x80, 0xC3, 0xFF, '0'};
+    for (unsigned seme = 0; seme < 300; ++seme) {
+        const Byte r = byte_casuali(1 + seme % 131, seme);
+        Byte b(r.size() + 7);
+        for (std::size_t i = 0; i < r.size(); ++i) b[i + seme % 8] = (seme % 3 == 0) ? r[i] : scelta[r[i] % 16];
+        const unsigned char* inizio = b.data() + seme % 8;
+        EXPECT_EQ(vlr_crypto_plaintext_score(inizio, r.size()), riferimento(inizio, r.size())) << seme;
+    }
 }
 
 TEST(ChiavePassword, DerivazioneFnv) {

@@ -14,7 +14,7 @@ namespace {
 template <class R>
 bool leggi_uno(FILE* f, R& r) {
     if (!f) return false;
-    std::vector<R> uno = leggi_n<R>(f, 1);
+    const Vettore<R> uno = leggi_n<R>(f, 1);
     if (uno.empty()) return false;
     r = uno.front();
     return true;
@@ -45,6 +45,13 @@ bool leggi_paziente(const char* nome_file, int indice, scheda& paziente) {
 }
 bool leggi_sostanza(int indice, mt_prima& sostanza) { return leggi_a_posizione(FILE_SOSTANZE, indice, sostanza); }
 
-std::vector<card> leggi_medici(const char* nome_file) { return leggi_archivio<card>(nome_file); }
-std::vector<scheda> leggi_pazienti(const char* nome_file) { return leggi_archivio<scheda>(nome_file); }
-std::vector<mt_prima> leggi_sostanze() { return leggi_archivio<mt_prima>(FILE_SOSTANZE); }
+namespace {
+template <class R>
+std::vector<R> come_vector(const Vettore<R>& v) {
+    return std::vector<R>(v.begin(), v.end());
+}
+}  // namespace
+
+std::vector<card> leggi_medici(const char* nome_file) { return come_vector(leggi_archivio<card>(nome_file)); }
+std::vector<scheda> leggi_pazienti(const char* nome_file) { return come_vector(leggi_archivio<scheda>(nome_file)); }
+std::vector<mt_prima> leggi_sostanze() { return come_vector(leggi_archivio<mt_prima>(FILE_SOSTANZE)); }

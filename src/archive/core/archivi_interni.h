@@ -1,9 +1,15 @@
 // Templates shared by the archive files of this folder; not for callers.
 #pragma once
 
+#include <sys/mman.h>
+
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "archive/core/record.h"
@@ -11,6 +17,30 @@
 #include "protect/core/vlr_crypto.h"
 
 namespace archivi_interni {
+
+// Allocator that leaves records uninitialised: the whole archive is about to
+// be read over them, and clearing 60 MB first costs as much as decoding it.
+template <class T>
+struct SenzaAzzerare : std::allocator<T> {
+    using value_type = T;
+    SenzaAzzerare() = default;
+    template <class U>
+    SenzaAzzerare(const SenzaAzzerare<U>&) noexcept {}
+    template <class U>
+    struct rebind {
+        using other = SenzaAzzerare<U>;
+    };
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... a) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
+template <class T>
+using Vettore = std::vector<T, SenzaAzzerare<T>>;
 
 // A stream of the file layer, closed on every path.
 struct Flusso {
@@ -50,22 +80,51 @@ inline const std::size_t* larghezze_60() {
     return l;
 }
 
+// Sizes a vector for a whole archive. Large archives (a 100,000-patient
+// archive is 60 MB) are asked to live in huge pages: touching fresh memory a
+// small page at a time costs more than reading the file.
+template <class V>
+void dimensiona_grande(V& v, std::size_t n) {
+    using T = typename V::value_type;
+    v.reserve(n);
+    const std::size_t byte = n * sizeof(T);
+    constexpr std::uintptr_t PAGINA = std::uintptr_t{2} << 20;
+    if (byte >= 2 * PAGINA) {
+        const auto inizio = (reinterpret_cast<std::uintptr_t>(v.data()) + PAGINA - 1) & ~(PAGINA - 1);
+        const auto fine = (reinterpret_cast<std::uintptr_t>(v.data()) + byte) & ~(PAGINA - 1);
+        if (fine > inizio) ::madvise(reinterpret_cast<void*>(inizio), fine - inizio, MADV_HUGEPAGE);
+    }
+    v.resize(n);
+}
+
+// Records per block read: the block is decoded and closed while it is still
+// in the processor's cache.
+template <class R>
+constexpr std::size_t record_per_blocco = std::max<std::size_t>(1, (256 * 1024) / sizeof(R));
+
 // Reads up to `quanti` records from the stream's position, exactly as reading
 // them field by field would; keeps the whole records read.
 template <class R>
-std::vector<R> leggi_n(FILE* f, int quanti) {
-    std::vector<R> record(quanti > 0 ? static_cast<std::size_t>(quanti) : 0);
-    if (record.empty()) return record;
-    const std::size_t letti =
-        vlr_crypto_fread_campi(record.data(), larghezze_60(), numero_campi<R>, record.size(), f);
-    record.resize(letti / sizeof(R));
-    for (R& r : record) chiudi_campi(r);
+Vettore<R> leggi_n(FILE* f, int quanti) {
+    Vettore<R> record;
+    dimensiona_grande(record, quanti > 0 ? static_cast<std::size_t>(quanti) : 0);
+    std::size_t interi = 0;
+    while (interi < record.size()) {
+        const std::size_t blocco = std::min(record_per_blocco<R>, record.size() - interi);
+        const std::size_t letti =
+            vlr_crypto_fread_campi(&record[interi], larghezze_60(), numero_campi<R>, blocco, f);
+        const std::size_t nuovi = letti / sizeof(R);
+        for (std::size_t i = interi; i < interi + nuovi; ++i) chiudi_campi(record[i]);
+        interi += nuovi;
+        if (nuovi < blocco) break;
+    }
+    record.resize(interi);
     return record;
 }
 
 // Every counted record; `completo` tells whether all of them were read.
 template <class R>
-std::vector<R> leggi_archivio(const char* nome, bool* completo = nullptr) {
+Vettore<R> leggi_archivio(const char* nome, bool* completo = nullptr) {
     Flusso f(nome, "rb");
     if (!f) {
         if (completo) *completo = true;  // a missing archive is an empty one
@@ -73,17 +132,30 @@ std::vector<R> leggi_archivio(const char* nome, bool* completo = nullptr) {
     }
     const int contati = static_cast<int>(dimensione(f.f) / static_cast<long>(sizeof(R)));
     std::rewind(f.f);
-    std::vector<R> record = leggi_n<R>(f.f, contati);
+    Vettore<R> record = leggi_n<R>(f.f, contati);
     if (completo) *completo = static_cast<int>(record.size()) == contati;
     return record;
 }
 
-// Writes records field by field (the bytes on disk are the same as one
-// write per field: the key follows the file position).
+// Writes records (the bytes on disk are the same as one write per field:
+// the key follows the file position).
 template <class R>
 bool scrivi_n(FILE* f, const R* record, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i)
-        if (vlr_crypto_fwrite(&record[i], 1, sizeof(R), f) != sizeof(R)) return false;
+    return n == 0 || vlr_crypto_fwrite(record, sizeof(R), n, f) == n;
+}
+
+// Writes the records in the order given, gathered in blocks.
+template <class R>
+bool scrivi_in_ordine(FILE* f, const R* record, const std::vector<std::uint32_t>& ordine) {
+    Vettore<R> blocco;
+    blocco.reserve(record_per_blocco<R>);
+    for (std::size_t i = 0; i < ordine.size(); ++i) {
+        blocco.push_back(record[ordine[i]]);
+        if (blocco.size() == record_per_blocco<R> || i + 1 == ordine.size()) {
+            if (!scrivi_n(f, blocco.data(), blocco.size())) return false;
+            blocco.clear();
+        }
+    }
     return true;
 }
 
@@ -93,7 +165,7 @@ bool leggi_a_posizione(const char* nome, int indice, R& r) {
     Flusso f(nome, "rb");
     if (!f || indice >= static_cast<int>(dimensione(f.f) / static_cast<long>(sizeof(R)))) return false;
     if (std::fseek(f.f, static_cast<long>(indice) * static_cast<long>(sizeof(R)), SEEK_SET) != 0) return false;
-    std::vector<R> uno = leggi_n<R>(f.f, 1);
+    const Vettore<R> uno = leggi_n<R>(f.f, 1);
     if (uno.empty()) return false;
     r = uno.front();
     return true;

@@ -97,7 +97,7 @@ bool medico_modifica(int indice, const card& modifiche) {
 
 bool medico_elimina(int indice) {
     bool completo = false;
-    const std::vector<card> medici = leggi_archivio<card>(FILE_MEDICI, &completo);
+    const Vettore<card> medici = leggi_archivio<card>(FILE_MEDICI, &completo);
     if (!completo || indice < 0 || indice >= static_cast<int>(medici.size())) return false;
     const bool scritto = riscrivi_file(FILE_MEDICI, [&](FILE* f) {
         return scrivi_n(f, medici.data(), indice) &&

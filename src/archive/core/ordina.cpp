@@ -12,6 +12,7 @@
 #include "archive/core/archivi.h"
 #include "archive/core/archivi_interni.h"
 #include "register/core/registro.h"
+#include "register/core/registro_interno.h"
 
 using namespace archivi_interni;
 
@@ -25,10 +26,12 @@ template <class Chiave>
 std::vector<std::uint32_t> ordine_stabile(std::size_t n, std::size_t larghezza, Chiave chiave, bool senza_maiuscole) {
     // The keys side by side (folded when case does not count): the sort then
     // compares plain texts in a small contiguous table.
-    std::vector<unsigned char> chiavi(n * larghezza);
+    Vettore<unsigned char> chiavi;
+    dimensiona_grande(chiavi, n * larghezza);
     for (std::size_t i = 0; i < n; ++i) {
         const auto* k = reinterpret_cast<const unsigned char*>(chiave(i));
         unsigned char* d = &chiavi[i * larghezza];
+        std::memset(d, 0, larghezza);
         for (std::size_t j = 0; j < larghezza - 1 && k[j]; ++j) d[j] = senza_maiuscole ? minuscola_ascii(k[j]) : k[j];
     }
     std::vector<std::uint32_t> ordine(n);
@@ -46,16 +49,12 @@ bool ordina_per_nome(const char* nome_file, bool senza_maiuscole) {
     if (!nome_file || (sizeof(R) == sizeof(card) ? elementi_file12(nome_file) : elementi_file(nome_file)) < 2)
         return false;
     bool completo = false;
-    const std::vector<R> record = leggi_archivio<R>(nome_file, &completo);
+    const Vettore<R> record = leggi_archivio<R>(nome_file, &completo);
     // Never rewrite from a partial reading: the records after it would be lost.
     if (!completo || record.size() < 2) return false;
     const auto ordine = ordine_stabile(
         record.size(), LUNGHEZZA_CAMPO, [&](std::size_t i) { return record[i].nome; }, senza_maiuscole);
-    return riscrivi_file(nome_file, [&](FILE* f) {
-        for (std::uint32_t i : ordine)
-            if (!scrivi_n(f, &record[i], 1)) return false;
-        return true;
-    });
+    return riscrivi_file(nome_file, [&](FILE* f) { return scrivi_in_ordine(f, record.data(), ordine); });
 }
 
 }  // namespace
@@ -81,23 +80,21 @@ bool ordina_struct_medici(const char* nome_file) { return ordina_per_nome<card>(
 
 bool ordina_struct_13(const char* nome_file) {
     if (!nome_file || elementi_file13(nome_file) < 2) return false;
-    std::vector<archivia> record;
+    Vettore<archivia> record;
     // A register that cannot be read whole is left as it is.
-    if (!registro_leggi_tutti(nome_file, record) || record.size() < 2) return false;
+    if (!registro_leggi_tutti_in(nome_file, record) || record.size() < 2) return false;
     const auto ordine = ordine_stabile(
         record.size(), LUNGHEZZA_CAMPO, [&](std::size_t i) { return record[i].nome_paziente; }, false);
-    std::vector<archivia> ordinati;
-    ordinati.reserve(record.size());
-    for (std::uint32_t i : ordine) ordinati.push_back(record[i]);
-    return registro_riscrivi(nome_file, ordinati);
+    // Every record is written in the 1020-byte layout, whatever the file held.
+    return riscrivi_file(nome_file, [&](FILE* f) { return scrivi_in_ordine(f, record.data(), ordine); });
 }
 
 bool ordina_sostanze(void*) {
     bool completo = false;
     // Opening for reading also puts an old scrambled copy back in plain form.
-    std::vector<mt_prima> lette = leggi_archivio<mt_prima>(FILE_SOSTANZE, &completo);
+    Vettore<mt_prima> lette = leggi_archivio<mt_prima>(FILE_SOSTANZE, &completo);
     if (!completo || lette.empty()) return false;
-    std::vector<mt_prima> tenute;
+    Vettore<mt_prima> tenute;
     tenute.reserve(lette.size());
     for (const mt_prima& s : lette) {
         if (!campo_sostanza_valido(s.nome)) continue;
@@ -110,9 +107,5 @@ bool ordina_sostanze(void*) {
     if (tenute.empty()) return false;
     const auto ordine = ordine_stabile(
         tenute.size(), LUNGHEZZA_CAMPO, [&](std::size_t i) { return tenute[i].nome; }, false);
-    return riscrivi_file(FILE_SOSTANZE, [&](FILE* f) {
-        for (std::uint32_t i : ordine)
-            if (!scrivi_n(f, &tenute[i], 1)) return false;
-        return true;
-    });
+    return riscrivi_file(FILE_SOSTANZE, [&](FILE* f) { return scrivi_in_ordine(f, tenute.data(), ordine); });
 }

@@ -13,7 +13,7 @@ bool paziente_aggiungi(const scheda& paziente) {
 
 bool paziente_modifica(int indice, const scheda& modifiche) {
     bool completo = false;
-    std::vector<scheda> pazienti = leggi_archivio<scheda>(FILE_PAZIENTI, &completo);
+    Vettore<scheda> pazienti = leggi_archivio<scheda>(FILE_PAZIENTI, &completo);
     if (!completo || indice < 0 || indice >= static_cast<int>(pazienti.size())) return false;
     unisci_modifiche(pazienti[indice], modifiche);
     if (!riscrivi_file(FILE_PAZIENTI, [&](FILE* f) { return scrivi_n(f, pazienti.data(), pazienti.size()); }))
@@ -24,7 +24,7 @@ bool paziente_modifica(int indice, const scheda& modifiche) {
 
 bool paziente_elimina(int indice) {
     bool completo = false;
-    const std::vector<scheda> pazienti = leggi_archivio<scheda>(FILE_PAZIENTI, &completo);
+    const Vettore<scheda> pazienti = leggi_archivio<scheda>(FILE_PAZIENTI, &completo);
     if (!completo || indice < 0 || indice >= static_cast<int>(pazienti.size())) return false;
     return riscrivi_file(
         FILE_PAZIENTI,

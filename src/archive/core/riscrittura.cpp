@@ -71,6 +71,7 @@ bool riscrivi_file(const char* percorso, const ScriviContenuto& scrivi, const ch
     ::unlink(temporaneo.c_str());
     FILE* f = vlr_crypto_fopen_come(temporaneo.c_str(), "wbx", percorso);
     if (!f) return false;
+    std::setvbuf(f, nullptr, _IOFBF, 1 << 20);
 
     struct stat originale;
     if (::stat(reale.c_str(), &originale) == 0) ::fchmod(fileno(f), originale.st_mode & 07777);

@@ -31,7 +31,7 @@ bool sostanza_modifica(int indice, const char* nome, int eccipiente) {
         if (!prova) return false;
     }
     bool completo = false;
-    std::vector<mt_prima> sostanze = leggi_archivio<mt_prima>(FILE_SOSTANZE, &completo);
+    Vettore<mt_prima> sostanze = leggi_archivio<mt_prima>(FILE_SOSTANZE, &completo);
     if (!completo) return false;
     if (!sostanze.empty()) {
         if (indice < 0 || indice >= static_cast<int>(sostanze.size())) return false;
@@ -46,7 +46,7 @@ bool sostanza_modifica(int indice, const char* nome, int eccipiente) {
 
 bool sostanza_elimina(int indice) {
     bool completo = false;
-    const std::vector<mt_prima> sostanze = leggi_archivio<mt_prima>(FILE_SOSTANZE, &completo);
+    const Vettore<mt_prima> sostanze = leggi_archivio<mt_prima>(FILE_SOSTANZE, &completo);
     if (!completo || indice < 0 || indice >= static_cast<int>(sostanze.size())) return false;
     const bool scritto = riscrivi_file(
         FILE_SOSTANZE,

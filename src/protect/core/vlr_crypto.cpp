@@ -18,7 +18,7 @@ constexpr std::size_t LUNGHEZZA_SOSTANZA = 120;
 constexpr long MASSIMO_CONVERSIONE = 1048576;
 
 std::size_t ultimo_slot = 0;  // most streams are looked up many times in a row
-long guasti_dopo = -1;
+long scrivibili = -1;  // test hook: bytes that may still be written, -1 = no limit
 long leggibili = -1;
 
 // The standard read, cut short by the test hook when it is armed.
@@ -163,12 +163,13 @@ std::size_t vlr_crypto_fread_campi_parziale(void* ptr, const std::size_t* larghe
     const VlrCryptoFileState* s = vlr_crypto_slot(stream);
     if (totale == 0 || !s || !(s->raw_dictionary || s->sensitive)) return totale;
     auto* byte = static_cast<unsigned char*>(ptr);
+    const VlrDecodificatore decodifica;
     std::size_t pos = 0;
     while (pos < totale) {
         for (std::size_t c = 0; c < n_campi && pos < totale; ++c) {
             const std::size_t w = std::min(larghezze[c], totale - pos);
             if (c < n_decodificati)
-                vlr_crypto_decodifica(byte + pos, w, offset + static_cast<long>(pos), s->sensitive);
+                decodifica(byte + pos, w, offset + static_cast<long>(pos), s->sensitive);
             pos += w;
         }
     }
@@ -181,8 +182,18 @@ std::size_t vlr_crypto_fread_campi(void* ptr, const std::size_t* larghezze, std:
 }
 
 std::size_t vlr_crypto_fwrite(const void* ptr, std::size_t size, std::size_t nmemb, FILE* stream) {
-    if (guasti_dopo == 0) return 0;
-    if (guasti_dopo > 0) --guasti_dopo;
+    if (scrivibili >= 0 && size > 0) {
+        // The simulated full disk: only the items that fit are written.
+        const std::size_t possibili = std::min(nmemb, static_cast<std::size_t>(scrivibili) / size);
+        scrivibili = possibili < nmemb ? 0 : scrivibili - static_cast<long>(size * nmemb);
+        if (possibili < nmemb) {
+            const long resto = scrivibili;
+            scrivibili = -1;
+            const std::size_t scritti = possibili ? vlr_crypto_fwrite(ptr, size, possibili, stream) : 0;
+            scrivibili = resto;
+            return scritti;
+        }
+    }
     const std::size_t totale = size * nmemb;
     const VlrCryptoFileState* s = vlr_crypto_slot(stream);
     if (totale == 0 || !s || s->raw_dictionary || !vlr_crypto_enabled || !s->sensitive)
@@ -213,8 +224,6 @@ int vlr_crypto_fclose(FILE* stream) {
     return std::fclose(stream);
 }
 
-void vlr_crypto_simula_guasto_scrittura(long scritture_riuscite) {
-    guasti_dopo = scritture_riuscite < 0 ? -1 : scritture_riuscite;
-}
+void vlr_crypto_simula_guasto_scrittura(long byte_scrivibili) { scrivibili = byte_scrivibili < 0 ? -1 : byte_scrivibili; }
 
 void vlr_crypto_simula_guasto_lettura(long byte_leggibili) { leggibili = byte_leggibili < 0 ? -1 : byte_leggibili; }

@@ -87,9 +87,10 @@ int vlr_crypto_is_raw_dictionary_name(const char* path);
 int vlr_crypto_is_sensitive_name(const char* path);
 
 // ---- test hook ---------------------------------------------------------------------------
-// After `scritture_riuscite` more successful vlr_crypto_fwrite calls, every
-// further call writes nothing and returns 0, until called again with -1.
-void vlr_crypto_simula_guasto_scrittura(long scritture_riuscite);
+// A full disk: after `byte_scrivibili` more bytes written through the layer,
+// a write stores only the whole items that still fit and returns their count,
+// later writes store nothing, until called again with -1.
+void vlr_crypto_simula_guasto_scrittura(long byte_scrivibili);
 // After `byte_leggibili` more bytes read through the layer, reads deliver
 // nothing more (an input error at that point), until called again with -1.
 void vlr_crypto_simula_guasto_lettura(long byte_leggibili);

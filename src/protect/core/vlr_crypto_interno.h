@@ -8,6 +8,26 @@
 // The default key as installed (valid when vlr_crypto_chiave_predefinita_presente()).
 const unsigned char* vlr_crypto_chiave_predefinita();
 
+// The decoding of reads with the keys installed when it is made: made once
+// for a read of many fields, then applied to each field.
+class VlrDecodificatore {
+public:
+    VlrDecodificatore();
+    // Decodes in place `n` bytes read at file position `offset` (see below).
+    void operator()(unsigned char* buffer, std::size_t n, long offset, int sensitive) const;
+
+private:
+    struct Candidato {
+        const unsigned char* k1;
+        std::size_t l1;
+        const unsigned char* k2;
+        std::size_t l2;
+    };
+    const unsigned char* classi_;
+    Candidato candidati_[3] = {};
+    int n_candidati_ = 0;
+};
+
 // Decodes in place `n` bytes read at file position `offset` exactly as a read
 // of a tracked stream does: best candidate, kept when the stream is sensitive
 // or it looks like text; zero-filled when the result does not look like text.

@@ -5,6 +5,7 @@
 #include "archive/core/archivi_interni.h"
 #include "archive/core/riscrittura.h"
 #include "protect/core/vlr_crypto.h"
+#include "register/core/registro_interno.h"
 
 using archivi_interni::Flusso;
 
@@ -92,7 +93,8 @@ bool scrivi_registro(FILE* stream, const archivia* record) {
     return ok;
 }
 
-bool registro_leggi_tutti(const char* nome_file, std::vector<archivia>& record) {
+template <class V>
+bool leggi_tutti(const char* nome_file, V& record) {
     record.clear();
     if (!nome_file) return false;
     Flusso f(nome_file, "rb");
@@ -101,18 +103,30 @@ bool registro_leggi_tutti(const char* nome_file, std::vector<archivia>& record) 
     const int dimensione = dimensione_record(l);
     const std::size_t contati = l > 0 ? static_cast<std::size_t>(l / dimensione) : 0;
     std::rewind(f.f);
-    record.resize(contati);
+    archivi_interni::dimensiona_grande(record, contati);
     const int sostanza = dimensione == REGISTRO_RECORD_ESTESO ? REGISTRO_SOSTANZA_ESTESA : REGISTRO_SOSTANZA_LEGACY;
-    const std::size_t letti = contati ? leggi_blocco(f.f, record.data(), contati, sostanza) : 0;
+    std::size_t letti = 0;
+    while (letti < contati) {
+        // Blocks small enough to be closed while still in the cache.
+        const std::size_t blocco = std::min<std::size_t>(256, contati - letti);
+        const std::size_t nuovi = leggi_blocco(f.f, &record[letti], blocco, sostanza);
+        for (std::size_t i = letti; i < letti + nuovi; ++i) chiudi_campi_registro(record[i]);
+        letti += nuovi;
+        if (nuovi < blocco) break;
+    }
     record.resize(letti);
-    for (archivia& r : record) chiudi_campi_registro(r);
     return letti == contati;
 }
 
+bool registro_leggi_tutti(const char* nome_file, std::vector<archivia>& record) {
+    return leggi_tutti(nome_file, record);
+}
+
+bool registro_leggi_tutti_in(const char* nome_file, archivi_interni::Vettore<archivia>& record) {
+    return leggi_tutti(nome_file, record);
+}
+
 bool registro_riscrivi(const char* nome_file, const std::vector<archivia>& record) {
-    return riscrivi_file(nome_file, [&](FILE* f) {
-        for (const archivia& r : record)
-            if (!scrivi_registro(f, &r)) return false;
-        return true;
-    });
+    // The in-memory record is the 1020-byte record as written, field after field.
+    return riscrivi_file(nome_file, [&](FILE* f) { return archivi_interni::scrivi_n(f, record.data(), record.size()); });
 }

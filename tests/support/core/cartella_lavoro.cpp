@@ -70,7 +70,9 @@ Byte byte_del_file(const std::string& nome) {
 void scrivi_byte_file(const std::string& nome, const Byte& contenuto) {
     FILE* f = std::fopen(nome.c_str(), "wb");
     ASSERT_NE(f, nullptr);
-    if (!contenuto.empty()) ASSERT_EQ(std::fwrite(contenuto.data(), 1, contenuto.size(), f), contenuto.size());
+    if (!contenuto.empty()) {
+        ASSERT_EQ(std::fwrite(contenuto.data(), 1, contenuto.size(), f), contenuto.size());
+    }
     ASSERT_EQ(std::fclose(f), 0);
 }
 

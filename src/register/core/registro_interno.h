@@ -1,0 +1,8 @@
+// For the sorts and rewrites of the data core; not for callers.
+#pragma once
+
+#include "archive/core/archivi_interni.h"
+#include "register/core/registro.h"
+
+// registro_leggi_tutti into a vector whose records are not cleared first.
+bool registro_leggi_tutti_in(const char* nome_file, archivi_interni::Vettore<archivia>& record);
