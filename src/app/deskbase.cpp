@@ -11,7 +11,9 @@
 #include "app/widget.h"
 #include "composer/base.h"
 #include "registry/MateriePrime.h"
+#include "registry/anagrafica.h"
 #include "registry/pazienti.h"
+#include "registry/seleziona_medico.h"
 
 int PRESCRIZIONE_OPEN = 0;
 int REGISTRO_OPEN = 0;
@@ -56,7 +58,7 @@ const VoceLancio voci[9] = {
     {&REGISTRO_OPEN, N_("Registro prescrizioni è già aperto"), N_("Registro prescrizioni è già aperto"), false, nullptr, nullptr},
     {&SOSTANZE_OPEN, N_("Archivio materie prime già aperto"), N_("Archivio sostanze già aperto"), false, nullptr, apri_materie_prime},
     {&PAZIENTI_OPEN, N_("Anagrafica pazienti è già aperta"), N_("Anagrafica pazienti è già aperto"), false, nullptr, apri_pazienti},
-    {&MEDICI_OPEN, N_("Anagrafica medici già aperta"), N_("Anagrafica medici è già aperto"), false, nullptr, nullptr},
+    {&MEDICI_OPEN, N_("Anagrafica medici già aperta"), N_("Anagrafica medici è già aperto"), false, nullptr, apri_anagrafica},
     {nullptr, nullptr, nullptr, false, nullptr, [](Origine) { apri_convertitore(); }},
     {nullptr, nullptr, nullptr, false, nullptr, nullptr},
     {nullptr, nullptr, nullptr, false, nullptr, nullptr},
@@ -174,11 +176,11 @@ void on_pazienti_activate(GtkMenuItem*, gpointer) { apri_voce(3, Origine::menu);
 void on_anagrafica_medici1_activate(GtkMenuItem*, gpointer) { apri_voce(4, Origine::menu); }
 void on_modelli_proscrizione1_activate(GtkMenuItem*, gpointer) { apri_voce(6, Origine::menu); }
 void on_posizione_timbro_activate(GtkMenuItem*, gpointer) { apri_voce(7, Origine::menu); }
+void on_seleziona_medico_predefinito1_activate(GtkMenuItem*, gpointer) { apri_seleziona_medico(); }
 
 // Windows that arrive with later parts of the program; until then these entries open nothing.
 void on_sicurezza_activate(GtkMenuItem*, gpointer) {}
 void on_seleziona_modello_piano_terapeutico1_activate(GtkMenuItem*, gpointer) {}
-void on_seleziona_medico_predefinito1_activate(GtkMenuItem*, gpointer) {}
 void on_aggiorna_formato_registro1_activate(GtkMenuItem*, gpointer) {}
 
 }  // extern "C"
