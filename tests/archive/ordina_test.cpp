@@ -49,7 +49,10 @@ void bolle(std::vector<R>& r, Chiave chiave, int (*confronta)(const char*, const
 // duplicates and case variants.
 std::string chiave_casuale(std::mt19937& g) {
     static const char alfabeto[] = "aAbB_[ 0zZ`";
-    std::string k;
+    // Some keys share a long beginning, so that they differ only after
+    // sixteen bytes or end right there.
+    static const char* const inizi[] = {"", "", "Rossi Maria Gra", "ROSSI MARIA GRA", "Rossi Maria Grazia "};
+    std::string k = inizi[g() % 5];
     const int lunghezza = static_cast<int>(g() % 4);
     for (int i = 0; i < lunghezza; ++i) k += alfabeto[g() % (sizeof alfabeto - 1)];
     return k;

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <clocale>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -79,13 +81,20 @@ TEST(PunteggioTesto, UgualeAlConteggioByteAByte) {
         return static_cast<int>(100 * (p + z) / n + 50 * z / n);
     };
     static const unsigned char scelta[] = {0, 0, 0, 'a', 'Z', ' ', '~', 0x7F, 0x1F, 9, 10, 13, 0x80, 0xC3, 0xFF, '0'};
-    for (unsigned seme = 0; seme < 300; ++seme) {
+    // In the C locale and in the locale of the environment (the table follows a change).
+    for (const char* locale : {"C", ""}) {
+        ASSERT_NE(std::setlocale(LC_CTYPE, locale), nullptr);
+        for (unsigned seme = 0; seme < 300; ++seme) {
         const Byte r = byte_casuali(1 + seme % 131, seme);
         Byte b(r.size() + 7);
         for (std::size_t i = 0; i < r.size(); ++i) b[i + seme % 8] = (seme % 3 == 0) ? r[i] : scelta[r[i] % 16];
         const unsigned char* inizio = b.data() + seme % 8;
         EXPECT_EQ(vlr_crypto_plaintext_score(inizio, r.size()), riferimento(inizio, r.size())) << seme;
+        }
     }
+    const Byte grande = byte_casuali(70000, 5);  // longer than the counters of one pass
+    EXPECT_EQ(vlr_crypto_plaintext_score(grande.data(), grande.size()), riferimento(grande.data(), grande.size()));
+    std::setlocale(LC_CTYPE, "C");
 }
 
 TEST(ChiavePassword, DerivazioneFnv) {
@@ -402,5 +411,115 @@ TEST_F(StratoFile, LetturaACampiComeCampoPerCampo) {
             blocco.resize(n);
             EXPECT_EQ(blocco, campo_per_campo) << nome << " seme " << seme;
         }
+    }
+}
+
+TEST_F(StratoFile, LettureGrandiComeCampoPerCampo) {
+    // A whole archive of several megabytes (decoded by several threads):
+    // the same bytes as field-by-field reads, and the closed variant sets the
+    // last byte of every field to zero.
+    vlr_crypto_set_password("segreta");
+    const std::size_t larghezze[3] = {60, 300, 60};
+    const std::size_t record = 420, n = 12000 + 7;  // about 5 MB, with a partial record at the end
+    Byte dati = byte_casuali(record * n + 100, 99);
+    for (std::size_t i = 0; i < dati.size(); ++i) {
+        const std::size_t tipo = (i / 60) % 5;
+        if (tipo == 0) dati[i] = 0;
+        else if (tipo == 1) dati[i] = static_cast<unsigned char>('a' + dati[i] % 26);
+        else if (tipo == 2) dati[i] = static_cast<unsigned char>(('A' + dati[i] % 26) ^ vlr_crypto_key[i % 32]);
+        else if (tipo == 3) dati[i] = static_cast<unsigned char>(('k' + dati[i] % 9) ^ CHIAVE_DI_PROVA[i % 29]);
+    }
+    for (const char* nome : {"registro.bin", "sostanze.bin", "altro.bin"}) {
+        scrivi_byte_file(nome, dati);
+        Byte campo_per_campo;
+        FILE* f = vlr_crypto_fopen(nome, "rb");
+        for (std::size_t k = 0;; ++k) {
+            Byte c(larghezze[k % 3]);
+            const std::size_t letti = vlr_crypto_fread(c.data(), 1, c.size(), f);
+            campo_per_campo.insert(campo_per_campo.end(), c.begin(), c.begin() + letti);
+            if (letti < c.size()) break;
+        }
+        vlr_crypto_fclose(f);
+        Byte blocco(record * (n + 1)), chiuso(record * (n + 1));
+        f = vlr_crypto_fopen(nome, "rb");
+        blocco.resize(vlr_crypto_fread_campi(blocco.data(), larghezze, 3, n + 1, f));
+        vlr_crypto_fclose(f);
+        f = vlr_crypto_fopen(nome, "rb");
+        chiuso.resize(vlr_crypto_fread_campi_chiusi(chiuso.data(), larghezze, 3, n + 1, f));
+        vlr_crypto_fclose(f);
+        ASSERT_EQ(blocco.size(), campo_per_campo.size()) << nome;
+        EXPECT_TRUE(blocco == campo_per_campo) << nome;
+        Byte atteso = campo_per_campo;
+        for (std::size_t pos = 0, k = 0; pos + larghezze[k % 3] <= atteso.size(); pos += larghezze[k % 3], ++k)
+            atteso[pos + larghezze[k % 3] - 1] = 0;
+        EXPECT_TRUE(chiuso == atteso) << nome;
+    }
+}
+
+namespace {
+
+// The decoding of a read written out plainly, candidate after candidate.
+int punteggio_ingenuo(const Byte& b) {
+    if (b.empty()) return 0;
+    std::size_t p = 0, z = 0;
+    for (unsigned char c : b) {
+        if (c == 0) ++z;
+        else if (std::isprint(c) || c == 9 || c == 10 || c == 13) ++p;
+    }
+    return static_cast<int>(100 * (p + z) / b.size() + 50 * z / b.size());
+}
+
+Byte decodifica_ingenua(const Byte& letto, std::size_t offset, bool sensibile) {
+    std::vector<Byte> candidati{letto};
+    if (vlr_crypto_uses_password) {
+        candidati.push_back(con_chiave(letto, vlr_crypto_key, 32, offset));
+        candidati.push_back(con_chiave(con_chiave(letto, vlr_crypto_key, 32, offset),
+                                       reinterpret_cast<const unsigned char*>(CHIAVE_DI_PROVA), 29, offset));
+    }
+    candidati.push_back(con_chiave(letto, reinterpret_cast<const unsigned char*>(CHIAVE_DI_PROVA), 29, offset));
+    std::size_t migliore = 0;
+    for (std::size_t i = 1; i < candidati.size(); ++i)
+        if (punteggio_ingenuo(candidati[i]) > punteggio_ingenuo(candidati[migliore])) migliore = i;
+    Byte risultato = (sensibile || punteggio_ingenuo(candidati[migliore]) > 84) ? candidati[migliore] : letto;
+    if (punteggio_ingenuo(risultato) <= 84) risultato.assign(risultato.size(), 0);
+    return risultato;
+}
+
+}  // namespace
+
+TEST_F(StratoFile, DecodificaComeIlConfrontoIngenuo) {
+    std::mt19937 g(4242);
+    const auto predefinita = reinterpret_cast<const unsigned char*>(CHIAVE_DI_PROVA);
+    for (int giro = 0; giro < 600; ++giro) {
+        vlr_crypto_set_password(giro % 2 ? "segreta" : nullptr);
+        const std::size_t offset = g() % 700, lunghezza = 1 + g() % 320;
+        // Plain text with padding, then scrambled in one of the ways seen on disk, or noise.
+        Byte testo(lunghezza, 0);
+        const std::size_t pieni = g() % (lunghezza + 1);
+        for (std::size_t i = 0; i < pieni; ++i) testo[i] = static_cast<unsigned char>(0x20 + g() % 95);
+        if (g() % 6 == 0) testo[g() % lunghezza] = static_cast<unsigned char>(g() % 256);
+        Byte su_disco;
+        switch (g() % 5) {
+            case 0: su_disco = testo; break;
+            case 1: su_disco = con_chiave(testo, predefinita, 29, offset); break;
+            case 2: su_disco = con_chiave(testo, vlr_crypto_key, vlr_crypto_key_len, offset); break;
+            case 3: su_disco = con_chiave(con_chiave(testo, vlr_crypto_key, vlr_crypto_key_len, offset), predefinita, 29, offset); break;
+            default: su_disco = byte_casuali(lunghezza, g()); break;
+        }
+        const bool sensibile = g() % 3 != 0;
+        const char* nome = sensibile ? "pazienti.bin" : "sostanze.bin";
+        Byte file(offset, 'x');
+        file.insert(file.end(), su_disco.begin(), su_disco.end());
+        if (file.size() % 120 == 0) file.push_back('x');  // no legacy conversion here
+        scrivi_byte_file(nome, file);
+
+        FILE* f = vlr_crypto_fopen(nome, "rb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(std::fseek(f, static_cast<long>(offset), SEEK_SET), 0);
+        Byte letto(lunghezza);
+        ASSERT_EQ(vlr_crypto_fread(letto.data(), 1, lunghezza, f), lunghezza);
+        vlr_crypto_fclose(f);
+        ASSERT_EQ(letto, decodifica_ingenua(su_disco, offset, sensibile))
+            << "giro " << giro << ", " << lunghezza << " byte a " << offset << (sensibile ? ", sensibile" : "");
     }
 }

@@ -97,28 +97,21 @@ void dimensiona_grande(V& v, std::size_t n) {
     v.resize(n);
 }
 
-// Records per block read: the block is decoded and closed while it is still
-// in the processor's cache.
+// Records gathered per block written.
 template <class R>
 constexpr std::size_t record_per_blocco = std::max<std::size_t>(1, (256 * 1024) / sizeof(R));
 
 // Reads up to `quanti` records from the stream's position, exactly as reading
-// them field by field would; keeps the whole records read.
+// them field by field would (byte 59 of every field forced to zero); keeps
+// the whole records read.
 template <class R>
 Vettore<R> leggi_n(FILE* f, int quanti) {
     Vettore<R> record;
     dimensiona_grande(record, quanti > 0 ? static_cast<std::size_t>(quanti) : 0);
-    std::size_t interi = 0;
-    while (interi < record.size()) {
-        const std::size_t blocco = std::min(record_per_blocco<R>, record.size() - interi);
-        const std::size_t letti =
-            vlr_crypto_fread_campi(&record[interi], larghezze_60(), numero_campi<R>, blocco, f);
-        const std::size_t nuovi = letti / sizeof(R);
-        for (std::size_t i = interi; i < interi + nuovi; ++i) chiudi_campi(record[i]);
-        interi += nuovi;
-        if (nuovi < blocco) break;
-    }
-    record.resize(interi);
+    if (record.empty()) return record;
+    const std::size_t letti =
+        vlr_crypto_fread_campi_chiusi(record.data(), larghezze_60(), numero_campi<R>, record.size(), f);
+    record.resize(letti / sizeof(R));
     return record;
 }
 

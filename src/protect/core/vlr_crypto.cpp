@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "archive/core/riscrittura.h"
@@ -153,32 +155,93 @@ std::size_t vlr_crypto_fread(void* ptr, std::size_t size, std::size_t nmemb, FIL
     return letti;
 }
 
-std::size_t vlr_crypto_fread_campi_parziale(void* ptr, const std::size_t* larghezze, std::size_t n_campi,
-                                            std::size_t n_decodificati, std::size_t ripetizioni, FILE* stream) {
+namespace {
+
+// Decodes records [da, a) of a block read at file position `offset`; with
+// `chiudi` the last byte of every whole field is then set to zero.
+struct LetturaACampi {
+    unsigned char* byte;
+    std::size_t totale;
+    long offset;
+    const std::size_t* larghezze;
+    std::size_t n_campi, n_decodificati, per_record;
+    const VlrDecodificatore* decodifica;  // nullptr: the stream is plain
+    int sensitive;
+    bool chiudi;
+
+    void record(std::size_t da, std::size_t a) const {
+        for (std::size_t r = da; r < a; ++r) {
+            std::size_t pos = r * per_record;
+            for (std::size_t c = 0; c < n_campi && pos < totale; ++c) {
+                const std::size_t w = std::min(larghezze[c], totale - pos);
+                if (decodifica && c < n_decodificati)
+                    (*decodifica)(byte + pos, w, offset + static_cast<long>(pos), sensitive);
+                if (chiudi && w == larghezze[c]) byte[pos + w - 1] = 0;
+                pos += w;
+            }
+        }
+    }
+
+    // Large reads (a whole archive) are decoded by a few threads, each on its
+    // own records; the layer's state is only read meanwhile.
+    void tutti() const {
+        const std::size_t n_record = (totale + per_record - 1) / per_record;
+        constexpr std::size_t GRANDE = 4u << 20;
+        unsigned parti = totale >= GRANDE ? std::min(4u, std::thread::hardware_concurrency()) : 1;
+        if (parti <= 1 || n_record < parti) {
+            record(0, n_record);
+            return;
+        }
+        std::vector<std::thread> aiutanti;
+        std::size_t fatto_da = 0;  // the records this thread does not leave to helpers
+        try {
+            for (unsigned p = 1; p < parti; ++p)
+                aiutanti.emplace_back(&LetturaACampi::record, this, n_record * p / parti, n_record * (p + 1) / parti);
+            fatto_da = n_record / parti;
+        } catch (const std::system_error&) {
+            // No thread available: the rest is done here.
+            fatto_da = n_record * (aiutanti.size() + 1) / parti;
+            record(fatto_da, n_record);
+            fatto_da = n_record / parti;
+        }
+        record(0, fatto_da);
+        for (std::thread& t : aiutanti) t.join();
+    }
+};
+
+std::size_t leggi_a_campi(void* ptr, const std::size_t* larghezze, std::size_t n_campi, std::size_t n_decodificati,
+                          std::size_t ripetizioni, FILE* stream, bool chiudi) {
     std::size_t per_record = 0;
     for (std::size_t c = 0; c < n_campi; ++c) per_record += larghezze[c];
     if (!ptr || per_record == 0 || ripetizioni == 0) return 0;
     const long offset = posizione(stream);
     const std::size_t totale = leggi_standard(ptr, 1, per_record * ripetizioni, stream);
+    if (totale == 0) return 0;
     const VlrCryptoFileState* s = vlr_crypto_slot(stream);
-    if (totale == 0 || !s || !(s->raw_dictionary || s->sensitive)) return totale;
-    auto* byte = static_cast<unsigned char*>(ptr);
-    const VlrDecodificatore decodifica;
-    std::size_t pos = 0;
-    while (pos < totale) {
-        for (std::size_t c = 0; c < n_campi && pos < totale; ++c) {
-            const std::size_t w = std::min(larghezze[c], totale - pos);
-            if (c < n_decodificati)
-                decodifica(byte + pos, w, offset + static_cast<long>(pos), s->sensitive);
-            pos += w;
-        }
-    }
+    const bool decodifica = s && (s->raw_dictionary || s->sensitive);
+    if (!decodifica && !chiudi) return totale;
+    const VlrDecodificatore decodificatore;
+    const LetturaACampi lettura{static_cast<unsigned char*>(ptr), totale, offset, larghezze, n_campi, n_decodificati,
+                                per_record, decodifica ? &decodificatore : nullptr, s ? s->sensitive : 0, chiudi};
+    lettura.tutti();
     return totale;
+}
+
+}  // namespace
+
+std::size_t vlr_crypto_fread_campi_parziale(void* ptr, const std::size_t* larghezze, std::size_t n_campi,
+                                            std::size_t n_decodificati, std::size_t ripetizioni, FILE* stream) {
+    return leggi_a_campi(ptr, larghezze, n_campi, n_decodificati, ripetizioni, stream, false);
 }
 
 std::size_t vlr_crypto_fread_campi(void* ptr, const std::size_t* larghezze, std::size_t n_campi,
                                    std::size_t ripetizioni, FILE* stream) {
-    return vlr_crypto_fread_campi_parziale(ptr, larghezze, n_campi, n_campi, ripetizioni, stream);
+    return leggi_a_campi(ptr, larghezze, n_campi, n_campi, ripetizioni, stream, false);
+}
+
+std::size_t vlr_crypto_fread_campi_chiusi(void* ptr, const std::size_t* larghezze, std::size_t n_campi,
+                                          std::size_t ripetizioni, FILE* stream) {
+    return leggi_a_campi(ptr, larghezze, n_campi, n_campi, ripetizioni, stream, true);
 }
 
 std::size_t vlr_crypto_fwrite(const void* ptr, std::size_t size, std::size_t nmemb, FILE* stream) {

@@ -69,7 +69,11 @@ FILE* vlr_crypto_fopen_come(const char* path, const char* mode, const char* nome
 // partial field is decoded as the short call would have decoded it.
 std::size_t vlr_crypto_fread_campi(void* ptr, const std::size_t* larghezze, std::size_t n_campi,
                                    std::size_t ripetizioni, FILE* stream);
-// The same, but only the first `n_decodificati` fields of each record are
+// The same, then the last byte of every whole field read is set to zero
+// (the archives' rule for text fields), in the same pass.
+std::size_t vlr_crypto_fread_campi_chiusi(void* ptr, const std::size_t* larghezze, std::size_t n_campi,
+                                          std::size_t ripetizioni, FILE* stream);
+// The same as vlr_crypto_fread_campi, but only the first `n_decodificati` fields of each record are
 // decoded; the bytes of the other fields are left as read (for callers that
 // do not look at them).
 std::size_t vlr_crypto_fread_campi_parziale(void* ptr, const std::size_t* larghezze, std::size_t n_campi,
