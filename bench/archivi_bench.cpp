@@ -178,7 +178,7 @@ void BM_Archivi_LetturaCampo(benchmark::State& state) {
 void dimensioni(benchmark::internal::Benchmark* b) {
     for (long n : {10000L, 100000L})
         for (long p : {0L, 1L}) b->Args({n, p});
-    b->ArgNames({"record", "cifrato"})->Unit(benchmark::kMillisecond)->UseRealTime();
+    b->ArgNames({"record", "cifrato"})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 }
 
 }  // namespace
@@ -187,8 +187,8 @@ BENCHMARK(BM_Archivi_OrdinaPazienti)->Apply(dimensioni);
 BENCHMARK(BM_Archivi_OrdinaMedici)->Apply(dimensioni);
 BENCHMARK(BM_Archivi_OrdinaRegistro)->Apply(dimensioni);
 BENCHMARK(BM_Archivi_OrdinaSostanze)->Args({10000, 0})->Args({100000, 0})->ArgNames({"record", "cifrato"})
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_Archivi_CopiaPazienti)->Args({10000, 0})->Args({100000, 0})->Args({100000, 1})
-    ->ArgNames({"record", "fsync"})->Unit(benchmark::kMillisecond)->UseRealTime();
+    ->ArgNames({"record", "fsync"})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_Archivi_Contatori)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Archivi_LetturaCampo)->Arg(0)->Arg(1)->ArgName("cifrato");

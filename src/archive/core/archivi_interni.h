@@ -1,6 +1,7 @@
 // Templates shared by the archive files of this folder; not for callers.
 #pragma once
 
+#include <fcntl.h>
 #include <sys/mman.h>
 
 #include <algorithm>
@@ -142,11 +143,19 @@ template <class R>
 bool scrivi_in_ordine(FILE* f, const R* record, const std::vector<std::uint32_t>& ordine) {
     Vettore<R> blocco;
     blocco.reserve(record_per_blocco<R>);
+    std::size_t scritti = 0;
     for (std::size_t i = 0; i < ordine.size(); ++i) {
         blocco.push_back(record[ordine[i]]);
         if (blocco.size() == record_per_blocco<R> || i + 1 == ordine.size()) {
             if (!scrivi_n(f, blocco.data(), blocco.size())) return false;
+            scritti += blocco.size() * sizeof(R);
             blocco.clear();
+            // Every few megabytes the disk is asked to start writing what is
+            // ready, so that the final sync waits for less.
+            if (scritti >= (8u << 20)) {
+                scritti = 0;
+                if (std::fflush(f) == 0) ::sync_file_range(fileno(f), 0, 0, SYNC_FILE_RANGE_WRITE);
+            }
         }
     }
     return true;

@@ -267,10 +267,16 @@ std::size_t vlr_crypto_fwrite(const void* ptr, std::size_t size, std::size_t nme
     if (s->append) std::fseek(stream, 0, SEEK_END);
     const long offset = posizione(stream);
     const auto* sorgente = static_cast<const unsigned char*>(ptr);
-    unsigned char pezzo[16384];
+    // The scrambled copy is made a piece at a time; large writes (a whole
+    // archive) use large pieces, so that each piece is one system call.
+    unsigned char piccolo[16384];
+    std::unique_ptr<unsigned char[]> grande;
+    if (totale > sizeof piccolo) grande.reset(new (std::nothrow) unsigned char[std::min<std::size_t>(totale, 1u << 20)]);
+    unsigned char* pezzo = grande ? grande.get() : piccolo;
+    const std::size_t misura = grande ? std::min<std::size_t>(totale, 1u << 20) : sizeof piccolo;
     std::size_t scritti = 0;
     while (scritti < totale) {
-        const std::size_t n = std::min(sizeof pezzo, totale - scritti);
+        const std::size_t n = std::min(misura, totale - scritti);
         std::memcpy(pezzo, sorgente + scritti, n);
         vlr_crypto_xor_buffer_with_key(pezzo, n, offset + static_cast<long>(scritti), vlr_crypto_key,
                                        vlr_crypto_key_len);
