@@ -157,18 +157,24 @@ void BM_Archivi_Contatori(benchmark::State& state) {
     for (const char* n : {FILE_PAZIENTI, FILE_MEDICI, FILE_SOSTANZE, FILE_REGISTRO}) ::unlink(n);
 }
 
-// One 60-byte field read through the layer (seek and read), plain or scrambled.
+// One 60-byte field read through the layer, plain or scrambled: in sequence
+// (the loops of the lists and the counters), or after a seek to a record.
 void BM_Archivi_LetturaCampo(benchmark::State& state) {
     cartella();
     imposta_protezione(static_cast<int>(state.range(0)));
+    const bool salto = state.range(1) != 0;
     scrivi_casuale<scheda>(FILE_PAZIENTI, 1000, 6);
     FILE* f = vlr_crypto_fopen(FILE_PAZIENTI, "rb");
     char campo_letto[60];
     long posizione = 0;
     for (auto _ : state) {
-        std::fseek(f, posizione, SEEK_SET);
+        if (salto) {
+            std::fseek(f, posizione, SEEK_SET);
+            posizione = (posizione + 660) % (1000 * 600);
+        } else if (std::ftell(f) >= 1000 * 600) {
+            std::rewind(f);
+        }
         benchmark::DoNotOptimize(vlr_crypto_fread(campo_letto, 1, 60, f));
-        posizione = (posizione + 660) % (1000 * 600);
     }
     vlr_crypto_fclose(f);
     ::unlink(FILE_PAZIENTI);
@@ -191,4 +197,4 @@ BENCHMARK(BM_Archivi_OrdinaSostanze)->Args({10000, 0})->Args({100000, 0})->ArgNa
 BENCHMARK(BM_Archivi_CopiaPazienti)->Args({10000, 0})->Args({100000, 0})->Args({100000, 1})
     ->ArgNames({"record", "fsync"})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_Archivi_Contatori)->Arg(100000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Archivi_LetturaCampo)->Arg(0)->Arg(1)->ArgName("cifrato");
+BENCHMARK(BM_Archivi_LetturaCampo)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"cifrato", "salto"});

@@ -352,6 +352,8 @@ TEST_F(StratoFile, ContiComeLeChiamateStandard) {
     EXPECT_EQ(vlr_crypto_fread(b.data(), 0, 1, f), 0u);
     vlr_crypto_fclose(f);
     EXPECT_EQ(vlr_crypto_fopen("manca/pazienti.bin", "rb"), nullptr);
+    EXPECT_EQ(vlr_crypto_fopen(nullptr, "rb"), nullptr);
+    EXPECT_EQ(vlr_crypto_fopen("pazienti.bin", nullptr), nullptr);
 }
 
 TEST_F(StratoFile, ProtezioneSenzaChiaveNonScriveInChiaro) {

@@ -2,9 +2,9 @@
 #include "protect/core/vlr_crypto.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -74,11 +74,15 @@ FILE* vlr_crypto_normalize_legacy_file(FILE* stream, const char* path, const cha
         const auto n = static_cast<std::size_t>(dimensione);
         std::unique_ptr<unsigned char[]> letto(new (std::nothrow) unsigned char[n]);
         std::unique_ptr<unsigned char[]> copia(new (std::nothrow) unsigned char[n]);
-        if (letto && copia && std::fread(letto.get(), 1, n, stream) == n) {
+        // A plain dictionary scores 130 or more, and no copy can beat it by
+        // more than 20 (the highest score is 150): the usual case stops here.
+        int come_letto = 150;
+        if (letto && copia && std::fread(letto.get(), 1, n, stream) == n &&
+            (come_letto = vlr_crypto_plaintext_score(letto.get(), n)) < 130) {
             std::memcpy(copia.get(), letto.get(), n);
             vlr_crypto_xor_buffer_with_key(copia.get(), n, 0, vlr_crypto_chiave_predefinita(),
                                            VLR_CRYPTO_DEFAULT_KEY_LEN);
-            if (vlr_crypto_plaintext_score(copia.get(), n) > vlr_crypto_plaintext_score(letto.get(), n) + 20) {
+            if (vlr_crypto_plaintext_score(copia.get(), n) > come_letto + 20) {
                 const bool scritto = riscrivi_file(path, [&](FILE* f) {
                     return std::fwrite(copia.get(), 1, n, f) == n;
                 });
@@ -130,14 +134,22 @@ void vlr_crypto_set_enabled(int enabled) { vlr_crypto_enabled = enabled ? 1 : 0;
 int vlr_crypto_is_enabled() { return vlr_crypto_enabled ? 1 : 0; }
 
 FILE* vlr_crypto_fopen(const char* path, const char* mode) {
+    if (!path || !mode) {
+        errno = EINVAL;
+        return nullptr;
+    }
     FILE* stream = std::fopen(path, mode);
     if (!stream) return nullptr;
     vlr_crypto_register_file(stream, path, mode);
-    if (path && mode) stream = vlr_crypto_normalize_legacy_file(stream, path, mode);
+    stream = vlr_crypto_normalize_legacy_file(stream, path, mode);
     return stream;
 }
 
 FILE* vlr_crypto_fopen_come(const char* path, const char* mode, const char* nome_classe) {
+    if (!path || !mode) {
+        errno = EINVAL;
+        return nullptr;
+    }
     FILE* stream = std::fopen(path, mode);
     if (!stream) return nullptr;
     vlr_crypto_register_file(stream, nome_classe, mode);
@@ -198,7 +210,7 @@ struct LetturaACampi {
             for (unsigned p = 1; p < parti; ++p)
                 aiutanti.emplace_back(&LetturaACampi::record, this, n_record * p / parti, n_record * (p + 1) / parti);
             fatto_da = n_record / parti;
-        } catch (const std::system_error&) {
+        } catch (...) {
             // No thread available: the rest is done here.
             fatto_da = n_record * (aiutanti.size() + 1) / parti;
             record(fatto_da, n_record);
