@@ -41,7 +41,7 @@ test: dist
 	cd $(BUILD) && VELARION_DIST=$(DIST) $(XVFB) ctest -j$(JOBS) --output-on-failure
 
 bench: build
-	$(BUILD)/bench/velarion_bench
+	cd $(BUILD)/out && $(XVFB) ./velarion_bench
 
 clean:
 	rm -rf $(BUILD) $(BUILD_ASAN) dist
