@@ -104,8 +104,11 @@ void misura_ordinamento(benchmark::State& state, const char* nome, std::size_t l
     prepara(nome, static_cast<int>(state.range(0)), 7u);
     std::rename(nome, originale.c_str());
     for (auto _ : state) {
+        // The unsorted copy is synced too, so that the timed sync does not
+        // also pay for writing it.
         state.PauseTiming();
-        copia(originale.c_str(), nome, false);
+        copia(originale.c_str(), nome, true);
+        ::sync();
         state.ResumeTiming();
         if (!ordina(nome)) state.SkipWithError("ordinamento non eseguito");
     }
@@ -136,7 +139,12 @@ void BM_Archivi_CopiaPazienti(benchmark::State& state) {
     imposta_protezione(0);
     scrivi_casuale<scheda>(FILE_PAZIENTI, static_cast<int>(state.range(0)), 1);
     const bool sincronizza = state.range(1) != 0;
-    for (auto _ : state) copia(FILE_PAZIENTI, "copia.bin", sincronizza);
+    for (auto _ : state) {
+        state.PauseTiming();
+        ::sync();  // the same starting point as the sorts
+        state.ResumeTiming();
+        copia(FILE_PAZIENTI, "copia.bin", sincronizza);
+    }
     state.SetBytesProcessed(state.iterations() * state.range(0) * static_cast<long>(sizeof(scheda)));
     ::unlink("copia.bin");
     ::unlink(FILE_PAZIENTI);

@@ -20,7 +20,7 @@
 namespace archivi_interni {
 
 // Allocator that leaves records uninitialised: the whole archive is about to
-// be read over them, and clearing 60 MB first costs as much as decoding it.
+// be read over them, so clearing tens of megabytes first is wasted work.
 template <class T>
 struct SenzaAzzerare : std::allocator<T> {
     using value_type = T;
@@ -82,18 +82,24 @@ inline const std::size_t* larghezze_60() {
 }
 
 // Sizes a vector for a whole archive. Large archives (a 100,000-patient
-// archive is 60 MB) are asked to live in huge pages: touching fresh memory a
-// small page at a time costs more than reading the file.
+// archive is 60 MB) are asked to live in huge pages, and their pages are
+// made present in one call: touching fresh memory a small page at a time
+// costs more than reading the file.
 template <class V>
 void dimensiona_grande(V& v, std::size_t n) {
     using T = typename V::value_type;
     v.reserve(n);
     const std::size_t byte = n * sizeof(T);
-    constexpr std::uintptr_t PAGINA = std::uintptr_t{2} << 20;
-    if (byte >= 2 * PAGINA) {
-        const auto inizio = (reinterpret_cast<std::uintptr_t>(v.data()) + PAGINA - 1) & ~(PAGINA - 1);
-        const auto fine = (reinterpret_cast<std::uintptr_t>(v.data()) + byte) & ~(PAGINA - 1);
+    constexpr std::uintptr_t PAGINA_GRANDE = std::uintptr_t{2} << 20, PAGINA = 4096;
+    if (byte >= PAGINA_GRANDE) {
+        const auto dati = reinterpret_cast<std::uintptr_t>(v.data());
+        const auto inizio = (dati + PAGINA_GRANDE - 1) & ~(PAGINA_GRANDE - 1);
+        const auto fine = (dati + byte) & ~(PAGINA_GRANDE - 1);
         if (fine > inizio) ::madvise(reinterpret_cast<void*>(inizio), fine - inizio, MADV_HUGEPAGE);
+#ifdef MADV_POPULATE_WRITE
+        const auto primo = (dati + PAGINA - 1) & ~(PAGINA - 1), ultimo = (dati + byte) & ~(PAGINA - 1);
+        if (ultimo > primo) ::madvise(reinterpret_cast<void*>(primo), ultimo - primo, MADV_POPULATE_WRITE);
+#endif
     }
     v.resize(n);
 }

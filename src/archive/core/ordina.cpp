@@ -112,14 +112,16 @@ bool ordina_sostanze(void*) {
     Vettore<mt_prima> lette = leggi_archivio<mt_prima>(FILE_SOSTANZE, &completo);
     if (!completo || lette.empty()) return false;
     Vettore<mt_prima> tenute;
-    tenute.reserve(lette.size());
+    dimensiona_grande(tenute, lette.size());
+    std::size_t n = 0;
     for (const mt_prima& s : lette) {
         if (!campo_sostanza_valido(s.nome)) continue;
-        mt_prima pulita{};
+        mt_prima& pulita = tenute[n++];
+        std::memset(&pulita, 0, sizeof pulita);
         imposta_campo(pulita.nome, s.nome);
         if (campo_sostanza_valido(s.eccipiente)) imposta_campo(pulita.eccipiente, s.eccipiente);
-        tenute.push_back(pulita);
     }
+    tenute.resize(n);
     // A file with no valid record is left as it was.
     if (tenute.empty()) return false;
     const auto ordine = ordine_stabile(

@@ -199,7 +199,7 @@ struct LetturaACampi {
     void tutti() const {
         const std::size_t n_record = (totale + per_record - 1) / per_record;
         constexpr std::size_t GRANDE = 4u << 20;
-        unsigned parti = totale >= GRANDE ? std::min(4u, std::thread::hardware_concurrency()) : 1;
+        unsigned parti = totale >= GRANDE ? std::min(8u, std::thread::hardware_concurrency()) : 1;
         if (parti <= 1 || n_record < parti) {
             record(0, n_record);
             return;

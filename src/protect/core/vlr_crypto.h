@@ -66,7 +66,9 @@ FILE* vlr_crypto_fopen_come(const char* path, const char* mode, const char* nome
 // with one standard read, and decodes every field exactly as a separate
 // vlr_crypto_fread(campo, 1, larghezza, stream) call at that position would.
 // Returns the number of bytes read (short at the end of the file); a trailing
-// partial field is decoded as the short call would have decoded it.
+// partial field is decoded as the short call would have decoded it. A read of
+// several megabytes is decoded by a few helper threads, which only read the
+// layer's state while the caller waits for them.
 std::size_t vlr_crypto_fread_campi(void* ptr, const std::size_t* larghezze, std::size_t n_campi,
                                    std::size_t ripetizioni, FILE* stream);
 // The same, then the last byte of every whole field read is set to zero
