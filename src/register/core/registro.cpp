@@ -107,8 +107,10 @@ bool leggi_tutti(const char* nome_file, V& record) {
     const int sostanza = dimensione == REGISTRO_RECORD_ESTESO ? REGISTRO_SOSTANZA_ESTESA : REGISTRO_SOSTANZA_LEGACY;
     std::size_t letti = 0;
     while (letti < contati) {
-        // Blocks small enough to be closed while still in the cache.
-        const std::size_t blocco = std::min<std::size_t>(256, contati - letti);
+        // Extended records are read in one go (a large read is decoded by
+        // several threads); legacy ones a block at a time, spread as they come.
+        const std::size_t blocco =
+            sostanza == REGISTRO_SOSTANZA_ESTESA ? contati - letti : std::min<std::size_t>(256, contati - letti);
         const std::size_t nuovi = leggi_blocco(f.f, &record[letti], blocco, sostanza);
         for (std::size_t i = letti; i < letti + nuovi; ++i) chiudi_campi_registro(record[i]);
         letti += nuovi;
