@@ -9,8 +9,37 @@
 #include <string>
 #include <vector>
 
+#include <glib.h>
+
 #include "protect/core/vlr_crypto.h"
 #include "support/core/cartella_lavoro.h"
+
+namespace {
+
+// The text score written out plainly: zero bytes, ASCII text (printable,
+// tab, line feed, carriage return) and the bytes of well-formed UTF-8
+// characters against everything else.
+int punteggio_di_riferimento(const unsigned char* b, std::size_t n) {
+    if (!b || n == 0) return 0;
+    std::size_t p = 0, z = 0;
+    for (std::size_t i = 0; i < n;) {
+        const unsigned char c = b[i];
+        if (c == 0) {
+            ++z, ++i;
+        } else if (c < 0x80) {
+            p += (std::isprint(c) || c == 9 || c == 10 || c == 13), ++i;
+        } else {
+            const auto carattere = g_utf8_get_char_validated(reinterpret_cast<const gchar*>(b + i), static_cast<gssize>(n - i));
+            const bool valido = carattere != static_cast<gunichar>(-1) && carattere != static_cast<gunichar>(-2);
+            const std::size_t l = valido ? static_cast<std::size_t>(g_utf8_skip[c]) : 0;
+            if (l) p += l, i += l;
+            else ++i;
+        }
+    }
+    return static_cast<int>(100 * (p + z) / n + 50 * z / n);
+}
+
+}  // namespace
 
 namespace {
 
@@ -60,7 +89,10 @@ TEST(PunteggioTesto, CasiDellaFormula) {
         {Byte{'a', '\t', '\n', '\r'}, 100},                  // tab, line feed, carriage return count as text
         {Byte{3, 1, 0, 0}, 75},                              // a raw little-endian 259: 50 + 25
         {Byte{1, 2, 3, 4}, 0},
-        {Byte{'a', 0x80, 0xC3, 0xA8}, 25},                   // bytes above 0x7F are not printable in UTF-8 locales
+        {Byte{'a', 0x80, 0xC3, 0xA8}, 75},                   // "è" (C3 A8) is text, a stray 0x80 is not
+        {Byte{0xE0, 0x80, 0x80, 'a'}, 25},                   // an overlong form is no character
+        {Byte{0xED, 0xA0, 0x80, 'a'}, 25},                   // nor is a surrogate
+        {Byte{'a', 'b', 0xE2, 0x82}, 50},                    // a character cut by the end of the buffer is not text
     };
     for (const Caso& c : casi)
         EXPECT_EQ(vlr_crypto_plaintext_score(c.dati.data(), c.dati.size()), c.atteso) << c.dati.size();
@@ -72,15 +104,8 @@ TEST(PunteggioTesto, CasiDellaFormula) {
 TEST(PunteggioTesto, UgualeAlConteggioByteAByte) {
     // Buffers mixing zero bytes, ASCII text, control characters, DEL and
     // bytes above 0x7F, at every length and alignment.
-    const auto riferimento = [](const unsigned char* b, std::size_t n) {
-        std::size_t p = 0, z = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            if (b[i] == 0) ++z;
-            else if (std::isprint(b[i]) || b[i] == 9 || b[i] == 10 || b[i] == 13) ++p;
-        }
-        return static_cast<int>(100 * (p + z) / n + 50 * z / n);
-    };
-    static const unsigned char scelta[] = {0, 0, 0, 'a', 'Z', ' ', '~', 0x7F, 0x1F, 9, 10, 13, 0x80, 0xC3, 0xFF, '0'};
+    const auto riferimento = punteggio_di_riferimento;
+    static const unsigned char scelta[] = {0, 0, 0, 'a', 'Z', ' ', '~', 0x7F, 0x1F, 9, 10, 13, 0x80, 0xC3, 0xA8, 0xE2};
     // In the C locale and in the locale of the environment (the table follows a change).
     for (const char* locale : {"C", ""}) {
         ASSERT_NE(std::setlocale(LC_CTYPE, locale), nullptr);
@@ -461,15 +486,7 @@ TEST_F(StratoFile, LettureGrandiComeCampoPerCampo) {
 namespace {
 
 // The decoding of a read written out plainly, candidate after candidate.
-int punteggio_ingenuo(const Byte& b) {
-    if (b.empty()) return 0;
-    std::size_t p = 0, z = 0;
-    for (unsigned char c : b) {
-        if (c == 0) ++z;
-        else if (std::isprint(c) || c == 9 || c == 10 || c == 13) ++p;
-    }
-    return static_cast<int>(100 * (p + z) / b.size() + 50 * z / b.size());
-}
+int punteggio_ingenuo(const Byte& b) { return punteggio_di_riferimento(b.data(), b.size()); }
 
 Byte decodifica_ingenua(const Byte& letto, std::size_t offset, bool sensibile) {
     std::vector<Byte> candidati{letto};
@@ -499,6 +516,11 @@ TEST_F(StratoFile, DecodificaComeIlConfrontoIngenuo) {
         Byte testo(lunghezza, 0);
         const std::size_t pieni = g() % (lunghezza + 1);
         for (std::size_t i = 0; i < pieni; ++i) testo[i] = static_cast<unsigned char>(0x20 + g() % 95);
+        // Accented letters typed into the text: "è", "à", "ò" are two bytes each.
+        for (std::size_t i = 0; g() % 3 == 0 && i + 1 < pieni; i += 2 + g() % 5) {
+            testo[i] = 0xC3;
+            testo[i + 1] = static_cast<unsigned char>(0xA0 + g() % 0x1F);
+        }
         if (g() % 6 == 0) testo[g() % lunghezza] = static_cast<unsigned char>(g() % 256);
         Byte su_disco;
         switch (g() % 5) {
@@ -523,5 +545,26 @@ TEST_F(StratoFile, DecodificaComeIlConfrontoIngenuo) {
         vlr_crypto_fclose(f);
         ASSERT_EQ(letto, decodifica_ingenua(su_disco, offset, sensibile))
             << "giro " << giro << ", " << lunghezza << " byte a " << offset << (sensibile ? ", sensibile" : "");
+    }
+}
+
+TEST_F(StratoFile, UnCampoPienoDiLettereAccentateSiRileggeIntero) {
+    // A full field of accented letters: counted byte by byte as isprint does
+    // in a UTF-8 locale it would look like noise and be read back empty.
+    Byte campo(60, 0);
+    const std::string testo = "VIA DELLE ÈRE ÀÒÙÌ PERÙGÌA NICOLÒ FORLÌ CITTÀ";
+    ASSERT_LT(testo.size(), 60u);
+    std::copy(testo.begin(), testo.end(), campo.begin());
+    Byte record;
+    for (int i = 0; i < 10; ++i) record.insert(record.end(), campo.begin(), campo.end());
+    for (const char* password : {static_cast<const char*>(nullptr), "segreta"}) {
+        SCOPED_TRACE(password ? password : "chiave predefinita");
+        vlr_crypto_set_password(password);
+        for (int protezione : {0, 1}) {
+            vlr_crypto_set_enabled(protezione);
+            scrivi_con_strato("pazienti.bin", "wb", record);
+            EXPECT_EQ(leggi_a_pezzi("pazienti.bin", {60}), record) << "protezione " << protezione;
+            EXPECT_EQ(leggi_a_pezzi("pazienti.bin", {600}), record) << "protezione " << protezione;
+        }
     }
 }

@@ -1,12 +1,18 @@
 // Text score and the choice of the decoding of a read. Scoring runs on every
-// 60-byte field read from an archive, so it allocates nothing, works eight
-// bytes at a time, and stops a candidate as soon as it can no longer beat the
-// best one so far (a later candidate replaces the best only with a strictly
-// higher score). The bytes of the winning candidate are kept as they are
+// 60-byte field read from an archive, so it allocates nothing for fields,
+// takes sixteen ASCII bytes at a time, and stops a candidate as soon as it
+// can no longer win. The bytes of the winning candidate are kept as they are
 // scored, so the buffer is not XORed a second time.
+//
+// Text typed with accents is stored as UTF-8: the bytes of a well-formed
+// multibyte sequence count as printable text. Counted as the C library's
+// isprint counts them in a UTF-8 locale (never printable), a field with a
+// handful of accented letters would score as noise and be read back empty,
+// and the next rewrite would store it empty.
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -91,189 +97,6 @@ const unsigned char* flusso_di(Chiave k) {
     return e.flusso;
 }
 
-// Key bytes for positions offset, offset+1, ... in steps of at most 8.
-struct Cursore {
-    const unsigned char* flusso;
-    std::size_t giro, j;
-    Cursore(Chiave k, long offset)
-        : flusso(flusso_di(k)), giro(k.lunghezza ? k.lunghezza : 16), j(indice_iniziale(offset, k.lunghezza)) {}
-    std::uint64_t parola() const {
-        std::uint64_t w;
-        std::memcpy(&w, flusso + j, 8);
-        return w;
-    }
-    unsigned char byte(std::size_t t) const { return flusso[j + t]; }
-    void avanza(std::size_t passo) {
-        j += passo;
-        if (j >= giro) j -= giro;
-    }
-};
-
-constexpr std::uint64_t UNI = 0x0101010101010101ull, ALTI = 0x8080808080808080ull, BASSI = 0x7F7F7F7F7F7F7F7Full;
-
-// 0x80 in every byte of w equal to zero.
-inline std::uint64_t zeri_di(std::uint64_t w) {
-    const std::uint64_t x = w & BASSI;
-    return ~(((x + BASSI) | w) | BASSI);
-}
-inline std::uint64_t quanti(std::uint64_t maschera) { return ((maschera >> 7) * UNI) >> 56; }
-
-// Counts the zero bytes and the bytes that are not text of a word, eight at
-// a time. ASCII bytes have the same class in every locale (0x20..0x7E
-// printable, tab, line feed and carriage return text, the rest not); bytes
-// above 0x7F are never text in the multibyte locales. False when the word
-// must go through the locale's table instead.
-inline bool conta_parola(std::uint64_t w, std::uint64_t& zeri, std::uint64_t& altri) {
-    if ((w & ALTI) && alti_testo) return false;
-    const std::uint64_t x = w & BASSI;
-    const std::uint64_t zero = zeri_di(w);
-    const std::uint64_t almeno_20 = (x + 0x6060606060606060ull) & ALTI;  // low 7 bits >= 0x20
-    const std::uint64_t e_7f = (x + UNI) & ALTI;                         // low 7 bits == 0x7F
-    const std::uint64_t controlli = zeri_di(w ^ (9 * UNI)) | zeri_di(w ^ (10 * UNI)) | zeri_di(w ^ (13 * UNI));
-    const std::uint64_t testo = ((almeno_20 & ~e_7f) | controlli) & ~w & ALTI;
-    zeri += quanti(zero);
-    altri += 8 - quanti(zero | testo);
-    return true;
-}
-
-#if defined(__SSE2__)
-// Sixteen bytes at a time (SSE2 is part of every x86-64): per-lane counters
-// of zero bytes and text bytes, summed when a total is needed.
-struct Contatori16 {
-    __m128i zeri = _mm_setzero_si128(), testo = _mm_setzero_si128();
-    int blocchi = 0;
-    std::uint64_t zeri_fuori = 0, testo_fuori = 0;  // per-byte counts and flushed lanes
-
-    // False when the block holds a byte above 0x7F and such bytes may be text
-    // in the locale: the caller then counts it through the table.
-    bool aggiungi(__m128i v, __m128i validi) {
-        if (alti_testo && (_mm_movemask_epi8(v) & _mm_movemask_epi8(validi))) return false;
-        const __m128i zero = _mm_cmpeq_epi8(v, _mm_setzero_si128());
-        // Signed compares: bytes above 0x7F are negative, never in 0x20..0x7E.
-        const __m128i stampabile =
-            _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F)), _mm_cmplt_epi8(v, _mm_set1_epi8(0x7F)));
-        const __m128i controlli = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(9)),
-                                               _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(10)),
-                                                            _mm_cmpeq_epi8(v, _mm_set1_epi8(13))));
-        zeri = _mm_sub_epi8(zeri, _mm_and_si128(zero, validi));
-        testo = _mm_sub_epi8(testo, _mm_and_si128(_mm_or_si128(stampabile, controlli), validi));
-        if (++blocchi == 255) svuota();  // lanes count up to 255
-        return true;
-    }
-    static std::uint64_t somma(__m128i v) {
-        const __m128i s = _mm_sad_epu8(v, _mm_setzero_si128());
-        return static_cast<std::uint64_t>(_mm_cvtsi128_si32(s)) +
-               static_cast<std::uint64_t>(_mm_cvtsi128_si32(_mm_unpackhi_epi64(s, s)));
-    }
-    void svuota() {
-        zeri_fuori += somma(zeri);
-        testo_fuori += somma(testo);
-        zeri = testo = _mm_setzero_si128();
-        blocchi = 0;
-    }
-    std::uint64_t totale_zeri() const { return zeri_fuori + somma(zeri); }
-    std::uint64_t totale_testo() const { return testo_fuori + somma(testo); }
-};
-
-alignas(16) const unsigned char VALIDI[32] = {0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
-                                               0,    0,    0,    0,    0,    0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                               0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-
-int punteggio_16(const unsigned char* b, std::size_t n, long offset, Chiave k1, Chiave k2, int da_superare,
-                 const unsigned char* cls, unsigned char* uscita) {
-    const unsigned char* f1 = flusso_di(k1);
-    const unsigned char* f2 = flusso_di(k2);
-    const std::size_t g1 = k1.lunghezza ? k1.lunghezza : 16, g2 = k2.lunghezza ? k2.lunghezza : 16;
-    const std::size_t j1_0 = indice_iniziale(offset, k1.lunghezza), j2_0 = indice_iniziale(offset, k2.lunghezza);
-    // See punteggio_candidato for the bound.
-    const std::uint64_t soglia = static_cast<std::uint64_t>(da_superare + 1) * n;
-    Contatori16 c;
-    const __m128i tutti = _mm_set1_epi8(static_cast<char>(0xFF));
-    std::size_t j1 = j1_0, j2 = j2_0;
-    const auto blocco = [&](std::size_t i, std::size_t k1i, std::size_t k2i, __m128i validi) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-        v = _mm_xor_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(f1 + k1i)));
-        v = _mm_xor_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(f2 + k2i)));
-        if (uscita) _mm_storeu_si128(reinterpret_cast<__m128i*>(uscita + i), v);
-        if (!c.aggiungi(v, validi)) {
-            unsigned char byte[16], ok[16];
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(byte), v);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(ok), validi);
-            for (int t = 0; t < 16; ++t) {
-                if (!ok[t]) continue;
-                const unsigned char k = cls[byte[t]];
-                c.zeri_fuori += (k == ZERO);
-                c.testo_fuori += (k == TESTO);
-            }
-        }
-    };
-    std::size_t i = 0;
-    for (; i + 16 <= n; i += 16) {
-        blocco(i, j1, j2, tutti);
-        j1 += 16;
-        if (j1 >= g1) j1 -= g1;
-        j2 += 16;
-        if (j2 >= g2) j2 -= g2;
-        if (da_superare >= 0 && i + 16 < n) {
-            const std::uint64_t zeri = c.totale_zeri(), altri = i + 16 - zeri - c.totale_testo();
-            if (100 * (n - altri) + 50 * (zeri + n - i - 16) < soglia) return -1;
-        }
-    }
-    if (i < n) {
-        // The last bytes: the block that ends at the end of the buffer, its
-        // bytes already counted masked out.
-        const std::size_t resto = n - i, inizio = n - 16;
-        const std::size_t k1i = k1.lunghezza ? (j1_0 + inizio) % g1 : 0, k2i = k2.lunghezza ? (j2_0 + inizio) % g2 : 0;
-        blocco(inizio, k1i, k2i, _mm_loadu_si128(reinterpret_cast<const __m128i*>(VALIDI + resto)));
-    }
-    const std::uint64_t zeri = c.totale_zeri();
-    return punteggio(n, n - zeri - c.totale_testo(), zeri);
-}
-#endif
-
-// Score of buffer ^ k1 ^ k2 (by file position); -1 as soon as it is sure not
-// to exceed `da_superare` (pass -1 to score the whole buffer). When `uscita`
-// is given it receives the transformed bytes (valid when not -1).
-int punteggio_candidato(const unsigned char* b, std::size_t n, long offset, Chiave k1, Chiave k2,
-                        int da_superare, const unsigned char* cls, unsigned char* uscita) {
-#if defined(__SSE2__)
-    if (n >= 16) return punteggio_16(b, n, offset, k1, k2, da_superare, cls, uscita);
-#endif
-    Cursore c1(k1, offset), c2(k2, offset);
-    std::uint64_t altri = 0, zeri = 0;
-    // The bound below is the real-valued score reachable if every remaining
-    // byte were a zero byte; below da_superare + 1 the floored score cannot
-    // exceed da_superare either.
-    const std::uint64_t soglia = static_cast<std::uint64_t>(da_superare + 1) * n;
-    std::size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, b + i, 8);
-        w ^= c1.parola() ^ c2.parola();
-        if (uscita) std::memcpy(uscita + i, &w, 8);
-        if (!conta_parola(w, zeri, altri)) {
-            unsigned char byte[8];
-            std::memcpy(byte, &w, 8);
-            for (unsigned char c : byte) {
-                const unsigned char k = cls[c];
-                zeri += (k == ZERO);
-                altri += (k == ALTRO);
-            }
-        }
-        c1.avanza(8);
-        c2.avanza(8);
-        if (da_superare >= 0 && 100 * (n - altri) + 50 * (zeri + n - i - 8) < soglia) return -1;
-    }
-    for (std::size_t t = 0; i + t < n; ++t) {
-        const unsigned char c = b[i + t] ^ c1.byte(t) ^ c2.byte(t);
-        if (uscita) uscita[i + t] = c;
-        const unsigned char k = cls[c];
-        zeri += (k == ZERO);
-        altri += (k == ALTRO);
-    }
-    return punteggio(n, altri, zeri);
-}
-
 void applica(unsigned char* b, std::size_t n, long offset, Chiave k) {
     if (!k.lunghezza) return;
     const unsigned char* f = flusso_di(k);
@@ -295,11 +118,106 @@ void applica(unsigned char* b, std::size_t n, long offset, Chiave k) {
     }
 }
 
+// The bytes of candidate b ^ k1 ^ k2 (by file position) into `uscita`.
+void trasforma(const unsigned char* b, std::size_t n, long offset, Chiave k1, Chiave k2, unsigned char* uscita) {
+    std::memcpy(uscita, b, n);
+    applica(uscita, n, offset, k1);
+    applica(uscita, n, offset, k2);
+}
+
+// Length of the well-formed UTF-8 multibyte sequence that starts at t[0]
+// (with `resto` bytes available), or 0 when there is none.
+std::size_t sequenza_utf8(const unsigned char* t, std::size_t resto) {
+    const unsigned char c = t[0];
+    std::size_t lunghezza = 0;
+    unsigned char minimo = 0x80, massimo = 0xBF;  // allowed second byte: no overlong forms, no surrogates
+    if (c >= 0xC2 && c <= 0xDF) {
+        lunghezza = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        lunghezza = 3;
+        if (c == 0xE0) minimo = 0xA0;
+        if (c == 0xED) massimo = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        lunghezza = 4;
+        if (c == 0xF0) minimo = 0x90;
+        if (c == 0xF4) massimo = 0x8F;
+    } else {
+        return 0;
+    }
+    if (resto < lunghezza || t[1] < minimo || t[1] > massimo) return 0;
+    for (std::size_t k = 2; k < lunghezza; ++k)
+        if (t[k] < 0x80 || t[k] > 0xBF) return 0;
+    return lunghezza;
+}
+
+// Bits set in a 16-bit mask (without relying on a popcount instruction).
+inline unsigned bit_accesi(unsigned x) {
+    x = x - ((x >> 1) & 0x5555u);
+    x = (x & 0x3333u) + ((x >> 2) & 0x3333u);
+    x = (x + (x >> 4)) & 0x0F0Fu;
+    return (x + (x >> 8)) & 0x1Fu;
+}
+
+// Zero bytes and text bytes of the sixteen bytes at t whose bit is set in
+// `validi`, when none of them is above 0x7F (ASCII bytes have the same class
+// in every locale); false otherwise.
+inline bool blocco_ascii(const unsigned char* t, int validi, std::uint64_t& zeri, std::uint64_t& testo) {
+#if defined(__SSE2__)
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t));
+    if (_mm_movemask_epi8(v) & validi) return false;
+    const __m128i stampabile =
+        _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(0x1F)), _mm_cmplt_epi8(v, _mm_set1_epi8(0x7F)));
+    const __m128i controlli = _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(9)),
+                                           _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(10)),
+                                                        _mm_cmpeq_epi8(v, _mm_set1_epi8(13))));
+    const int zero = _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) & validi;
+    const int di_testo = _mm_movemask_epi8(_mm_or_si128(stampabile, controlli)) & validi;
+    zeri += bit_accesi(static_cast<unsigned>(zero));
+    testo += bit_accesi(static_cast<unsigned>(di_testo));
+    return true;
+#else
+    (void)t, (void)validi, (void)zeri, (void)testo;
+    return false;
+#endif
+}
+
+// Score of `t`; -1 as soon as it is sure not to exceed `da_superare` (pass
+// -1 to score the whole buffer). The bound is the real-valued score reachable
+// if every remaining byte were a zero byte; below da_superare + 1 the floored
+// score cannot exceed da_superare either.
+int punteggio_testo(const unsigned char* t, std::size_t n, int da_superare, const unsigned char* cls) {
+    std::uint64_t zeri = 0, testo = 0;
+    const std::uint64_t soglia = static_cast<std::uint64_t>(da_superare + 1) * n;
+    std::size_t i = 0;
+    while (i < n) {
+        if (n - i >= 16 && blocco_ascii(t + i, 0xFFFF, zeri, testo)) {
+            i += 16;
+        } else if (n >= 16 && n - i < 16 && blocco_ascii(t + n - 16, 0xFFFF << (16 - (n - i)) & 0xFFFF, zeri, testo)) {
+            i = n;  // the last bytes, in the block that ends with the buffer
+        } else if (t[i] < 0x80 || alti_testo) {
+            const unsigned char k = cls[t[i]];
+            zeri += (k == ZERO);
+            testo += (k == TESTO);
+            ++i;
+        } else if (const std::size_t l = sequenza_utf8(t + i, n - i)) {
+            testo += l;
+            i += l;
+        } else {
+            ++i;  // a byte of no character: not text
+        }
+        if (da_superare >= 0) {
+            const std::uint64_t altri = i - zeri - testo;
+            if (100 * (n - altri) + 50 * (zeri + n - i) < soglia) return -1;
+        }
+    }
+    return punteggio(n, n - zeri - testo, zeri);
+}
+
 }  // namespace
 
 int vlr_crypto_plaintext_score(const unsigned char* buffer, std::size_t n) {
     if (!buffer || n == 0) return 0;
-    return punteggio_candidato(buffer, n, 0, {}, {}, -1, tabella_classi(), nullptr);
+    return punteggio_testo(buffer, n, -1, tabella_classi());
 }
 
 int vlr_crypto_looks_like_plaintext(const unsigned char* buffer, std::size_t n) {
@@ -338,38 +256,56 @@ void VlrDecodificatore::operator()(unsigned char* buffer, std::size_t n, long of
     if (offset < 0) offset = 0;
     constexpr int MASSIMO = 150;
 
-    // Fields are small: the candidates' bytes are kept on the stack as they are scored.
+    // Candidate 0 is the bytes as read, then the keys in their order. The
+    // first candidate with the highest score wins. The one that won the
+    // previous read is scored first (the fields of a file share their key),
+    // so the others stop after a few bytes; the order of the choice is kept.
+    const int totale = 1 + n_candidati_;
     constexpr std::size_t TENUTI = 512;
-    unsigned char spazio[2][TENUTI];
-    const bool tieni = n <= TENUTI;
+    unsigned char pila[2][TENUTI];
+    std::vector<unsigned char> grande;
+    unsigned char* spazio[2] = {pila[0], pila[1]};
+    if (n > TENUTI) {
+        grande.resize(2 * n);
+        spazio[0] = grande.data();
+        spazio[1] = grande.data() + n;
+    }
     int libero = 0;
+    const auto prepara = [&](int j) -> const unsigned char* {
+        if (j == 0) return buffer;
+        const Candidato& c = candidati_[j - 1];
+        trasforma(buffer, n, offset, {c.k1, c.l1}, {c.k2, c.l2}, spazio[libero]);
+        return spazio[libero];
+    };
 
-    const int come_letto = punteggio_candidato(buffer, n, offset, {}, {}, -1, classi_, nullptr);
-    int migliore = come_letto;
-    const Candidato* scelto = nullptr;
-    const unsigned char* byte_scelti = nullptr;
-    for (int i = 0; i < n_candidati_ && migliore < MASSIMO; ++i) {
-        const Candidato& c = candidati_[i];
-        unsigned char* uscita = tieni ? spazio[libero] : nullptr;
-        const int p = punteggio_candidato(buffer, n, offset, {c.k1, c.l1}, {c.k2, c.l2}, migliore, classi_, uscita);
-        if (p > migliore) {
+    thread_local int vincitore_precedente = 0;
+    const int primo = vincitore_precedente < totale ? vincitore_precedente : 0;
+    int indice = primo;
+    const unsigned char* byte_migliori = prepara(primo);
+    if (primo != 0) libero ^= 1;
+    int migliore = punteggio_testo(byte_migliori, n, -1, classi_);
+    for (int j = 0; j < totale; ++j) {
+        if (j == primo || (j > indice && migliore >= MASSIMO)) continue;
+        // An earlier candidate wins a tie, a later one needs a higher score.
+        const int da_superare = j < indice ? migliore - 1 : migliore;
+        const unsigned char* t = prepara(j);
+        const int p = punteggio_testo(t, n, da_superare, classi_);
+        if (p > da_superare) {
             migliore = p;
-            scelto = &c;
-            byte_scelti = uscita;
-            libero ^= 1;  // keep the winner's bytes, score the next one in the other space
+            indice = j;
+            byte_migliori = t;
+            if (j != 0) libero ^= 1;  // keep the winner's bytes, write the next candidate in the other space
         }
     }
-    int finale = come_letto;
-    if (sensitive || migliore > 84) {
-        if (byte_scelti) {
-            std::memcpy(buffer, byte_scelti, n);
-        } else if (scelto) {
-            applica(buffer, n, offset, {scelto->k1, scelto->l1});
-            applica(buffer, n, offset, {scelto->k2, scelto->l2});
-        }
-        finale = migliore;
-    }
-    if (finale <= 84) std::memset(buffer, 0, n);
+    vincitore_precedente = indice;
+    // Kept when the file is sensitive or it looks like text; in every other
+    // case the bytes as read score no more than the best, so both ways a
+    // result of 84 or less is cleared.
+    if (migliore <= 84)
+        std::memset(buffer, 0, n);
+    else if (byte_migliori != buffer)
+        std::memcpy(buffer, byte_migliori, n);
+    (void)sensitive;
 }
 
 void vlr_crypto_decodifica(unsigned char* buffer, std::size_t n, long offset, int sensitive) {
