@@ -97,18 +97,7 @@ protected:
         gtk_tree_path_free(percorso);
         svuota_eventi();
     }
-    std::vector<std::string> righe() {
-        std::vector<std::string> testi;
-        GtkTreeModel* modello = gtk_tree_view_get_model(GTK_TREE_VIEW(treeview1));
-        GtkTreeIter riga;
-        for (bool c = modello && gtk_tree_model_get_iter_first(modello, &riga); c; c = gtk_tree_model_iter_next(modello, &riga)) {
-            gchar* t = nullptr;
-            gtk_tree_model_get(modello, &riga, COLONNA_TESTO, &t, -1);
-            testi.emplace_back(t);
-            g_free(t);
-        }
-        return testi;
-    }
+    std::vector<std::string> righe() { return righe_della_vista(treeview1); }
     Campi dettaglio() {
         Campi c;
         for (int i = 0; i < 12; ++i) c[i] = testo(voci_dettaglio[i]);

@@ -69,18 +69,7 @@ protected:
         gtk_tree_path_free(percorso);
         svuota_eventi();
     }
-    std::vector<std::string> righe() {
-        std::vector<std::string> testi;
-        GtkTreeModel* modello = gtk_tree_view_get_model(GTK_TREE_VIEW(w("treeview5")));
-        GtkTreeIter riga;
-        for (bool c = modello && gtk_tree_model_get_iter_first(modello, &riga); c; c = gtk_tree_model_iter_next(modello, &riga)) {
-            gchar* t = nullptr;
-            gtk_tree_model_get(modello, &riga, COLONNA_TESTO, &t, -1);
-            testi.emplace_back(t);
-            g_free(t);
-        }
-        return testi;
-    }
+    std::vector<std::string> righe() { return righe_della_vista(w("treeview5")); }
     void conferma_cancellazione() {
         clic("Elimina_sostanze");
         ASSERT_NE(cancella_sostanze, nullptr);

@@ -91,18 +91,7 @@ protected:
         scrivi("find_pazienti", testo_cercato);
         premi_tasto(w("find_pazienti"), tasto);
     }
-    std::vector<std::string> righe() {
-        std::vector<std::string> testi;
-        GtkTreeModel* modello = gtk_tree_view_get_model(GTK_TREE_VIEW(treeview2));
-        GtkTreeIter riga;
-        for (bool c = modello && gtk_tree_model_get_iter_first(modello, &riga); c; c = gtk_tree_model_iter_next(modello, &riga)) {
-            gchar* t = nullptr;
-            gtk_tree_model_get(modello, &riga, COLONNA_TESTO, &t, -1);
-            testi.emplace_back(t);
-            g_free(t);
-        }
-        return testi;
-    }
+    std::vector<std::string> righe() { return righe_della_vista(treeview2); }
     Campi dettaglio() {
         Campi c;
         for (int i = 0; i < 10; ++i) c[i] = testo(voci_dettaglio[i]);

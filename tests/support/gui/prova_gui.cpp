@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/liste.h"
 #include "app/supporto.h"
 #include "protect/core/vlr_crypto.h"
 
@@ -73,6 +74,19 @@ std::vector<std::string> messaggi_aperti() {
     for (GtkWidget* finestra : finestre_aperte("mex")) {
         auto* etichetta = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(finestra), "mex_label"));
         testi.emplace_back(gtk_label_get_text(GTK_LABEL(etichetta)));
+    }
+    return testi;
+}
+
+std::vector<std::string> righe_della_vista(GtkWidget* vista) {
+    std::vector<std::string> testi;
+    GtkTreeModel* modello = gtk_tree_view_get_model(GTK_TREE_VIEW(vista));
+    GtkTreeIter riga;
+    for (bool c = modello && gtk_tree_model_get_iter_first(modello, &riga); c; c = gtk_tree_model_iter_next(modello, &riga)) {
+        gchar* t = nullptr;
+        gtk_tree_model_get(modello, &riga, COLONNA_TESTO, &t, -1);
+        testi.emplace_back(t ? t : "");
+        g_free(t);
     }
     return testi;
 }

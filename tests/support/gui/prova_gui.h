@@ -17,6 +17,8 @@ void premi_tasto(GtkWidget* widget, guint keyval);
 std::vector<std::string> messaggi_aperti();
 // Every open top-level window registered under `nome`.
 std::vector<GtkWidget*> finestre_aperte(const char* nome);
+// Text column of every row of a list view, in order.
+std::vector<std::string> righe_della_vista(GtkWidget* vista);
 std::string leggi_file(const std::string& percorso);
 void scrivi_file(const std::string& percorso, const std::string& contenuto);
 bool esiste_file(const std::string& percorso);
