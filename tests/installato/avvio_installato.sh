@@ -3,7 +3,7 @@
 # executable, shows its main window quickly and carries its catalogue.
 # Needs an X display (the Makefile runs the suite under Xvfb).
 set -u
-albero=${VELARION_DIST:-$1}
+albero=$(readlink -f "${VELARION_DIST:-$1}")
 fallito=0
 controlla() { if eval "$2"; then echo "ok: $1"; else echo "FALLITO: $1"; fallito=1; fi; }
 
@@ -22,8 +22,12 @@ for _ in $(seq 1 300); do
 done
 fine=$(date +%s%N)
 controlla "finestra principale mostrata" "[ $trovata = 1 ]"
-echo "avvio fino alla finestra principale: $(( (fine - inizio) / 1000000 )) ms"
-controlla "cartella di lavoro accanto all'eseguibile" "[ \"\$(readlink /proc/$pid/cwd)\" = \"\$(readlink -f '$albero/bin')\" ]"
+durata=$(( (fine - inizio) / 1000000 ))
+echo "avvio fino alla finestra principale: $durata ms"
+# Measured at about a quarter of a second; the bound only catches a start-up
+# that has begun to do real work (reading or sorting archives) before showing.
+controlla "avvio rapido" "[ $durata -lt 3000 ]"
+controlla "cartella di lavoro accanto all'eseguibile" "kill -0 $pid && [ \"\$(readlink /proc/$pid/cwd)\" = \"\$(readlink -f '$albero/bin')\" ]"
 kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
 controlla "nessun avviso all'avvio" "! grep -Ei 'warning|critical' /tmp/velarion-avvio.$$.log"
 rm -f /tmp/velarion-avvio.$$.log
