@@ -43,12 +43,8 @@ void serpente(cairo_t* cr, double fase) {
 
 }  // namespace
 
-bool scrivi_caduceo(const std::string& percorso, int lato) {
-    Superficie s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, lato, lato));
-    Contesto c(cairo_create(s.get()));
-    cairo_t* cr = c.get();
-    cairo_scale(cr, lato / 128.0, lato / 128.0);
-
+void disegna_caduceo(cairo_t* cr) {
+    cairo_save(cr);
     cairo_set_source_rgb(cr, 0.36, 0.62, 0.62);
     ala(cr, -1);
     ala(cr, 1);
@@ -63,7 +59,14 @@ bool scrivi_caduceo(const std::string& percorso, int lato) {
 
     serpente(cr, 1);
     serpente(cr, -1);
+    cairo_restore(cr);
+}
 
+bool scrivi_caduceo(const std::string& percorso, int lato) {
+    Superficie s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, lato, lato));
+    Contesto c(cairo_create(s.get()));
+    cairo_scale(c.get(), lato / 128.0, lato / 128.0);
+    disegna_caduceo(c.get());
     c.reset();
     const cairo_status_t st = cairo_surface_write_to_png(s.get(), percorso.c_str());
     if (st != CAIRO_STATUS_SUCCESS) {

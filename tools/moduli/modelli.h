@@ -35,6 +35,8 @@ bool scrivi_png(const Modello& m, const std::string& percorso);
 bool scrivi_pdf(const std::string& percorso, std::initializer_list<void (*)(Foglio&)> pagine,
                 const char* titolo);
 
+// The caduceus in a 128-point square from the current origin.
+void disegna_caduceo(cairo_t* cr);
 bool scrivi_caduceo(const std::string& percorso, int lato);
 
 }  // namespace moduli
