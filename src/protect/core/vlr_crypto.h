@@ -78,7 +78,7 @@ std::size_t vlr_crypto_fread_campi(void* ptr, const std::size_t* larghezze, std:
 // bytes): a whole-file rewrite must not store those zeros as if they were data.
 std::size_t vlr_crypto_fread_campi_verificati(void* ptr, const std::size_t* larghezze, std::size_t n_campi,
                                              std::size_t ripetizioni, FILE* stream, std::size_t* illeggibili);
-// The same, then the last byte of every whole field read is set to zero
+// The same as vlr_crypto_fread_campi, then the last byte of every whole field read is set to zero
 // (the archives' rule for text fields), in the same pass. A field width of 0
 // is refused (nothing read, 0 returned, errno EINVAL).
 std::size_t vlr_crypto_fread_campi_chiusi(void* ptr, const std::size_t* larghezze, std::size_t n_campi,
