@@ -24,15 +24,14 @@ char* INDEX_FOUND[MAX_RISULTATI] = {};
 char* ELM_FOUND[MAX_RISULTATI] = {};
 int Item_lista = 0;
 
-namespace {
-
-// pixmap_file = "../img/mini/" + pix (cut to 199 bytes); pixbuf = that picture.
 void carica_immagine(const char* pix) {
     const std::string percorso = std::string("../img/mini/") + (pix && *pix ? pix : get_icon());
     copia_campo(pixmap_file, sizeof pixmap_file, percorso.c_str());
     if (pixbuf) g_object_unref(pixbuf);
     pixbuf = create_new_pixbuf(pixmap_file);
 }
+
+namespace {
 
 GtkListStore* nuovo_store() { return gtk_list_store_new(3, GDK_TYPE_PIXBUF, G_TYPE_STRING, G_TYPE_INT); }
 

@@ -38,6 +38,8 @@ extern GtkListStore* arc_list;         // treeview6, register browser
 // afterwards, in any list, shows it (null when the picture file is missing).
 extern GdkPixbuf* pixbuf;
 extern char pixmap_file[200];  // path of the current row picture
+// pixmap_file = "../img/mini/" + pix (cut to 199 bytes); pixbuf = that picture.
+void carica_immagine(const char* pix);
 
 // Results of the last search of their kind, in row order, null after the last
 // entry (heap texts, g_strdup / g_free).
