@@ -5,6 +5,8 @@
 #include <gdk/gdkkeysyms.h>
 
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "app/liste.h"
 #include "app/supporto.h"
@@ -142,6 +144,17 @@ TEST_F(Composizione, RicercaSenzaCifreEScelta)
 
 TEST_F(Composizione, OlioDueSostanzeEdEccipiente)
 {
+    // The patient first, on the plan page; activating the row leads here.
+    gtk_notebook_set_current_page(GTK_NOTEBOOK(w("notebook4")), 0);
+    svuota_eventi();
+    EXPECT_EQ(righe_della_vista(w("treeview3")), std::vector<std::string>{"MARIO ROSSI"});
+    EXPECT_STREQ(piano.codice_paziente, "RSSMRA");
+    GtkTreePath* prima = gtk_tree_path_new_first();
+    gtk_tree_view_row_activated(GTK_TREE_VIEW(w("treeview3")), prima, nullptr);
+    gtk_tree_path_free(prima);
+    svuota_eventi();
+    EXPECT_EQ(gtk_notebook_get_current_page(GTK_NOTEBOOK(w("notebook4"))), 1);
+
     combo("combo_posologia", 4);  // "5"
     combo("combo_freq", 1);       // "2"
     registra("FM2", "1");
@@ -230,6 +243,23 @@ TEST_F(Composizione, CartineInDuePassi)
     EXPECT_EQ(testo("totale_cannabis"), "120.00");
 }
 
+TEST_F(Composizione, CapsuleApribiliInDuePassi)
+{
+    clic("check_apribili", true);
+    EXPECT_EQ(std::make_tuple(Sel_Cartine, Sel_Olio, Sel_Capsule, Sel_Apribili), std::make_tuple(0, 0, 0, 1));
+    combo("combo_freq", 1);  // "2"
+    registra("FM2", "0,2");
+    EXPECT_EQ(anteprima(), "Prepara FM2 capsula apribili da g 0,2");
+    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(w("label_quantita"))), "Inserisci il numero di capsule");
+    EXPECT_EQ(rosso_quantita(), 13);
+    quantita("60");
+    EXPECT_EQ(anteprima(), "Prepara FM2 capsula apribili da g 0,2 numero 60\n somministra 1 capsula 2 volte al giorno "
+                           "per via orale\n validità 30 giorni ");
+    EXPECT_STREQ(Global_qt_apribili, "60");
+    EXPECT_EQ(testo("capsule_qt"), "60");
+    EXPECT_EQ(testo("totale_cannabis"), "24.00");
+}
+
 TEST_F(Composizione, CapsuleDecarbossilateContateSuTrentaGiorni)
 {
     clic("check_capsule", true);
@@ -273,6 +303,32 @@ TEST_F(Composizione, InalazioneConLOlioApreSelezione)
     EXPECT_EQ(ricetta.forma_farmaceutica, "Cartine");
     EXPECT_EQ(ricetta.via_somministrazione, "Inalatoria tramite specifico inalatore");
     EXPECT_EQ(std::make_tuple(Sel_Cartine, Sel_Olio, Sel_Capsule, Sel_Apribili), std::make_tuple(1, 0, 0, 0));
+}
+
+TEST_F(Composizione, SceltaDellaForma)
+{
+    struct Caso {
+        const char* scelta;
+        const char* acceso;
+        std::tuple<int, int, int, int> flag;  // Sel_Cartine, Sel_Olio, Sel_Capsule, Sel_Apribili
+    } casi[] = {
+        {"Capsule apribili", "check_apribili", {0, 0, 0, 1}},
+        {"Cartine", "check_cartine", {1, 0, 0, 0}},
+        {"Sciroppo", "check_capsule", {0, 0, 1, 0}},  // typed into the combo: nothing changes
+    };
+    for (const auto& c : casi) {
+        clic("check_capsule", true);
+        clic("check_orale", true);
+        clic("check_inalatoria", true);
+        ASSERT_NE(Selezione, nullptr) << c.scelta;
+        GtkWidget* combo_scelta = lookup_widget(Selezione, "combo_selezione");
+        gtk_entry_set_text(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(combo_scelta))), c.scelta);
+        gtk_button_clicked(GTK_BUTTON(lookup_widget(Selezione, "btt_selezione")));
+        svuota_eventi();
+        EXPECT_EQ(Selezione, nullptr);
+        EXPECT_TRUE(attivo(c.acceso)) << c.scelta;
+        EXPECT_EQ(std::make_tuple(Sel_Cartine, Sel_Olio, Sel_Capsule, Sel_Apribili), c.flag) << c.scelta;
+    }
 }
 
 TEST_F(Composizione, SelezioneChiusaDallaCorniceLasciaLOlio)
