@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/core/date.h"
-#include "app/core/testo.h"
+#include "platform/core/testo.h"
 #include "app/supporto.h"
 #include "composer/core/prescrizione.h"
 #include "composer/prescrizione.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/core/righe.h"
-#include "app/core/testo.h"
+#include "platform/core/testo.h"
 #include "app/supporto.h"
 #include "archive/core/archivi.h"
 #include "archive/core/record.h"
@@ -105,10 +105,17 @@ public:
     Riempimento(const Riempimento&) = delete;
     Riempimento& operator=(const Riempimento&) = delete;
 
-    // `ascii`: the text is known to be printable ASCII (it passed the name filter).
-    void aggiungi(int posizione, const char* testo, bool ascii = false) {
+    // `nome`: the text passed the name rule, so it is well-formed UTF-8 but for
+    // a character the field's end may have cut, which is left out.
+    void aggiungi(int posizione, const char* testo, bool nome = false) {
         std::string valido;
-        if (!ascii && !testo_gia_mostrabile(testo)) {
+        if (nome) {
+            const std::size_t n = lunghezza_nome(testo);
+            if (testo[n] != '\0') {
+                valido.assign(testo, n);
+                testo = valido.c_str();
+            }
+        } else if (!testo_gia_mostrabile(testo)) {
             valido = testo_mostrabile(testo);
             testo = valido.c_str();
         }
@@ -172,7 +179,7 @@ void carica(GtkWidget* vista, GtkListStore* store, const char* nome_file, const 
     if (conteggio > 0) {
         leggi_righe(nome_file, forma, conteggio, [&](int posizione, const char* campi) {
             const bool valido = filtro == Filtro::nome_valido;
-            if (valido && !campo_sostanza_valido(campi)) return;
+            if (valido && !nome_valido(campi)) return;
             if (riga == Riga::nome_cognome)
                 lista.aggiungi(posizione, testo_riga_medico(campi, campi + LUNGHEZZA_CAMPO).c_str());
             else

@@ -71,7 +71,7 @@ void make_arc_view(GtkWidget* widget, const char* pix, const char* titolo);
 // "cursor-changed" so the owner's handler shows that record at once.
 //
 // Patients ("pazienti.bin" layout), row text `nome`, only records with a valid
-// name (campo_sostanza_valido). Nothing when `vista` or `lst` is null.
+// name (nome_valido). Nothing when `vista` or `lst` is null.
 void load_list_all(GtkWidget* vista, const char* nome_file, GtkListStore* lst);
 // Doctors ("anagrafica.bin" layout), row text "nome cognome" (at most 127 bytes).
 void load_list12(GtkWidget* vista, const char* nome_file, GtkListStore* lst);

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/core/testo.h"
+#include "platform/core/testo.h"
 #include "app/supporto.h"
 #include "app/widget.h"
 #include "composer/core/posologia.h"

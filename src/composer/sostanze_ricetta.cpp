@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/core/testo.h"
+#include "platform/core/testo.h"
 #include "app/liste.h"
 #include "app/messaggio.h"
 #include "app/supporto.h"

@@ -2,13 +2,14 @@
 #include "protect/core/vlr_crypto.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
 
-#include "archive/core/riscrittura.h"
+#include "protect/core/riscrittura.h"
 #include "protect/core/vlr_crypto_interno.h"
 
 int vlr_crypto_enabled = 0;
@@ -180,18 +181,22 @@ struct LetturaACampi {
     const VlrDecodificatore* decodifica;  // nullptr: the stream is plain
     int sensitive;
     bool chiudi;
+    std::atomic<std::size_t>* illeggibili = nullptr;  // fields no candidate turned into text
 
     void record(std::size_t da, std::size_t a) const {
+        std::size_t persi = 0;
         for (std::size_t r = da; r < a; ++r) {
             std::size_t pos = r * per_record;
             for (std::size_t c = 0; c < n_campi && pos < totale; ++c) {
                 const std::size_t w = std::min(larghezze[c], totale - pos);
-                if (decodifica && c < n_decodificati)
-                    (*decodifica)(byte + pos, w, offset + static_cast<long>(pos), sensitive);
+                if (decodifica && c < n_decodificati &&
+                    !(*decodifica)(byte + pos, w, offset + static_cast<long>(pos), sensitive))
+                    ++persi;
                 if (chiudi && w == larghezze[c]) byte[pos + w - 1] = 0;
                 pos += w;
             }
         }
+        if (illeggibili) *illeggibili += persi;
     }
 
     // Large reads (a whole archive) are decoded by a few threads, each on its
@@ -222,7 +227,9 @@ struct LetturaACampi {
 };
 
 std::size_t leggi_a_campi(void* ptr, const std::size_t* larghezze, std::size_t n_campi, std::size_t n_decodificati,
-                          std::size_t ripetizioni, FILE* stream, bool chiudi) {
+                          std::size_t ripetizioni, FILE* stream, bool chiudi,
+                          std::size_t* illeggibili = nullptr) {
+    if (illeggibili) *illeggibili = 0;
     std::size_t per_record = 0;
     for (std::size_t c = 0; c < n_campi; ++c) per_record += larghezze[c];
     if (!ptr || per_record == 0 || ripetizioni == 0) return 0;
@@ -233,9 +240,12 @@ std::size_t leggi_a_campi(void* ptr, const std::size_t* larghezze, std::size_t n
     const bool decodifica = s && (s->raw_dictionary || s->sensitive);
     if (!decodifica && !chiudi) return totale;
     const VlrDecodificatore decodificatore;
+    std::atomic<std::size_t> persi{0};
     const LetturaACampi lettura{static_cast<unsigned char*>(ptr), totale, offset, larghezze, n_campi, n_decodificati,
-                                per_record, decodifica ? &decodificatore : nullptr, s ? s->sensitive : 0, chiudi};
+                                per_record, decodifica ? &decodificatore : nullptr, s ? s->sensitive : 0, chiudi,
+                                &persi};
     lettura.tutti();
+    if (illeggibili) *illeggibili = persi;
     return totale;
 }
 
@@ -249,6 +259,11 @@ std::size_t vlr_crypto_fread_campi_parziale(void* ptr, const std::size_t* larghe
 std::size_t vlr_crypto_fread_campi(void* ptr, const std::size_t* larghezze, std::size_t n_campi,
                                    std::size_t ripetizioni, FILE* stream) {
     return leggi_a_campi(ptr, larghezze, n_campi, n_campi, ripetizioni, stream, false);
+}
+
+std::size_t vlr_crypto_fread_campi_verificati(void* ptr, const std::size_t* larghezze, std::size_t n_campi,
+                                             std::size_t ripetizioni, FILE* stream, std::size_t* illeggibili) {
+    return leggi_a_campi(ptr, larghezze, n_campi, n_campi, ripetizioni, stream, false, illeggibili);
 }
 
 std::size_t vlr_crypto_fread_campi_chiusi(void* ptr, const std::size_t* larghezze, std::size_t n_campi,

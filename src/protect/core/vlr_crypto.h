@@ -71,7 +71,12 @@ FILE* vlr_crypto_fopen_come(const char* path, const char* mode, const char* nome
 // layer's state while the caller waits for them.
 std::size_t vlr_crypto_fread_campi(void* ptr, const std::size_t* larghezze, std::size_t n_campi,
                                    std::size_t ripetizioni, FILE* stream);
-// The same, then the last byte of every whole field read is set to zero
+// The same, and `illeggibili` receives the number of fields that were not
+// empty on disk but that no candidate turned into text (read back as zero
+// bytes): a whole-file rewrite must not store those zeros as if they were data.
+std::size_t vlr_crypto_fread_campi_verificati(void* ptr, const std::size_t* larghezze, std::size_t n_campi,
+                                             std::size_t ripetizioni, FILE* stream, std::size_t* illeggibili);
+// The same as vlr_crypto_fread_campi, then the last byte of every whole field read is set to zero
 // (the archives' rule for text fields), in the same pass.
 std::size_t vlr_crypto_fread_campi_chiusi(void* ptr, const std::size_t* larghezze, std::size_t n_campi,
                                           std::size_t ripetizioni, FILE* stream);
