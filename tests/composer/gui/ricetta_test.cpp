@@ -4,6 +4,7 @@
 // preview, the totals and the shared prescription state checked at each step.
 #include <gdk/gdkkeysyms.h>
 
+#include <algorithm>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -34,6 +35,7 @@ protected:
         ASSERT_TRUE(sostanza_aggiungi("FM19", 0));
         ASSERT_TRUE(sostanza_aggiungi("Olio di oliva", 1));
         ASSERT_TRUE(sostanza_aggiungi("Bedrocan", 0));
+        ASSERT_TRUE(sostanza_aggiungi("Fiòre di Sicilia", 0));
         scheda paziente{};
         imposta_campo(paziente.nome, "MARIO ROSSI");
         imposta_campo(paziente.codice, "RSSMRA");
@@ -135,6 +137,18 @@ TEST_F(Composizione, RicercaSenzaCifreEScelta)
     EXPECT_TRUE(forme_insensibili());
     EXPECT_EQ(rosso_quantita(), 54);
 
+    // An accented name is a name: listed, and picked from the whole archive too.
+    cerca("fi");
+    EXPECT_EQ(ricetta.nome_can, "Fiòre di Sicilia");
+    premi("reload_sostanze2");
+    const std::vector<std::string> tutte = righe_della_vista(w("treeview4"));
+    const auto riga = std::find(tutte.begin(), tutte.end(), "Fiòre di Sicilia");
+    ASSERT_NE(riga, tutte.end());
+    GtkTreePath* percorso = gtk_tree_path_new_from_indices(static_cast<int>(riga - tutte.begin()), -1);
+    gtk_tree_view_set_cursor(GTK_TREE_VIEW(w("treeview4")), percorso, nullptr, FALSE);
+    gtk_tree_path_free(percorso);
+    EXPECT_EQ(ricetta.nome_can, "Fiòre di Sicilia");
+
     // Nothing found: the text stays, the buttons keep their state.
     premi("reload_sostanze2");
     cerca("zzz");
@@ -162,7 +176,7 @@ TEST_F(Composizione, OlioDueSostanzeEdEccipiente)
     EXPECT_EQ(testo("totale_cannabis"), "1.00");
     EXPECT_EQ(testo("quantita_sostanze"), "");
     EXPECT_EQ(nome_fuoco(), "cerca_sostanze");
-    EXPECT_EQ(righe_della_vista(w("treeview4")).size(), 4u);  // the whole archive again
+    EXPECT_EQ(righe_della_vista(w("treeview4")).size(), 5u);  // the whole archive again
     EXPECT_TRUE(forme_insensibili());
     EXPECT_EQ(Salva_prescrizione, 1);
     EXPECT_EQ(Cerca_in_ricetta, 0);
