@@ -255,6 +255,24 @@ TEST_F(Composizione, CartineInDuePassi)
     EXPECT_EQ(anteprima(), "Prepara FM2 cartine da g 1 numero 30\n somministra 2 cartine 2 volte al giorno per via "
                            "orale\n Validità 30 giorni ");
     EXPECT_EQ(testo("totale_cannabis"), "120.00");
+
+    // The capsule count is not part of the sachets' text: the preview stays,
+    // the count is taken, and the sachets' total follows the number typed.
+    const std::string prima = anteprima();
+    gtk_entry_set_text(GTK_ENTRY(w("capsule_qt")), "12");
+    svuota_eventi();
+    EXPECT_EQ(anteprima(), prima);
+    EXPECT_EQ(Global_qt_cps, 12);
+    EXPECT_EQ(testo("totale_cannabis"), "120.00");
+
+    // Enter on an empty quantity: the prescription may be saved, search mode ends.
+    Salva_prescrizione = 0;
+    Cerca_in_ricetta = 1;
+    premi_tasto(w("quantita_sostanze"), GDK_Return);
+    svuota_eventi();
+    EXPECT_EQ(Salva_prescrizione, 1);
+    EXPECT_EQ(Cerca_in_ricetta, 0);
+    EXPECT_EQ(anteprima(), prima);
 }
 
 TEST_F(Composizione, CapsuleApribiliInDuePassi)
