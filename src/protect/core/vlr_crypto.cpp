@@ -1,6 +1,8 @@
 // The stream calls of the file layer and its table of open streams.
 #include "protect/core/vlr_crypto.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -56,6 +58,16 @@ void vlr_crypto_register_file(FILE* stream, const char* nome_classe, const char*
         return;
     }
     // Table full: the stream is handled as plain.
+}
+
+// Archives are regular files. A folder or device named like one is never
+// opened: a folder's "size" is huge and a pipe blocks the opening itself, so
+// either would freeze the program; it counts as absent.
+bool file_regolare_o_assente(const char* path) {
+    struct stat st;
+    if (::stat(path, &st) != 0 || S_ISREG(st.st_mode)) return true;
+    errno = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+    return false;
 }
 
 bool solo_lettura(const char* mode) {
@@ -139,6 +151,7 @@ FILE* vlr_crypto_fopen(const char* path, const char* mode) {
         errno = EINVAL;
         return nullptr;
     }
+    if (!file_regolare_o_assente(path)) return nullptr;
     FILE* stream = std::fopen(path, mode);
     if (!stream) return nullptr;
     vlr_crypto_register_file(stream, path, mode);
@@ -151,6 +164,7 @@ FILE* vlr_crypto_fopen_come(const char* path, const char* mode, const char* nome
         errno = EINVAL;
         return nullptr;
     }
+    if (!file_regolare_o_assente(path)) return nullptr;
     FILE* stream = std::fopen(path, mode);
     if (!stream) return nullptr;
     vlr_crypto_register_file(stream, nome_classe, mode);
@@ -268,6 +282,11 @@ std::size_t vlr_crypto_fread_campi_verificati(void* ptr, const std::size_t* larg
 
 std::size_t vlr_crypto_fread_campi_chiusi(void* ptr, const std::size_t* larghezze, std::size_t n_campi,
                                           std::size_t ripetizioni, FILE* stream) {
+    // A field of no bytes has no last byte to close: refused before reading.
+    if (!larghezze || std::find(larghezze, larghezze + n_campi, std::size_t{0}) != larghezze + n_campi) {
+        errno = EINVAL;
+        return 0;
+    }
     return leggi_a_campi(ptr, larghezze, n_campi, n_campi, ripetizioni, stream, true);
 }
 
