@@ -10,13 +10,13 @@
 #include "app/supporto.h"
 #include "app/widget.h"
 #include "composer/base.h"
+#include "composer/prescrizione.h"
 #include "protect/Protezione.h"
 #include "registry/MateriePrime.h"
 #include "registry/anagrafica.h"
 #include "registry/pazienti.h"
 #include "registry/seleziona_medico.h"
 
-int PRESCRIZIONE_OPEN = 0;
 int REGISTRO_OPEN = 0;
 int SOSTANZE_OPEN = 0;
 int PAZIENTI_OPEN = 0;
@@ -55,7 +55,7 @@ struct VoceLancio {
 };
 
 const VoceLancio voci[9] = {
-    {&PRESCRIZIONE_OPEN, N_("Prescrizione è iconizzato"), N_("Prescrizione è iconizzato"), true, nullptr, nullptr},
+    {&PRESCRIZIONE_OPEN, N_("Prescrizione è iconizzato"), N_("Prescrizione è iconizzato"), true, nullptr, [](Origine) { prescrizione(); }},
     {&REGISTRO_OPEN, N_("Registro prescrizioni è già aperto"), N_("Registro prescrizioni è già aperto"), false, nullptr, nullptr},
     {&SOSTANZE_OPEN, N_("Archivio materie prime già aperto"), N_("Archivio sostanze già aperto"), false, nullptr, apri_materie_prime},
     {&PAZIENTI_OPEN, N_("Anagrafica pazienti è già aperta"), N_("Anagrafica pazienti è già aperto"), false, nullptr, apri_pazienti},
