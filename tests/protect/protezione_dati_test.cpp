@@ -94,7 +94,9 @@ TEST_F(Protezione, FileDiProtezione) {
         if (c.contenuto) scrivi(FILE_PROTEZIONE, c.contenuto);
         int attiva = 7;
         EXPECT_EQ(leggi_config_protezione(&attiva), c.leggibile) << (c.contenuto ? c.contenuto : "(assente)");
-        if (c.leggibile) EXPECT_EQ(attiva, c.attiva) << c.contenuto;
+        if (c.leggibile) {
+            EXPECT_EQ(attiva, c.attiva) << c.contenuto;
+        }
     }
 
     ::umask(022);
@@ -125,7 +127,9 @@ TEST_F(Protezione, ModoAllAvvio) {
         ::unlink(FILE_PROTEZIONE);
         ::unlink(FILE_ACCESSO);
         if (c.protezione) scrivi(FILE_PROTEZIONE, c.protezione);
-        if (c.credenziali) ASSERT_TRUE(scrivi_config_accesso("mario", "password1"));
+        if (c.credenziali) {
+            ASSERT_TRUE(scrivi_config_accesso("mario", "password1"));
+        }
         EXPECT_EQ(protezione_attiva_all_avvio(), c.attesa) << (c.protezione ? c.protezione : "(assente)") << c.credenziali;
     }
 }
