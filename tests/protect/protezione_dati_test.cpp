@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <glib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -300,8 +299,6 @@ TEST_F(Protezione, GuastoDiScritturaSulTerzoArchivio) {
 }
 
 TEST_F(Protezione, CartellaNonScrivibile) {
-    // Root writes into any folder: the check runs in a child process as an
-    // ordinary user, owner of the working folder.
     const auto prova = []() -> int {
         if (::mkdir("chiusa", 0700) != 0 || ::chdir("chiusa") != 0) return 1;
         archivi_in_chiaro();
@@ -315,22 +312,7 @@ TEST_F(Protezione, CartellaNonScrivibile) {
         if (istantanea() != prima) return 4;
         return 0;
     };
-    if (::geteuid() != 0) {
-        EXPECT_EQ(prova(), 0);
-        return;
-    }
-    constexpr uid_t nessuno = 65534;
-    ASSERT_EQ(::chown(".", nessuno, nessuno), 0);
-    const pid_t figlio = ::fork();
-    ASSERT_GE(figlio, 0);
-    if (figlio == 0) {
-        if (::setgid(nessuno) != 0 || ::setuid(nessuno) != 0) ::_exit(10);
-        ::_exit(prova());
-    }
-    int stato = 0;
-    ASSERT_EQ(::waitpid(figlio, &stato, 0), figlio);
-    ASSERT_TRUE(WIFEXITED(stato));
-    EXPECT_EQ(WEXITSTATUS(stato), 0);
+    EXPECT_EQ(come_utente_comune(prova), 0);
 }
 
 TEST_F(Protezione, ArchivioIlleggibileDaAprire) {

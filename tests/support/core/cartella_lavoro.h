@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,12 @@ protected:
 private:
     std::string precedente;
 };
+
+// Runs `prova` as an ordinary user who owns the working folder: root writes
+// into any folder, so then it runs in a child process that gives up root.
+// Returns what `prova` returns (0 when it passed), or a number above 100
+// when the child could not be run.
+int come_utente_comune(const std::function<int()>& prova);
 
 using Byte = std::vector<unsigned char>;
 
