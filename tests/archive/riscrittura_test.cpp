@@ -22,20 +22,6 @@ namespace {
 
 using Riscrittura = CartellaLavoro;
 
-bool contiene(const Byte& b, const std::string& testo) {
-    return std::search(b.begin(), b.end(), testo.begin(), testo.end()) != b.end();
-}
-
-std::vector<std::string> file_in(const std::string& cartella) {
-    std::vector<std::string> nomi;
-    if (GDir* d = g_dir_open(cartella.c_str(), 0, nullptr)) {
-        while (const char* n = g_dir_read_name(d)) nomi.push_back(n);
-        g_dir_close(d);
-    }
-    std::sort(nomi.begin(), nomi.end());
-    return nomi;
-}
-
 bool scrivi_testo(FILE* f, const std::string& testo) {
     return vlr_crypto_fwrite(testo.data(), 1, testo.size(), f) == testo.size();
 }

@@ -21,20 +21,6 @@ namespace {
 
 using Protezione = CartellaLavoro;
 
-bool contiene(const Byte& b, const std::string& testo) {
-    return std::search(b.begin(), b.end(), testo.begin(), testo.end()) != b.end();
-}
-
-std::vector<std::string> file_in(const std::string& cartella) {
-    std::vector<std::string> nomi;
-    if (GDir* d = g_dir_open(cartella.c_str(), 0, nullptr)) {
-        while (const char* n = g_dir_read_name(d)) nomi.push_back(n);
-        g_dir_close(d);
-    }
-    std::sort(nomi.begin(), nomi.end());
-    return nomi;
-}
-
 void scrivi(const char* nome, const std::string& testo) { scrivi_byte_file(nome, Byte(testo.begin(), testo.end())); }
 
 std::string leggi(const char* nome) {

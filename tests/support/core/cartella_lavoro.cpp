@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <random>
@@ -109,4 +110,18 @@ int come_utente_comune(const std::function<int()>& prova) {
     int stato = 0;
     if (::waitpid(figlio, &stato, 0) != figlio || !WIFEXITED(stato)) return 103;
     return WEXITSTATUS(stato);
+}
+
+bool contiene(const Byte& b, const std::string& testo) {
+    return std::search(b.begin(), b.end(), testo.begin(), testo.end()) != b.end();
+}
+
+std::vector<std::string> file_in(const std::string& cartella) {
+    std::vector<std::string> nomi;
+    if (GDir* d = g_dir_open(cartella.c_str(), 0, nullptr)) {
+        while (const char* n = g_dir_read_name(d)) nomi.push_back(n);
+        g_dir_close(d);
+    }
+    std::sort(nomi.begin(), nomi.end());
+    return nomi;
 }

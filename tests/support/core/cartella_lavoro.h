@@ -38,6 +38,10 @@ Byte byte_del_file(const std::string& nome);
 void scrivi_byte_file(const std::string& nome, const Byte& contenuto);
 bool esiste(const std::string& nome);
 long dimensione_file(const std::string& nome);
+// True when `testo` appears anywhere in the bytes.
+bool contiene(const Byte& b, const std::string& testo);
+// The names in a folder, sorted.
+std::vector<std::string> file_in(const std::string& cartella);
 // Deterministic pseudo-random bytes.
 Byte byte_casuali(std::size_t n, unsigned seme);
 // The bytes XORed with `chiave` by file position starting at `offset`.
