@@ -16,7 +16,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 
 namespace moduli {
 
