@@ -1,6 +1,5 @@
 #include "app/avvio.h"
 
-#include <fontconfig/fontconfig.h>
 #include <glib/gi18n.h>
 #include <gtk/gtk.h>
 #include <libintl.h>
@@ -14,21 +13,6 @@
 
 namespace {
 std::string cartella_avvio;
-
-constexpr const char* regole_caratteri = R"(<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
-<fontconfig>
-  <match target="pattern">
-    <test name="family"><string>Arial Bold</string></test>
-    <edit name="family" mode="assign" binding="same"><string>Arial</string></edit>
-    <edit name="weight" mode="assign" binding="same"><const>bold</const></edit>
-  </match>
-  <alias binding="same">
-    <family>Arial</family>
-    <prefer><family>Liberation Sans</family></prefer>
-  </alias>
-</fontconfig>
-)";
 }  // namespace
 
 const char* imposta_cartella_eseguibile() {
@@ -37,11 +21,6 @@ const char* imposta_cartella_eseguibile() {
     if (!imposta_cartella_corrente(cartella_avvio))
         g_warning("Impossibile impostare la cartella di avvio di Velarion");
     return cartella_avvio.c_str();
-}
-
-void carica_regole_caratteri() {
-    FcConfig* configurazione = FcConfigGetCurrent();
-    FcConfigParseAndLoadFromMemory(configurazione, reinterpret_cast<const FcChar8*>(regole_caratteri), FcTrue);
 }
 
 int velarion_main(int argc, char** argv) {
