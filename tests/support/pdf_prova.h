@@ -23,6 +23,15 @@ inline std::string uscita_comando(std::vector<std::string> argomenti) {
     return testo;
 }
 
+// The value of one line of `pdfinfo`, without the blanks around it.
+inline std::string campo_pdfinfo(const std::string& info, const std::string& nome) {
+    const std::size_t a = info.find(nome + ":");
+    if (a == std::string::npos) return {};
+    std::size_t inizio = info.find_first_not_of(' ', a + nome.size() + 1);
+    const std::size_t fine = info.find('\n', inizio);
+    return info.substr(inizio, fine - inizio);
+}
+
 // One word of `pdftotext -bbox`, in points from the top-left corner.
 struct ParolaPdf {
     std::string testo;
