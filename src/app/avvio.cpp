@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/supporto.h"
+#include "output/core/pdf.h"
 #include "platform/core/processo.h"
 #include "protect/accesso.h"
 #include "protect/core/vlr_crypto.h"
@@ -25,6 +26,7 @@ const char* imposta_cartella_eseguibile() {
 
 int velarion_main(int argc, char** argv) {
     carica_regole_caratteri();
+    svuota_cartella_temporanea_velarion();
     const std::string cartella = imposta_cartella_eseguibile();
     // The catalogue lives in the tree beside the executable, wherever the tree is.
     const std::string catalogo = (cartella.empty() ? std::string("..") : cartella + "/..") + "/share/locale";
