@@ -38,13 +38,14 @@ void stampa_e_apri_pdf(const char* file_input) {
 
 void mostra_errore_pdf(const char* ripiego) { messaggio(ultimo_errore_pdf[0] ? ultimo_errore_pdf : ripiego); }
 
-void esegui_pulsante_documento(int prescrizione_presente, GeneratorePdf generatore, const char* ripiego) {
+void esegui_pulsante_documento(int prescrizione_presente, GtkWidget* finestra, GeneratorePdf generatore,
+                               const char* ripiego) {
     if (!prescrizione_presente) {
         gdk_beep();
         messaggio(_("Inserisci prima una prescrizione"));
         return;
     }
-    char* percorso = generatore();
+    char* percorso = generatore(finestra);
     if (!percorso) {
         mostra_errore_pdf(ripiego);
         return;

@@ -6,6 +6,7 @@
 
 #include "app/core/testo.h"
 #include "composer/core/numeri.h"
+#include "composer/core/quantita.h"
 #include "output/core/pdf.h"
 
 namespace {
@@ -28,16 +29,6 @@ std::string formato(const char* fmt, ...) {
 std::string taglia(std::string testo, std::size_t massimo) {
     testo.resize(taglio_utf8(testo.c_str(), massimo));
     return testo;
-}
-
-// Grams typed as parts joined by "+": the sum of the parts.
-double somma_parti(const char* testo) {
-    if (!testo || !*testo) return 0;
-    double somma = 0;
-    gchar** parti = g_strsplit(testo, "+", -1);
-    for (gchar** p = parti; *p; ++p) somma += numero_da_testo(*p);
-    g_strfreev(parti);
-    return somma;
 }
 
 void segno(cairo_t* cr, bool condizione, double x, double y) {
@@ -72,7 +63,7 @@ RigaDose riga_dose_prescrizione(const DatiPaginaPrescrizione& d) {
         // Grams per unit times units per administration. Without either
         // quantity there is nothing to multiply: no line rather than a made-up 0.
         if (!d.quantita_cn || !d.posologia_quantita) return {330, {}};
-        const float dose = static_cast<float>(somma_parti(d.quantita_cn)) * static_cast<float>(numero_da_testo(d.posologia_quantita));
+        const float dose = static_cast<float>(somma_quantita_testo(d.quantita_cn)) * static_cast<float>(numero_da_testo(d.posologia_quantita));
         return {330, formato("g %.2f", dose)};
     }
     // Milligrams per administration: the daily dose over the administrations

@@ -144,13 +144,13 @@ TEST_F(Documenti, IDocumentiCheNonSiPossonoMostrareSonoDettiECancellati) {
     }
 }
 
-char* generatore_fallito() { return nullptr; }
-char* generatore_con_errore() {
+char* generatore_fallito(GtkWidget*) { return nullptr; }
+char* generatore_con_errore(GtkWidget*) {
     imposta_errore_pdf("Errore caricamento ../png/prova.png: file not found");
     return nullptr;
 }
 int chiamate_generatore = 0;
-char* generatore_contato() {
+char* generatore_contato(GtkWidget*) {
     ++chiamate_generatore;
     return nullptr;
 }
@@ -169,7 +169,7 @@ TEST_F(Documenti, IlPulsanteDiUnDocumento) {
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
         ultimo_errore_pdf[0] = '\0';
-        esegui_pulsante_documento(c.presente, c.generatore, "Errore creazione prescrizione");
+        esegui_pulsante_documento(c.presente, nullptr, c.generatore, "Errore creazione prescrizione");
         ASSERT_EQ(messaggi_aperti().size(), 1u);
         EXPECT_EQ(messaggi_aperti()[0], c.atteso);
         for (GtkWidget* m : finestre_aperte("mex")) gtk_widget_destroy(m);
