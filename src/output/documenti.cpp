@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/core/testo.h"
+#include "platform/core/testo.h"
 #include "app/messaggio.h"
 #include "output/core/pdf.h"
 #include "output/core/visualizzatore.h"

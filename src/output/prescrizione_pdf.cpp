@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/core/testo.h"
+#include "platform/core/testo.h"
 #include "app/supporto.h"
 #include "archive/core/archivi.h"
 #include "composer/core/prescrizione.h"

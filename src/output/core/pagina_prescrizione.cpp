@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/core/testo.h"
+#include "platform/core/testo.h"
 #include "composer/core/numeri.h"
 #include "composer/core/quantita.h"
 #include "output/core/pdf.h"

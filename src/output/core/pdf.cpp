@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/core/testo.h"
+#include "platform/core/testo.h"
 #include "protect/core/vlr_crypto.h"
 
 char ultimo_errore_pdf[1024] = "";

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "app/supporto.h"
-#include "app/core/testo.h"
+#include "platform/core/testo.h"
 #include "archive/core/archivi.h"
 #include "composer/core/prescrizione.h"
 #include "output/core/pdf.h"
