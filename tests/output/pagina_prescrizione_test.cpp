@@ -165,9 +165,11 @@ TEST_F(PaginaPrescrizione, OgniFormaHaOgniTestoEOgniSegnoAlSuoPosto) {
          {{"Bedrocan", 60, 159.05}, {"x", 60, 307}, {"x", 425, 379}, {"g", 245, 409}, {"mg", 325, 480}, {"x", 60, 632}},
          {{"x", 60, 274}, {"x", 60, 378}, {"x", 317, 378}, {"x", 60, 409}, {"g", 330, 480}, {"x", 60, 612}}},
     };
+    // The template the build makes for the installation tree.
+    const std::string modello = std::string(VELARION_TREE_DIR) + "/png/prescrizione-300dpi.png";
     for (Caso& c : casi) {
         SCOPED_TRACE(c.nome);
-        char* percorso = crea_pdf_prescrizione(c.dati, "prescrizione-300dpi.png");
+        char* percorso = crea_pdf_prescrizione(c.dati, modello.c_str());
         ASSERT_NE(percorso, nullptr) << ultimo_errore_pdf;
         const std::vector<ParolaPdf> parole = parole_pdf(percorso);
         std::vector<Atteso> attese = parti_comuni;
