@@ -3,10 +3,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "app/deskbase.h"
 #include "app/info.h"
 #include "app/supporto.h"
 #include "support/gui/prova_gui.h"
+#include "support/gui/visualizzatore_finto.h"
 
 namespace {
 
@@ -152,23 +155,18 @@ TEST_F(Informazioni, LaLicenzaEUnaSolaEChiuderlaChiudeAncheLeInformazioni) {
 }
 
 TEST_F(Informazioni, IlManualeSiApreNelVisualizzatoreOSoloUnAvviso) {
-    // A viewer that writes its arguments and ends.
-    ASSERT_EQ(g_remove("../reader"), 0);
-    ASSERT_EQ(g_mkdir("../reader", 0755), 0);
-    scrivi_file("../reader/viewer", "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$(dirname \"$0\")/avvio.tmp\"\n"
-                                   "mv \"$(dirname \"$0\")/avvio.tmp\" \"$(dirname \"$0\")/avvio\"\n");
-    ASSERT_EQ(chmod("../reader/viewer", 0755), 0);
+    installa_visualizzatore_finto("../reader");
     ASSERT_EQ(g_remove("../png"), 0);
     ASSERT_EQ(g_mkdir_with_parents("../png/pdf", 0755), 0);
     attiva_about();
 
     struct Caso {
         const char* crea;  // manual files present
-        const char* atteso;
     } casi[] = {
-        {"../png/pdf/Manuale_Velarion.pdf", "../png/pdf/Manuale_Velarion.pdf\n"},
-        {"png/pdf/Manuale_Velarion.pdf", "png/pdf/Manuale_Velarion.pdf\n"},  // the first candidate wins
+        {"../png/pdf/Manuale_Velarion.pdf"},
+        {"png/pdf/Manuale_Velarion.pdf"},  // the first candidate wins
     };
+    std::vector<std::vector<std::string>> attesi;
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.crea);
         gchar* cartella_manuale = g_path_get_dirname(c.crea);
@@ -176,16 +174,17 @@ TEST_F(Informazioni, IlManualeSiApreNelVisualizzatoreOSoloUnAvviso) {
         g_free(cartella_manuale);
         scrivi_file(c.crea, "%PDF-1.5\n");
         g_signal_emit_by_name(lookup_widget(Info, "btt_banuale"), "clicked");
-        for (int i = 0; i < 100 && !esiste_file("../reader/avvio"); ++i) attendi(10);
-        EXPECT_EQ(leggi_file("../reader/avvio"), c.atteso);
-        g_remove("../reader/avvio");
+        attesi.push_back({c.crea});
+        std::sort(attesi.begin(), attesi.end());
+        EXPECT_EQ(avvii_visualizzatore("../reader", attesi.size()), attesi);
     }
 
     g_remove("png/pdf/Manuale_Velarion.pdf");
     g_remove("../png/pdf/Manuale_Velarion.pdf");
     g_signal_emit_by_name(lookup_widget(Info, "btt_banuale"), "clicked");
     attendi(100);
-    EXPECT_FALSE(esiste_file("../reader/avvio"));
+    EXPECT_EQ(avvii_visualizzatore("../reader", attesi.size()).size(), attesi.size());
+    chiudi_visualizzatori("../reader");
     const auto avvisi = prendi_avvisi();
     ASSERT_EQ(avvisi.size(), 1u);
     EXPECT_NE(avvisi[0].find("Manuale Velarion non trovato"), std::string::npos);

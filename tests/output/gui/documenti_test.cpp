@@ -14,17 +14,9 @@
 #include "output/documenti.h"
 #include "output/print_model.h"
 #include "support/gui/prova_gui.h"
+#include "support/gui/visualizzatore_finto.h"
 
 namespace {
-
-// A viewer that writes its arguments into reader/avvio.<pid> and stays open
-// until reader/chiudi appears, like a window the user has not closed yet.
-constexpr const char* visualizzatore_finto = R"(#!/bin/sh
-cartella=$(dirname "$0")
-printf '%s\n' "$@" > "$cartella/avvio.tmp.$$"
-mv "$cartella/avvio.tmp.$$" "$cartella/avvio.$$"
-while [ ! -e "$cartella/chiudi" ]; do sleep 0.02; done
-)";
 
 class Documenti : public ProvaGui {
 protected:
@@ -32,43 +24,19 @@ protected:
         ProvaGui::SetUp();
         imposta_basi_temporanee((cartella + "/cache").c_str(), (cartella + "/tmp").c_str());
         temp = cartella + "/cache/Velarion/Temp";
-        // A reader folder of our own in place of the tree's.
+        // A reader folder of our own in place of the tree's, no viewer yet.
         reader = cartella + "/reader";
-        ASSERT_EQ(g_remove(reader.c_str()), 0);
-        ASSERT_EQ(g_mkdir(reader.c_str(), 0755), 0);
+        installa_visualizzatore_finto(reader);
+        g_remove((reader + "/viewer").c_str());
     }
     void TearDown() override {
-        scrivi_file(reader + "/chiudi", "");
+        chiudi_visualizzatori(reader);
         attendi(100);
         imposta_basi_temporanee(nullptr, nullptr);
         ProvaGui::TearDown();
     }
-    void installa_visualizzatore(mode_t modo = 0755) {
-        scrivi_file(reader + "/viewer", visualizzatore_finto);
-        ASSERT_EQ(chmod((reader + "/viewer").c_str(), modo), 0);
-    }
-    // Arguments of every viewer started so far (waits up to a second for `quanti`).
-    std::vector<std::vector<std::string>> avvii(std::size_t quanti) {
-        std::vector<std::vector<std::string>> trovati;
-        for (int i = 0; i < 100; ++i) {
-            trovati.clear();
-            GDir* d = g_dir_open(reader.c_str(), 0, nullptr);
-            while (const char* n = d ? g_dir_read_name(d) : nullptr) {
-                if (!g_str_has_prefix(n, "avvio.") || g_str_has_prefix(n, "avvio.tmp")) continue;
-                gchar** righe = g_strsplit(leggi_file(reader + "/" + n).c_str(), "\n", -1);
-                std::vector<std::string> argomenti;
-                for (gchar** r = righe; *r; ++r)
-                    if (**r) argomenti.emplace_back(*r);
-                g_strfreev(righe);
-                trovati.push_back(argomenti);
-            }
-            if (d) g_dir_close(d);
-            if (trovati.size() >= quanti) break;
-            attendi(10);
-        }
-        std::sort(trovati.begin(), trovati.end());
-        return trovati;
-    }
+    void installa_visualizzatore(mode_t modo = 0755) { installa_visualizzatore_finto(reader, modo); }
+    std::vector<std::vector<std::string>> avvii(std::size_t quanti) { return avvii_visualizzatore(reader, quanti); }
     std::string nuovo_pdf() {
         char* percorso = crea_file_temporaneo_estensione("prescrizioneXXXXXX", ".pdf");
         EXPECT_NE(percorso, nullptr);
@@ -102,7 +70,7 @@ TEST_F(Documenti, OgniDocumentoHaIlSuoVisualizzatoreEIlFileVaViaQuandoSiChiude) 
     attendi(100);
     EXPECT_TRUE(esiste_file(primo));
     EXPECT_TRUE(esiste_file(secondo));
-    scrivi_file(reader + "/chiudi", "");
+    chiudi_visualizzatori(reader);
     EXPECT_TRUE(sparisce(primo));
     EXPECT_TRUE(sparisce(secondo));
 }

@@ -13,16 +13,10 @@
 #include "output/core/pdf.h"
 #include "output/prescrizione_pdf.h"
 #include "support/gui/prova_gui.h"
+#include "support/gui/visualizzatore_finto.h"
 #include "support/pdf_prova.h"
 
 namespace {
-
-constexpr const char* visualizzatore_finto = R"(#!/bin/sh
-cartella=$(dirname "$0")
-printf '%s\n' "$@" > "$cartella/avvio.tmp"
-mv "$cartella/avvio.tmp" "$cartella/avvio"
-while [ ! -e "$cartella/chiudi" ]; do sleep 0.02; done
-)";
 
 class PulsantePrescrizione : public ProvaGui {
 protected:
@@ -30,10 +24,7 @@ protected:
         ProvaGui::SetUp();
         imposta_basi_temporanee((cartella + "/cache").c_str(), (cartella + "/tmp").c_str());
         temp = cartella + "/cache/Velarion/Temp";
-        ASSERT_EQ(g_remove("../reader"), 0);
-        ASSERT_EQ(g_mkdir("../reader", 0755), 0);
-        scrivi_file("../reader/viewer", visualizzatore_finto);
-        ASSERT_EQ(chmod("../reader/viewer", 0755), 0);
+        installa_visualizzatore_finto("../reader");
         // A template of our own in place of the tree's pictures.
         ASSERT_EQ(g_remove("../png"), 0);
         ASSERT_EQ(g_mkdir("../png", 0755), 0);
@@ -65,7 +56,7 @@ protected:
         Salva_prescrizione = 1;
     }
     void TearDown() override {
-        scrivi_file("../reader/chiudi", "");
+        chiudi_visualizzatori("../reader");
         if (finestra) gtk_widget_destroy(finestra);
         attendi(100);
         imposta_basi_temporanee(nullptr, nullptr);
@@ -89,11 +80,11 @@ protected:
 
 TEST_F(PulsantePrescrizione, IlDocumentoSiApreNelVisualizzatoreEVaViaConLui) {
     premi_stampa();
-    for (int i = 0; i < 100 && !esiste_file("../reader/avvio"); ++i) attendi(10);
+    const auto avvii = avvii_visualizzatore("../reader", 1);
     EXPECT_TRUE(messaggi_aperti().empty()) << messaggi_aperti()[0];
     const auto file = file_temporanei();
     ASSERT_EQ(file.size(), 1u);
-    EXPECT_EQ(leggi_file("../reader/avvio"), "-new-window\n" + file[0] + "\n");
+    EXPECT_EQ(avvii, (std::vector<std::vector<std::string>>{{"-new-window", file[0]}}));
 
     std::string parole;
     for (const ParolaPdf& p : parole_pdf(file[0])) parole += p.testo + " ";
@@ -104,7 +95,7 @@ TEST_F(PulsantePrescrizione, IlDocumentoSiApreNelVisualizzatoreEVaViaConLui) {
     // The composer's texts now carry decimal commas, as it has always shown them.
     EXPECT_EQ(ricetta.quantita_cn, "1,5");
 
-    scrivi_file("../reader/chiudi", "");
+    chiudi_visualizzatori("../reader");
     for (int i = 0; i < 200 && esiste_file(file[0]); ++i) g_usleep(10000);
     EXPECT_FALSE(esiste_file(file[0]));
 }
@@ -123,7 +114,7 @@ TEST_F(PulsantePrescrizione, SenzaModelloSenzaPrescrizioneONessunFile) {
     EXPECT_EQ(messaggi_aperti()[0], "Errore caricamento ../png/prescrizione-300dpi.png: file not found");
     EXPECT_TRUE(file_temporanei().empty());
     attendi(100);
-    EXPECT_FALSE(esiste_file("../reader/avvio"));
+    EXPECT_TRUE(avvii_visualizzatore("../reader", 0).empty());
 }
 
 }  // namespace
