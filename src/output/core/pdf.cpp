@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/core/righe.h"
 #include "platform/core/testo.h"
 #include "protect/core/vlr_crypto.h"
 
@@ -244,18 +245,9 @@ char* DocumentoPdf::concludi(const char* errore_creazione) {
     return risultato;
 }
 
-std::string utf8_valido(const char* testo) {
-    if (!testo) return {};
-    if (g_utf8_validate(testo, -1, nullptr)) return testo;
-    gchar* valido = g_utf8_make_valid(testo, -1);
-    std::string risultato = valido;
-    g_free(valido);
-    return risultato;
-}
-
 void scrivi_riga(cairo_t* cr, double x, double y, const char* testo) {
     cairo_move_to(cr, x, y);
-    cairo_show_text(cr, utf8_valido(testo).c_str());
+    cairo_show_text(cr, testo_mostrabile(testo).c_str());
 }
 
 void scrivi_riga_formato(cairo_t* cr, double x, double y, const char* formato, ...) {
@@ -276,7 +268,7 @@ void scrivi_paragrafo(cairo_t* cr, double x, double y, double larghezza, const c
     pango_layout_set_font_description(layout.get(), descrizione.get());
     pango_layout_set_width(layout.get(), static_cast<int>(larghezza * PANGO_SCALE));
     pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
-    pango_layout_set_text(layout.get(), utf8_valido(testo).c_str(), -1);
+    pango_layout_set_text(layout.get(), testo_mostrabile(testo).c_str(), -1);
     cairo_move_to(cr, x, y);
     pango_cairo_show_layout(cr, layout.get());
 }

@@ -105,9 +105,8 @@ private:
 
 // ---- drawing texts ---------------------------------------------------------------------
 // Cairo and Pango take only valid UTF-8: an invalid string puts the context in
-// an error state in which the rest of the page silently draws nothing. Null
-// gives the empty text; invalid bytes become U+FFFD.
-std::string utf8_valido(const char* testo);
+// an error state in which the rest of the page silently draws nothing, so
+// every text below is made valid first (invalid bytes become U+FFFD).
 // A single line with its baseline starting at (x, y), in the current toy face.
 void scrivi_riga(cairo_t* cr, double x, double y, const char* testo);
 // A single line built with printf-style arguments.
