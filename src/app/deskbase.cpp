@@ -15,7 +15,6 @@
 #include "registry/pazienti.h"
 #include "registry/seleziona_medico.h"
 
-int PRESCRIZIONE_OPEN = 0;
 int REGISTRO_OPEN = 0;
 int SOSTANZE_OPEN = 0;
 int PAZIENTI_OPEN = 0;

@@ -1,0 +1,117 @@
+#include "composer/core/prescrizione.h"
+
+#include "app/core/testo.h"
+
+prescrizione ricetta;
+
+char Ricetta_sostanze_nome[LIMIT_SOSTANZE][LARGHEZZA_NOME];
+char Ricetta_sostanze_quantita[LIMIT_SOSTANZE][LARGHEZZA_NOME];
+int Ricetta_sostanze_count = 0;
+char Ricetta_sostanze_descrizione[300];
+char Ricetta_sostanze_nomi[300];
+char Ricetta_sostanze_quantita_txt[120];
+char Ricetta_sostanze_stampa[360];
+char Ricetta_sostanze_stampa_ssn[360];
+char Sostanza_selezionata_ricetta[LARGHEZZA_NOME];
+char Eccipiente_selezionato_ricetta[LARGHEZZA_NOME];
+
+char Global_tipo[300];
+char Global_ff[200];
+char Global_ecp[300];
+char Global_qt_ecp[10];
+char Global_qt_crt[10];
+char Global_qt_apribili[10];
+int Global_qt_cps = 1;
+char Motivo[120];
+char BUFFER_ECCIPIENTE[LARGHEZZA_NOME];
+
+// Defined here rather than beside the main window's other open flags so that
+// the close reset, which clears it, stays free of the interface.
+int PRESCRIZIONE_OPEN = 0;
+int Salva_prescrizione = 0;
+int ARCHIVIO_IS_OPEN = 0;
+int Sel_Cartine = 0, Sel_Olio = 1, Sel_Capsule = 0, Sel_Apribili = 0;
+int Via_Orale = 1, Via_Inalatoria = 0;
+int Cerca_in_ricetta = 0;
+int N_CARTINE = 0, N_APRIBILI = 0;
+int NUM_SOSTANZE = 0;
+int Indice_elemento = 0;
+int Durata_Piano_T = 1;
+
+std::string Nome_paziente;
+std::string Indirizzo_paziente;
+std::string Citta_paziente;
+std::string Telefono_paziente;
+std::string Codice_paziente;
+std::string Eta_paziente;
+std::string Sesso_paziente;
+std::string Residenza_asp;
+char Asp_Residenza[200];
+
+piano_t piano;
+
+char DATA_PRIMA_PRESCRIZIONE[60];
+
+namespace {
+
+// The recorded substances and the names picked in the list, which both the
+// close reset and "Cancella" empty.
+void svuota_sostanze()
+{
+    Ricetta_sostanze_count = 0;
+    Ricetta_sostanze_descrizione[0] = '\0';
+    Ricetta_sostanze_nomi[0] = '\0';
+    Ricetta_sostanze_quantita_txt[0] = '\0';
+    Sostanza_selezionata_ricetta[0] = '\0';
+    Eccipiente_selezionato_ricetta[0] = '\0';
+    for (int i = 0; i < LIMIT_SOSTANZE; ++i) {
+        Ricetta_sostanze_nome[i][0] = '\0';
+        Ricetta_sostanze_quantita[i][0] = '\0';
+    }
+}
+
+}  // namespace
+
+void chiudi_prescrizione_stato()
+{
+    Cerca_in_ricetta = 0;
+    PRESCRIZIONE_OPEN = 0;
+    ARCHIVIO_IS_OPEN = 0;
+
+    ricetta.nome_can.reset();
+    ricetta.quantita_cn.reset();
+    ricetta.quantita_crt.reset();
+    ricetta.quantita_eccipiente.reset();
+    ricetta.posologia_quantita.reset();
+    ricetta.posologia_frequenza.reset();
+    ricetta.metodo.reset();
+    ricetta.scadenza_mesi.reset();
+    ricetta.data_prescrizione.reset();
+
+    svuota_sostanze();
+}
+
+void pulisci_sostanze_stato()
+{
+    ricetta.quantita_cn = std::string();
+    // nome_can showed either the picked name or the joined names, both emptied
+    // here: a later Enter must not record a substance that is no longer listed.
+    ricetta.nome_can = std::string();
+    svuota_sostanze();
+    Cerca_in_ricetta = 0;
+    NUM_SOSTANZE = 0;
+    N_CARTINE = 0;
+    N_APRIBILI = 0;
+    Salva_prescrizione = 0;
+}
+
+void imposta_forma_iniziale()
+{
+    ricetta.forma_farmaceutica = FORMA_OLIO;
+    ricetta.via_somministrazione = VIA_ORALE;
+    copia_campo(Global_ff, sizeof Global_ff, FORMA_OLIO);
+    Sel_Olio = 1;
+    Sel_Cartine = Sel_Capsule = Sel_Apribili = 0;
+    Via_Orale = 1;
+    Via_Inalatoria = 0;
+}
