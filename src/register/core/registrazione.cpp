@@ -1,5 +1,6 @@
 #include "register/core/registrazione.h"
 
+#include <glib/gi18n.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
@@ -150,11 +151,11 @@ EsitoAggiornamento aggiorna_registro(const char* nome_file) {
 
 const char* testo_aggiornamento(EsitoAggiornamento esito) {
     switch (esito) {
-        case EsitoAggiornamento::non_trovato: return "Registro prescrizioni non trovato";
-        case EsitoAggiornamento::vuoto: return "Registro prescrizioni vuoto";
-        case EsitoAggiornamento::gia_aggiornato: return "Registro gia' aggiornato";
-        case EsitoAggiornamento::aggiornato: return "Registro aggiornato";
+        case EsitoAggiornamento::non_trovato: return N_("Registro prescrizioni non trovato");
+        case EsitoAggiornamento::vuoto: return N_("Registro prescrizioni vuoto");
+        case EsitoAggiornamento::gia_aggiornato: return N_("Registro gia' aggiornato");
+        case EsitoAggiornamento::aggiornato: return N_("Registro aggiornato");
         case EsitoAggiornamento::non_riuscito: break;
     }
-    return "Registro non aggiornato: impossibile leggere o riscrivere il registro";
+    return N_("Registro non aggiornato: impossibile leggere o riscrivere il registro");
 }
