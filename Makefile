@@ -1,13 +1,27 @@
-# Two commands for people: `make run` and `make test`. `make dist` prepares the
-# installation tree without starting the program.
+# For people: `make run` and `make test`; `make help` lists every target.
+# A bare `make` builds. Installing never removes or overwrites a file the
+# program wrote at run time: the user's archives live in $(DIST)/bin.
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
-DIST       := $(CURDIR)/dist/velarion
+DIST       ?= $(CURDIR)/dist/velarion
 JOBS       := $(shell nproc)
 SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 XVFB       := xvfb-run -a -s "-screen 0 1600x1200x24"
+# The tree the installed-tree tests copy and start (never the user's one).
+PROVA_DIST := $(abspath $(BUILD))/albero-installato
 
-.PHONY: run dist test deps build bench clean
+.DEFAULT_GOAL := build
+.PHONY: help run dist test deps build bench clean disinstalla
+
+help:
+	@echo "make            compila (come make build)"
+	@echo "make run        installa in $(DIST) e avvia il programma (serve uno schermo)"
+	@echo "make dist       installa in $(DIST) senza avviare; i dati in $(DIST)/bin restano intatti"
+	@echo "make test       tutti i test (quelli con le finestre sotto Xvfb)"
+	@echo "make bench      le misure dei tempi"
+	@echo "make clean      toglie solo i prodotti della compilazione ($(BUILD), $(BUILD_ASAN))"
+	@echo "make disinstalla CONFERMA=si   toglie $(DIST) (rifiuta se ci sono dati senza CONFERMA=si)"
+	@echo "Variabili: DIST=<cartella> installa altrove, BUILD=<cartella> compila altrove."
 
 deps:
 	@missing=$$(grep -v '^\s*#' packages.txt | grep -v '^\s*$$' | while read -r p; do \
@@ -24,8 +38,10 @@ build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	cmake --build $(BUILD) -j$(JOBS)
 
+# Updates the program's own files in place; files an older build installed
+# and this one no longer ships are removed by the install manifest
+# (cmake/manifesto.cmake), never by removing folders.
 dist: build
-	rm -rf $(DIST)
 	cmake --install $(BUILD) --prefix $(DIST) >/dev/null
 	@echo "Installed into $(DIST)"
 
@@ -33,15 +49,29 @@ run: dist
 	cd /tmp && $(DIST)/bin/velarion
 
 # Every test: core and GUI suites (GUI under Xvfb), the core again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and the installed tree.
-test: dist
+# AddressSanitizer and UndefinedBehaviorSanitizer, and an installed tree of
+# its own (never $(DIST)).
+test: build
+	cmake --install $(BUILD) --prefix $(PROVA_DIST) >/dev/null
 	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DVELARION_SANITIZE=ON >/dev/null
 	cmake --build $(BUILD_ASAN) -j$(JOBS) --target velarion_core_tests
 	cd $(BUILD_ASAN) && ctest -j$(JOBS) -L core --output-on-failure
-	cd $(BUILD) && VELARION_DIST=$(DIST) $(XVFB) ctest -j$(JOBS) --output-on-failure
+	cd $(BUILD) && VELARION_DIST=$(PROVA_DIST) $(XVFB) ctest -j$(JOBS) --output-on-failure
 
 bench: build
 	cd $(BUILD)/out && $(XVFB) ./velarion_bench
 
+# Build output only: the installed tree and its data are never touched here.
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN) dist
+	rm -rf $(BUILD) $(BUILD_ASAN)
+
+# Removes the installed tree; while its bin/ holds anything but the program's
+# own files (the user's data), only with CONFERMA=si.
+disinstalla:
+	@dati=$$(find "$(DIST)/bin" -mindepth 1 ! -name velarion ! -name pontepdf 2>/dev/null | head -20); \
+	if [ -n "$$dati" ] && [ "$(CONFERMA)" != si ]; then \
+	    echo "$(DIST)/bin contiene dati dell'utente:"; echo "$$dati"; \
+	    echo "Non tolgo nulla. Fai prima una copia; per togliere comunque: make disinstalla CONFERMA=si"; \
+	    exit 1; \
+	fi
+	rm -rf "$(DIST)"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/core/righe.h"
-#include "app/core/testo.h"
+#include "platform/core/testo.h"
 #include "app/supporto.h"
 #include "archive/core/archivi.h"
 #include "archive/core/record.h"

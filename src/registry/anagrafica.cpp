@@ -10,7 +10,7 @@
 
 #include "app/cancella.h"
 #include "app/core/righe.h"
-#include "app/core/testo.h"
+#include "platform/core/testo.h"
 #include "app/liste.h"
 #include "app/messaggio.h"
 #include "app/supporto.h"

@@ -12,6 +12,7 @@
 #include "archive/core/archivi.h"
 #include "archive/core/ordina.h"
 #include "protect/core/vlr_crypto.h"
+#include "register/core/registro.h"
 #include "support/core/archivi_prova.h"
 #include "support/core/cartella_lavoro.h"
 

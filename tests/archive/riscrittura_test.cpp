@@ -13,7 +13,7 @@
 
 #include "archive/core/archivi.h"
 #include "archive/core/ordina.h"
-#include "archive/core/riscrittura.h"
+#include "protect/core/riscrittura.h"
 #include "protect/core/vlr_crypto.h"
 #include "support/core/archivi_prova.h"
 #include "support/core/cartella_lavoro.h"

@@ -3,7 +3,14 @@
 # executable, shows its main window quickly and carries its catalogue.
 # Needs an X display (the Makefile runs the suite under Xvfb).
 set -u
-albero=$(readlink -f "${VELARION_DIST:-$1}")
+# A copy of the tree in a folder of its own: the program writes its files in
+# bin/, and an installed tree's bin/ holds a user's data.
+origine=$(readlink -f "${VELARION_DIST:-$1}")
+prova=$(mktemp -d /tmp/velarion-avvio-XXXXXX)
+trap 'rm -rf "$prova"' EXIT
+for voce in "$origine"/*; do [ "$(basename "$voce")" = bin ] || cp -a "$voce" "$prova/"; done
+mkdir "$prova/bin" && cp -a "$origine/bin/velarion" "$origine/bin/pontepdf" "$prova/bin/"
+albero=$prova
 fallito=0
 controlla() { if eval "$2"; then echo "ok: $1"; else echo "FALLITO: $1"; fallito=1; fi; }
 
@@ -13,7 +20,7 @@ controlla "visualizzatore e Ghostscript" "[ -x '$albero/reader/viewer' ] && [ -x
 
 cd /tmp || exit 1
 inizio=$(date +%s%N)
-"$albero/bin/velarion" >/tmp/velarion-avvio.$$.log 2>&1 &
+"$albero/bin/velarion" >$prova/avvio.log 2>&1 &
 pid=$!
 trovata=0
 for _ in $(seq 1 300); do
@@ -29,6 +36,6 @@ echo "avvio fino alla finestra principale: $durata ms"
 controlla "avvio rapido" "[ $durata -lt 3000 ]"
 controlla "cartella di lavoro accanto all'eseguibile" "kill -0 $pid && [ \"\$(readlink /proc/$pid/cwd)\" = \"\$(readlink -f '$albero/bin')\" ]"
 kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
-controlla "nessun avviso all'avvio" "! grep -Ei 'warning|critical' /tmp/velarion-avvio.$$.log"
-rm -f /tmp/velarion-avvio.$$.log
+controlla "nessun avviso all'avvio" "! grep -Ei 'warning|critical' $prova/avvio.log"
+rm -f $prova/avvio.log
 exit $fallito

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "app/core/testo.h"
+#include "platform/core/testo.h"
 #include "archive/core/record.h"
 #include "protect/core/vlr_crypto.h"
 

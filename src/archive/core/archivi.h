@@ -2,7 +2,7 @@
 // counting, reading by position, appending, changing and deleting records,
 // and the default-doctor strings. Every access goes through the file layer
 // (protect/core/vlr_crypto.h); every whole-file rewrite goes through
-// riscrivi_file (archive/core/riscrittura.h), so a failure leaves the old
+// riscrivi_file (protect/core/riscrittura.h), so a failure leaves the old
 // file whole. Main thread only; no file stays open between two calls.
 #pragma once
 

@@ -8,8 +8,6 @@
 bool struct_order(const char* nome_file);
 // Doctors by `nome` (the first name), ASCII case-insensitive.
 bool ordina_struct_medici(const char* nome_file);
-// Register by `nome_paziente`, byte order; always rewritten in the 1020-byte layout.
-bool ordina_struct_13(const char* nome_file);
 // "sostanze.bin" by `nome`, byte order; records with an invalid name are
 // dropped, invalid excipient fields cleared; a file with no valid record is
 // left as it was. The argument (the substance window) is not used.

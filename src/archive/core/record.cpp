@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/core/testo.h"
+#include "platform/core/testo.h"
 
 void imposta_campo(char* c, const char* testo) { copia_campo(c, LUNGHEZZA_CAMPO, testo); }
 

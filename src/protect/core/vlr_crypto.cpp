@@ -8,7 +8,7 @@
 #include <thread>
 #include <vector>
 
-#include "archive/core/riscrittura.h"
+#include "protect/core/riscrittura.h"
 #include "protect/core/vlr_crypto_interno.h"
 
 int vlr_crypto_enabled = 0;

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "archive/core/archivi_interni.h"
-#include "archive/core/riscrittura.h"
+#include "protect/core/riscrittura.h"
 #include "protect/core/vlr_crypto.h"
 #include "register/core/registro_interno.h"
 

@@ -54,3 +54,9 @@ bool registro_leggi_tutti(const char* nome_file, std::vector<archivia>& record);
 // Rewrites the register safely with `record` in the 1020-byte layout (the old
 // file stays whole on failure). True on success.
 bool registro_riscrivi(const char* nome_file, const std::vector<archivia>& record);
+
+// Sorts the register by `nome_paziente` in byte order with a stable sort
+// (equal names keep their file order) and rewrites it safely, always in the
+// 1020-byte layout. A register that cannot be read whole is left untouched.
+// True when the file was rewritten.
+bool ordina_struct_13(const char* nome_file);

@@ -1,4 +1,4 @@
-#include "archive/core/riscrittura.h"
+#include "protect/core/riscrittura.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

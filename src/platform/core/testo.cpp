@@ -1,4 +1,4 @@
-#include "app/core/testo.h"
+#include "platform/core/testo.h"
 
 #include <cctype>
 #include <cstring>

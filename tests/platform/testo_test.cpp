@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/core/testo.h"
+#include "platform/core/testo.h"
 
 TEST(Testo, MystrcasestrCercaSenzaBadareAlleMaiuscole) {
     struct Caso { const char* testo; const char* cercato; bool trovato; };
