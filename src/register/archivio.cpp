@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/cancella.h"
-#include "app/core/testo.h"
+#include "platform/core/testo.h"
 #include "app/liste.h"
 #include "app/messaggio.h"
 #include "app/supporto.h"

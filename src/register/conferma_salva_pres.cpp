@@ -6,7 +6,7 @@
 
 #include <cstdio>
 
-#include "app/core/testo.h"
+#include "platform/core/testo.h"
 #include "app/deskbase.h"
 #include "app/supporto.h"
 #include "app/widget.h"

@@ -1,6 +1,6 @@
 #include "composer/core/prescrizione.h"
 
-#include "app/core/testo.h"
+#include "platform/core/testo.h"
 
 prescrizione ricetta;
 

@@ -12,7 +12,7 @@
 //   `testo_o_vuoto(ricetta.nome_can)` when absent should print as empty.
 // - the fixed-width texts are zero-terminated char arrays of the width the
 //   record and the documents expect (the width counts the zero byte); write
-//   them with copia_campo (app/core/testo.h) so they are cut on a character
+//   them with copia_campo (platform/core/testo.h) so they are cut on a character
 //   boundary and always terminated.
 // - the patient copies are std::string, empty until a patient is selected.
 //

@@ -7,10 +7,9 @@
 #include <cstring>
 #include <vector>
 
-#include "app/core/testo.h"
+#include "platform/core/testo.h"
 #include "archive/core/archivi_interni.h"
-#include "archive/core/ordina.h"
-#include "archive/core/riscrittura.h"
+#include "protect/core/riscrittura.h"
 #include "protect/core/vlr_crypto.h"
 
 using archivi_interni::Flusso;

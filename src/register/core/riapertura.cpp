@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/core/testo.h"
+#include "platform/core/testo.h"
 #include "composer/core/numeri.h"
 
 namespace {
