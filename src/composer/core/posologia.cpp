@@ -1,0 +1,77 @@
+#include "composer/core/posologia.h"
+
+#include <glib.h>
+
+#include <climits>
+#include <cstring>
+
+#include "composer/core/anteprima.h"
+#include "composer/core/prescrizione.h"
+#include "composer/core/quantita.h"
+
+int intero_da_testo(const char* testo)
+{
+    if (!testo) return 0;
+    const gint64 valore = g_ascii_strtoll(testo, nullptr, 10);
+    if (valore > INT_MAX) return INT_MAX;
+    if (valore < INT_MIN) return INT_MIN;
+    return static_cast<int>(valore);
+}
+
+void rinfresca_da_combo(Controllo controllo, const char* metodo, const char* frequenza, const char* posologia)
+{
+    auto prendi = [](testo_opzionale& campo, const char* testo, bool sempre) {
+        if (sempre || !campo) campo = std::string(testo ? testo : "");
+    };
+    switch (controllo) {
+    case Controllo::posologia:
+    case Controllo::frequenza:
+        prendi(ricetta.metodo, metodo, true);
+        prendi(ricetta.posologia_quantita, posologia, true);
+        prendi(ricetta.posologia_frequenza, frequenza, true);
+        break;
+    case Controllo::metodo:
+        prendi(ricetta.posologia_quantita, posologia, false);
+        prendi(ricetta.posologia_frequenza, frequenza, false);
+        prendi(ricetta.metodo, metodo, true);
+        break;
+    case Controllo::capsule:
+        return;
+    }
+    if (ARCHIVIO_IS_OPEN && BUFFER_ECCIPIENTE[0]) ricetta.eccipiente = std::string(BUFFER_ECCIPIENTE);
+}
+
+std::optional<std::string> anteprima_combo(Controllo controllo)
+{
+    const bool nome = ricetta.nome_can && !ricetta.nome_can->empty();
+    const std::string forma = Global_ff;
+    const Parole p = parole_per_testo(ricetta.posologia_quantita.value_or(""), ricetta.posologia_frequenza.value_or(""));
+    auto descritta = [] {
+        DatiAnteprima d = dati_anteprima();
+        d.descrizione = descrizione_preparazione();
+        return d;
+    };
+    switch (controllo) {
+    case Controllo::posologia:
+    case Controllo::frequenza:
+        if (!nome || forma.empty()) return std::nullopt;
+        if (forma == FORMA_CARTINE) {
+            if (ricetta.quantita_crt) return anteprima_combo_cartine(dati_anteprima(), p);
+        } else if (forma == FORMA_APRIBILI) {
+            if (ricetta.quantita_cn) return anteprima_combo_apribili(dati_anteprima(), p);
+        } else if ((forma == FORMA_OLIO || forma == FORMA_CAPSULE) && ricetta.quantita_cn && ricetta.eccipiente) {
+            if (forma == FORMA_OLIO) return anteprima_combo_olio(descritta(), p);
+            return anteprima_combo_capsule(descritta(), p, controllo == Controllo::posologia);
+        }
+        return std::nullopt;
+    case Controllo::metodo:
+        if (forma == FORMA_OLIO && ricetta.quantita_cn && ricetta.eccipiente && nome)
+            return anteprima_combo_olio(descritta(), p);
+        return std::nullopt;
+    case Controllo::capsule:
+        if (ricetta.quantita_cn && ricetta.forma_farmaceutica == FORMA_CAPSULE)
+            return anteprima_combo_capsule(descritta(), p, false);
+        return std::nullopt;
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,81 @@
+// The substances of the prescription and the quantity entry of the composer:
+// the joined substance texts, the quantity sums, and what Enter in the
+// quantity entry does to the shared prescription state. The handler of the
+// entry applies the returned outcome to the widgets; the state itself is
+// written here.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "composer/core/anteprima.h"
+#include "composer/core/prescrizione.h"
+
+// Rebuilds Ricetta_sostanze_descrizione, _nomi and _quantita_txt from the
+// recorded substances; nome_can and quantita_cn then hold the joined names and
+// quantities (both empty when nothing is recorded) and Global_tipo the names.
+void aggiorna_sostanze_ricetta();
+// Sum of numero_da_testo of every part of a text split at "+"; 0 for an
+// absent or empty text.
+double somma_quantita_testo(const char* testo);
+// Grams of the prescription: the recorded quantities, else the parts of quantita_cn.
+double totale_quantita_sostanze_ricetta();
+// The substance lines of the SSN form and the non-SSN document, "\ne " between
+// two substances, into Ricetta_sostanze_stampa_ssn; returns it.
+const char* sostanze_con_quantita_ricetta_ssn();
+// The description of the preparation: the recorded substances, else "%s g %s"
+// of nome_can and quantita_cn written into Ricetta_sostanze_stampa.
+const char* descrizione_preparazione();
+
+// A quantity as typed, trimmed and cut to 59 bytes: at least one digit,
+// nothing else but at most one decimal separator (comma or full stop).
+bool quantita_valida(const char* testo);
+
+// First step of every key press in the quantity entry: the entry's text and
+// the three combos' texts into `ricetta`, the copies Global_qt_ecp and Global_ff.
+void rinfresca_da_quantita(const char* testo_entry, const char* metodo, const char* frequenza,
+                           const char* posologia);
+
+// Background of the frame around the quantity entry.
+struct Colore {
+    int rosso, verde, blu;
+    bool operator==(const Colore&) const = default;
+};
+inline constexpr Colore COLORE_NEUTRO{239, 240, 241};
+inline constexpr Colore COLORE_TROVATA{54, 181, 164};    // substance found with the oil form
+inline constexpr Colore COLORE_CARTINE{111, 219, 239};   // waiting for the number of sachets
+inline constexpr Colore COLORE_APRIBILI{13, 242, 36};    // waiting for the number of opening capsules
+
+enum class Ramo { nessuno, sostanza, eccipiente, cartine };
+enum class Fuoco { resta, quantita, cerca };
+
+// What Enter in the quantity entry asks of the window, in this order: show
+// the message and consume the key when `rifiutata`; otherwise set the form
+// buttons, `capsule_qt`, the preview, the frame title and colour, empty the
+// entry, move the focus, show the whole archive again when `ricarica` (and the
+// archive has records), then call dopo_ricarica(), and when `concludi`,
+// finish: search mode off, the prescription saveable, totals recomputed.
+struct EsitoQuantita {
+    Ramo ramo = Ramo::nessuno;
+    bool rifiutata = false;  // "Devi inserire solo un valore numerico"
+    std::optional<bool> forme_sensibili;
+    std::optional<std::string> capsule_qt;
+    std::optional<std::string> anteprima;
+    std::optional<std::string> titolo_quantita;  // markup of label_quantita
+    std::optional<Colore> colore;
+    bool svuota = false;
+    Fuoco fuoco = Fuoco::resta;
+    bool ricarica = false;
+    bool concludi = false;
+};
+
+// Enter (Tab, Return, keypad Enter) on a non-empty quantity entry, after
+// rinfresca_da_quantita. `eccipiente` is the flag of the picked row.
+EsitoQuantita invio_quantita(const char* testo_entry, bool eccipiente);
+// The state steps that follow the reloading of the whole archive (whose
+// cursor placement picks its first row and so rewrites nome_can).
+void dopo_ricarica(const EsitoQuantita& esito);
+
+// The texts a preview is composed from, out of the shared state; the
+// description as descrizione_preparazione().
+DatiAnteprima dati_anteprima();

@@ -1,0 +1,241 @@
+// The posology, frequency, method and capsule-count controls, the totals and
+// the daily dose, from the shared state.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/core/testo.h"
+#include "composer/core/posologia.h"
+#include "composer/core/prescrizione.h"
+#include "composer/core/quantita.h"
+#include "composer/core/totali.h"
+
+namespace {
+
+class Posologia : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ricetta = prescrizione{};
+        chiudi_prescrizione_stato();
+        ARCHIVIO_IS_OPEN = 0;
+        BUFFER_ECCIPIENTE[0] = '\0';
+        imposta_forma_iniziale();
+        Global_qt_cps = 30;
+        copia_campo(Motivo, sizeof Motivo, "per dolore cronico");
+    }
+    void forma(const char* nome)
+    {
+        ricetta.forma_farmaceutica = nome;
+        copia_campo(Global_ff, sizeof Global_ff, nome);
+    }
+    void registra(const char* nome, const char* grammi)
+    {
+        copia_campo(Ricetta_sostanze_nome[Ricetta_sostanze_count], LARGHEZZA_NOME, nome);
+        copia_campo(Ricetta_sostanze_quantita[Ricetta_sostanze_count], LARGHEZZA_NOME, grammi);
+        ++Ricetta_sostanze_count;
+        aggiorna_sostanze_ricetta();
+    }
+    std::optional<std::string> cambia(Controllo c, const char* pos, const char* freq, const char* metodo = "Sifap")
+    {
+        rinfresca_da_combo(c, metodo, freq, pos);
+        return anteprima_combo(c);
+    }
+};
+
+TEST_F(Posologia, CartineAlCambioDellaPosologia)
+{
+    forma(FORMA_CARTINE);
+    ricetta.nome_can = "FM2";
+    ricetta.quantita_cn = "1";
+    ricetta.quantita_crt = "30";
+    EXPECT_EQ(cambia(Controllo::posologia, "2", "2"),
+              "Prepara FM2 cartine da g 1 numero 30\n somministra 2 cartine 2 volte al giorno per via orale\n "
+              "Validità 30 giorni per dolore cronico");
+    EXPECT_EQ(cambia(Controllo::frequenza, "1", "1"),
+              "Prepara FM2 cartine da g 1 numero 30\n somministra 1 cartina 1 volta al giorno per via orale\n "
+              "Validità 30 giorni per dolore cronico");
+    // Compared as texts here: "1,0" is plural.
+    EXPECT_EQ(cambia(Controllo::frequenza, "1,0", "1,0"),
+              "Prepara FM2 cartine da g 1 numero 30\n somministra 1,0 cartine 1,0 volte al giorno per via orale\n "
+              "Validità 30 giorni per dolore cronico");
+}
+
+TEST_F(Posologia, CapsuleApribili)
+{
+    forma(FORMA_APRIBILI);
+    ricetta.nome_can = "FM2";
+    ricetta.quantita_cn = "0,2";
+    ricetta.quantita_crt = "60";
+    ricetta.via_somministrazione = VIA_INALATORIA;
+    EXPECT_EQ(cambia(Controllo::posologia, "1", "2"),
+              "Prepara FM2 capsule apribili da g 0,2 numero 60\n somministra 1 capsula 2 volte al giorno per via "
+              "Inalatoria tramite specifico inalatore\n Validità 30 giorni per dolore cronico");
+}
+
+TEST_F(Posologia, OlioEMetodo)
+{
+    registra("FM2", "1");
+    registra("FM19", "0,5");
+    ricetta.eccipiente = "Olio di oliva";
+    ricetta.quantita_eccipiente = "10";
+    const std::string atteso = " Prepara FM2 g 1 + FM19 g 0,5 in Olio di oliva ml 10\n metodica Sifap somministra 5 "
+                               "gocce 2 volte al di per via orale\n Validità 30 giorni per dolore cronico";
+    EXPECT_EQ(cambia(Controllo::posologia, "5", "2"), atteso);
+    EXPECT_EQ(cambia(Controllo::metodo, "5", "2"), atteso);
+    EXPECT_NE(cambia(Controllo::metodo, "5", "2", "Cannazza").value_or("").find("\n metodica Cannazza somministra"), std::string::npos);
+}
+
+TEST_F(Posologia, CapsuleDecarbossilateDueVarianti)
+{
+    forma(FORMA_CAPSULE);
+    registra("FM2", "0,1");
+    ricetta.eccipiente = "Amido";
+    ricetta.quantita_eccipiente = "5";
+    const std::string inizio = " Prepara FM2 g 0,1 n. 30 capsule decarbossilate\n in Amido 5 somministra 1 capsula 2 "
+                               "volte al di per via orale Validità 30 giorni\n";
+    EXPECT_EQ(cambia(Controllo::posologia, "1", "2"), inizio + " per dolore cronico");
+    EXPECT_EQ(cambia(Controllo::frequenza, "1", "2"), inizio + "per dolore cronico");
+    EXPECT_EQ(cambia(Controllo::capsule, "1", "2"), inizio + "per dolore cronico");
+    // The method is part of the oil text only.
+    EXPECT_EQ(cambia(Controllo::metodo, "1", "2"), std::nullopt);
+}
+
+TEST_F(Posologia, DatiMancantiLascianoLAnteprima)
+{
+    struct Caso {
+        const char* forma;
+        testo_opzionale nome, grammi, numero, eccipiente;
+        Controllo controllo;
+    } casi[] = {
+        {FORMA_CARTINE, "FM2", "1", std::nullopt, "x", Controllo::posologia},
+        {FORMA_CARTINE, "", "1", "30", "x", Controllo::frequenza},
+        {FORMA_CARTINE, std::nullopt, "1", "30", "x", Controllo::frequenza},
+        {FORMA_APRIBILI, "FM2", std::nullopt, "30", "x", Controllo::posologia},
+        {FORMA_OLIO, "FM2", "1", "30", std::nullopt, Controllo::posologia},
+        {FORMA_OLIO, "FM2", std::nullopt, "30", "x", Controllo::metodo},
+        {FORMA_CAPSULE, "FM2", "1", "30", std::nullopt, Controllo::frequenza},
+        {FORMA_CARTINE, "FM2", "1", "30", "x", Controllo::capsule},  // capsule count, not the capsule form
+        {FORMA_CAPSULE, "FM2", std::nullopt, "30", "x", Controllo::capsule},
+    };
+    for (const auto& c : casi) {
+        forma(c.forma);
+        ricetta.nome_can = c.nome;
+        ricetta.quantita_cn = c.grammi;
+        ricetta.quantita_crt = c.numero;
+        ricetta.eccipiente = c.eccipiente;
+        EXPECT_EQ(cambia(c.controllo, "1", "1"), std::nullopt) << c.forma << " " << static_cast<int>(c.controllo);
+    }
+}
+
+TEST_F(Posologia, RinfrescoDaiCombo)
+{
+    ricetta.metodo.reset();
+    ricetta.posologia_quantita = "3";
+    ricetta.posologia_frequenza.reset();
+    rinfresca_da_combo(Controllo::metodo, "Morvello", "4", "5");
+    EXPECT_EQ(ricetta.metodo, "Morvello");
+    EXPECT_EQ(ricetta.posologia_quantita, "3");  // present: kept
+    EXPECT_EQ(ricetta.posologia_frequenza, "4");
+    rinfresca_da_combo(Controllo::frequenza, "Sifap", "6", "7");
+    EXPECT_EQ(ricetta.posologia_quantita, "7");
+    EXPECT_EQ(ricetta.posologia_frequenza, "6");
+    EXPECT_EQ(ricetta.metodo, "Sifap");
+}
+
+TEST_F(Posologia, PrescrizioneRiapertaTieneLEccipiente)
+{
+    ricetta.eccipiente = "Olio di oliva";
+    ARCHIVIO_IS_OPEN = 1;
+    rinfresca_da_combo(Controllo::posologia, "Sifap", "1", "1");
+    EXPECT_EQ(ricetta.eccipiente, "Olio di oliva");
+    copia_campo(BUFFER_ECCIPIENTE, sizeof BUFFER_ECCIPIENTE, "Olio di semi");
+    rinfresca_da_combo(Controllo::metodo, "Sifap", "1", "1");
+    EXPECT_EQ(ricetta.eccipiente, "Olio di semi");
+}
+
+TEST(Conteggi, InteroDaTesto)
+{
+    struct Caso {
+        const char* testo;
+        int valore;
+    } casi[] = {{"30", 30}, {"60.00", 60}, {"60,00", 60}, {"", 0}, {"abc", 0}, {nullptr, 0}, {" 7", 7},
+                {"99999999999", 2147483647}};
+    for (const auto& c : casi) EXPECT_EQ(intero_da_testo(c.testo), c.valore) << (c.testo ? c.testo : "null");
+}
+
+TEST(Totali, PerForma)
+{
+    struct Caso {
+        const char *posologia, *frequenza, *forma;
+        double grammi;
+        const char* numero;
+        const char* totale;
+        std::optional<std::string> capsule;
+    } casi[] = {
+        {"5", "2", FORMA_OLIO, 1.5, "", "1.50", std::nullopt},
+        {"", "", FORMA_OLIO, 1.5, "", "1.50", std::nullopt},
+        {"1", "2", FORMA_CAPSULE, 0.1, "", "6.00", "60.00"},
+        {"1", "2", FORMA_CARTINE, 1, "30", "60.00", std::nullopt},
+        {"1", "2", FORMA_APRIBILI, 0.2, "60", "24.00", std::nullopt},
+        {"", "2", FORMA_CARTINE, 1, "30", "0.00", std::nullopt},
+        {"1", "", FORMA_CAPSULE, 0.1, "", "0.00", "0.00"},
+        {"1", "2", FORMA_CARTINE, 1, "", "0.00", std::nullopt},
+        {"1,5", "2", "", 2, "", "2.00", std::nullopt},
+    };
+    for (const auto& c : casi) {
+        const Totali t = calcola_totali(c.posologia, c.frequenza, c.forma, c.grammi, c.numero);
+        EXPECT_EQ(t.totale, c.totale) << c.forma << " " << c.posologia;
+        EXPECT_EQ(t.capsule, c.capsule) << c.forma;
+    }
+}
+
+TEST(Totali, DueDecimaliConIlPuntoInOgniLocale)
+{
+    const char* vecchio = setlocale(LC_NUMERIC, nullptr);
+    const std::string salvato = vecchio ? vecchio : "C";
+    if (!setlocale(LC_NUMERIC, "it_IT.UTF-8")) GTEST_SKIP() << "it_IT.UTF-8 not generated";
+    EXPECT_EQ(calcola_totali("1", "1", FORMA_OLIO, 1.5, "").totale, "1.50");
+    setlocale(LC_NUMERIC, salvato.c_str());
+}
+
+class Dose : public Posologia {};
+
+TEST_F(Dose, MilligrammiAlGiornoDellOlio)
+{
+    registra("FM2", "1");
+    registra("FM19", "0,5");
+    ricetta.quantita_eccipiente = "10";
+    ricetta.posologia_quantita = "5";
+    ricetta.posologia_frequenza = "2";
+    // Single precision, as printed: 1.5 / 10 / 28 * 1000 = 5.357… mg per drop, ten drops a day.
+    const float atteso = 10.0f * (1.5f / 10.0f / 28 * 1000);
+    EXPECT_EQ(calcola_mg_goccia(), atteso);
+    EXPECT_NEAR(calcola_mg_goccia(), 53.57, 0.005);
+}
+
+TEST_F(Dose, ZeroQuandoMancaQualcosa)
+{
+    struct Caso {
+        testo_opzionale grammi, eccipiente, posologia, frequenza;
+    } casi[] = {
+        {"1,5", "0", "5", "2"},          {"1,5", "", "5", "2"},           {"1,5", "-3", "5", "2"},
+        {std::nullopt, "10", "5", "2"},  {"1,5", std::nullopt, "5", "2"}, {"1,5", "10", std::nullopt, "2"},
+        {"1,5", "10", "5", std::nullopt},
+    };
+    for (const auto& c : casi) {
+        ricetta.quantita_cn = c.grammi;
+        ricetta.quantita_eccipiente = c.eccipiente;
+        ricetta.posologia_quantita = c.posologia;
+        ricetta.posologia_frequenza = c.frequenza;
+        EXPECT_EQ(calcola_mg_goccia(), 0.0f);
+    }
+    // Without recorded substances the grams come from quantita_cn.
+    ricetta.quantita_cn = "1,5";
+    ricetta.quantita_eccipiente = "10";
+    ricetta.posologia_quantita = "5";
+    ricetta.posologia_frequenza = "2";
+    EXPECT_NEAR(calcola_mg_goccia(), 53.57, 0.005);
+}
+
+}  // namespace

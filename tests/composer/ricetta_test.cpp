@@ -1,0 +1,412 @@
+// The prescription state and the quantity entry, driven as the composer's
+// handlers drive them, without the window.
+#include <gtest/gtest.h>
+
+#include <glib.h>
+
+#include <cstring>
+#include <tuple>
+#include <string>
+
+#include "app/core/testo.h"
+#include "composer/core/prescrizione.h"
+#include "composer/core/quantita.h"
+
+namespace {
+
+// The first row of the archive, which the reload after a recording picks.
+constexpr const char* PRIMA_RIGA = "ACQUA";
+
+class Ricetta : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ricetta = prescrizione{};
+        chiudi_prescrizione_stato();
+        pulisci_sostanze_stato();
+        imposta_forma_iniziale();
+        ricetta.nome_can.reset();
+        ricetta.quantita_cn.reset();
+        ricetta.eccipiente.reset();
+        Global_qt_cps = 30;
+        Global_ecp[0] = Global_qt_crt[0] = Global_qt_apribili[0] = Global_tipo[0] = '\0';
+        copia_campo(Motivo, sizeof Motivo, "per dolore cronico");
+    }
+
+    void forma(const char* nome, int apribili = 0)
+    {
+        ricetta.forma_farmaceutica = nome;
+        Sel_Apribili = apribili;
+    }
+    void scegli(const char* nome) { ricetta.nome_can = nome; }
+    void scegli_eccipiente(const char* nome)
+    {
+        ricetta.eccipiente = nome;
+        eccipiente = true;
+    }
+
+    // Enter in the quantity entry with the combos on posology `pos` and
+    // frequency `freq`, then what the window does around the outcome.
+    EsitoQuantita invio(const char* testo, const char* pos = "5", const char* freq = "2")
+    {
+        rinfresca_da_quantita(testo, "Sifap", freq, pos);
+        EsitoQuantita e = invio_quantita(testo, eccipiente);
+        if (e.ricarica) {
+            copia_campo(Sostanza_selezionata_ricetta, sizeof Sostanza_selezionata_ricetta, PRIMA_RIGA);
+            ricetta.nome_can = std::string(PRIMA_RIGA);
+            dopo_ricarica(e);
+        }
+        if (e.ramo == Ramo::eccipiente && !e.rifiutata) eccipiente = false;
+        return e;
+    }
+
+    bool eccipiente = false;
+};
+
+TEST(Quantita, NumeriAccettatiERifiutati)
+{
+    struct Caso {
+        const char* testo;
+        bool valida;
+    } casi[] = {
+        {"2", true},     {"1,5", true},  {".5", true},    {"10.", true},  {" 2 ", true},  {"1,25", true},
+        {"0", true},     {"1,5,0", false}, {"1.5.2", false}, {"1,5.", false}, {"a1", false}, {",", false},
+        {".", false},    {"", false},    {"   ", false},  {"1 5", false}, {"-1", false},  {"1e3", false},
+        {"١", false},  // a digit of another script is not a digit here
+    };
+    for (const auto& c : casi) EXPECT_EQ(quantita_valida(c.testo), c.valida) << "[" << c.testo << "]";
+}
+
+TEST(Quantita, SommaDelleParti)
+{
+    struct Caso {
+        const char* testo;
+        double somma;
+    } casi[] = {
+        {nullptr, 0}, {"", 0}, {"0,5 + 1", 1.5}, {"1", 1}, {"2+", 2}, {"+", 0}, {"a + 1,25", 1.25}, {"1 + 2 + 3", 6},
+    };
+    for (const auto& c : casi) EXPECT_DOUBLE_EQ(somma_quantita_testo(c.testo), c.somma) << (c.testo ? c.testo : "null");
+}
+
+TEST_F(Ricetta, TestiUnitiDelleSostanze)
+{
+    scegli("FM2");
+    invio("0,5");
+    scegli("FM19");
+    invio("1");
+    EXPECT_STREQ(Ricetta_sostanze_descrizione, "FM2 g 0,5 + FM19 g 1");
+    EXPECT_STREQ(Ricetta_sostanze_nomi, "FM2 + FM19");
+    EXPECT_STREQ(Ricetta_sostanze_quantita_txt, "0,5 + 1");
+    EXPECT_STREQ(Global_tipo, "FM2 + FM19");
+    // After the reload picked the first row, the joined names are back in the record.
+    EXPECT_EQ(ricetta.nome_can, "FM2 + FM19");
+    EXPECT_EQ(ricetta.quantita_cn, "0,5 + 1");
+    EXPECT_DOUBLE_EQ(totale_quantita_sostanze_ricetta(), 1.5);
+    EXPECT_STREQ(sostanze_con_quantita_ricetta_ssn(), "FM2 g 0,5\ne FM19 g 1");
+}
+
+TEST_F(Ricetta, NomiLunghiTagliatiSuUnCarattereIntero)
+{
+    // Two names of 59 bytes of two-byte letters would overflow nothing but
+    // must not leave half a letter at the end of a cut text.
+    std::string lungo;
+    while (lungo.size() + 2 <= 58) lungo += "È";
+    lungo += "A";
+    copia_campo(Ricetta_sostanze_nome[0], LARGHEZZA_NOME, lungo.c_str());
+    copia_campo(Ricetta_sostanze_nome[1], LARGHEZZA_NOME, lungo.c_str());
+    copia_campo(Ricetta_sostanze_quantita[0], LARGHEZZA_NOME, "1");
+    copia_campo(Ricetta_sostanze_quantita[1], LARGHEZZA_NOME, "1");
+    Ricetta_sostanze_count = 2;
+    aggiorna_sostanze_ricetta();
+    EXPECT_EQ(std::string(Ricetta_sostanze_nomi), lungo + " + " + lungo);
+    EXPECT_LE(std::strlen(Ricetta_sostanze_descrizione), 299u);
+    EXPECT_TRUE(g_utf8_validate(Ricetta_sostanze_descrizione, -1, nullptr));
+}
+
+TEST_F(Ricetta, SenzaSostanzeRegistrateContaQuantitaCn)
+{
+    struct Caso {
+        testo_opzionale quantita;
+        double totale;
+    } casi[] = {{std::nullopt, 0}, {"", 0}, {"1", 1}, {"0,5 + 1", 1.5}};
+    for (const auto& c : casi) {
+        ricetta.quantita_cn = c.quantita;
+        EXPECT_DOUBLE_EQ(totale_quantita_sostanze_ricetta(), c.totale);
+    }
+    ricetta.nome_can.reset();
+    ricetta.quantita_cn.reset();
+    EXPECT_STREQ(sostanze_con_quantita_ricetta_ssn(), " g ");
+}
+
+TEST_F(Ricetta, OlioDueSostanzeEPoiIlLimite)
+{
+    scegli("FM2");
+    EsitoQuantita e = invio("1");
+    EXPECT_EQ(e.anteprima, "Prepara FM2 g 1");
+    EXPECT_EQ(e.forme_sensibili, false);
+    EXPECT_TRUE(e.ricarica && e.concludi && e.svuota);
+    EXPECT_EQ(e.fuoco, Fuoco::cerca);
+    EXPECT_EQ(NUM_SOSTANZE, 1);
+
+    scegli("FM19");
+    EXPECT_EQ(invio("0,5").anteprima, "Prepara FM2 g 1 + FM19 g 0,5");
+    EXPECT_EQ(Ricetta_sostanze_count, 2);
+
+    // Without a new pick the joined names would be the third substance: refused.
+    e = invio("1");
+    EXPECT_EQ(e.anteprima, "Massimo 2 sostanze non eccipienti per ricetta");
+    EXPECT_FALSE(e.concludi || e.ricarica);
+    EXPECT_EQ(Ricetta_sostanze_count, 2);
+    EXPECT_STREQ(Ricetta_sostanze_descrizione, "FM2 g 1 + FM19 g 0,5");
+}
+
+TEST_F(Ricetta, CapsuleDecarbossilateMostranoIlNumero)
+{
+    forma(FORMA_CAPSULE);
+    scegli("FM2");
+    EXPECT_EQ(invio("0,1").anteprima, "Prepara FM2 g 0,1 n. 30 Capsule decarbossilate");
+}
+
+TEST_F(Ricetta, InvioSenzaSostanzaNonRegistraNulla)
+{
+    for (const testo_opzionale& nome : {testo_opzionale{}, testo_opzionale{""}}) {
+        ricetta.nome_can = nome;
+        EsitoQuantita e = invio("1");
+        EXPECT_EQ(e.anteprima, anteprima_manca_sostanza());
+        EXPECT_FALSE(e.concludi || e.ricarica);
+        EXPECT_FALSE(e.forme_sensibili.has_value());
+        EXPECT_TRUE(e.svuota);
+        EXPECT_EQ(e.fuoco, Fuoco::cerca);
+        EXPECT_EQ(Ricetta_sostanze_count, 0);
+    }
+}
+
+TEST_F(Ricetta, QuantitaRifiutataNonCambiaNulla)
+{
+    scegli("FM2");
+    EsitoQuantita e = invio("1,5,0");
+    EXPECT_TRUE(e.rifiutata && e.svuota);
+    EXPECT_EQ(e.fuoco, Fuoco::quantita);
+    EXPECT_FALSE(e.anteprima || e.forme_sensibili || e.concludi);
+    EXPECT_EQ(Ricetta_sostanze_count, 0);
+    EXPECT_EQ(ricetta.nome_can, "FM2");
+}
+
+TEST_F(Ricetta, EccipienteDopoLeSostanzeCompletaLOlio)
+{
+    scegli("FM2");
+    invio("1");
+    scegli("FM19");
+    invio("0,5");
+    scegli_eccipiente("Olio di oliva");
+    EsitoQuantita e = invio("10");
+    EXPECT_EQ(e.anteprima, " Prepara FM2 g 1 + FM19 g 0,5 in Olio di oliva ml 10\nmetodica Sifap somministra 5  gocce 2 "
+                           "volte al di per via orale\n Validita 30 giorni per dolore cronico");
+    EXPECT_EQ(e.forme_sensibili, true);
+    EXPECT_EQ(ricetta.quantita_eccipiente, "10");
+    EXPECT_STREQ(Global_ecp, "Olio di oliva");
+    EXPECT_STREQ(Global_qt_ecp, "10");
+    EXPECT_EQ(ricetta.nome_can, "FM2 + FM19");
+}
+
+TEST_F(Ricetta, EccipientePrimaDiOgniSostanza)
+{
+    scegli("FM2");  // picked, then the excipient: nothing recorded yet
+    scegli_eccipiente("Olio di oliva");
+    EsitoQuantita e = invio("10", "1", "1");
+    EXPECT_EQ(e.anteprima, " Prepara  g  in Olio di oliva ml 10\nmetodica Sifap somministra 1  goccia 1 volta al di per "
+                           "via orale\n Validita 30 giorni per dolore cronico");
+    EXPECT_STREQ(Ricetta_sostanze_stampa, " g ");
+}
+
+TEST_F(Ricetta, EccipienteDelleCapsuleDecarbossilate)
+{
+    forma(FORMA_CAPSULE);
+    scegli("FM2");
+    invio("0,1", "1", "2");
+    scegli_eccipiente("Amido");
+    struct Caso {
+        const char* posologia;
+        const char* parola;
+    } casi[] = {{"1", "capsula"}, {"1,0", "capsule"}, {"2", "capsule"}};
+    for (const auto& c : casi) {
+        ricetta.eccipiente = "Amido";
+        eccipiente = true;
+        EsitoQuantita e = invio("5", c.posologia, "2");
+        EXPECT_EQ(e.anteprima, std::string(" Prepara FM2 g 0,1 n. 30 capsule decarbossilate\n in Amido 5 somministra ") +
+                                   c.posologia + " " + c.parola +
+                                   " 2 volte al di per via orale  Validità 30 giorni\n per dolore cronico");
+    }
+}
+
+TEST_F(Ricetta, CartineInDuePassi)
+{
+    forma(FORMA_CARTINE);
+    scegli("FM2");
+    EsitoQuantita e = invio("1", "1", "2");
+    EXPECT_EQ(e.anteprima, "Prepara FM2 cartina da g 1");
+    EXPECT_EQ(e.titolo_quantita, "Inserisci il numero di cartine");
+    EXPECT_EQ(e.colore, COLORE_CARTINE);
+    EXPECT_EQ(e.fuoco, Fuoco::quantita);
+    EXPECT_EQ(e.forme_sensibili, false);
+    EXPECT_FALSE(e.ricarica);
+    EXPECT_EQ(N_CARTINE, 1);
+    EXPECT_EQ(N_APRIBILI, 1);
+
+    e = invio("30", "1", "2");
+    EXPECT_EQ(e.anteprima, "Prepara FM2 cartina da g 1 numero 30\n somministra 1 cartina 2 volte al giorno per via "
+                           "orale\n validità 30 giorni per dolore cronico");
+    EXPECT_EQ(e.capsule_qt, "30");
+    EXPECT_EQ(e.titolo_quantita, "<b>Quantit\u00e0\u00a0 in g o ml</b>");
+    EXPECT_EQ(e.colore, COLORE_NEUTRO);
+    EXPECT_EQ(e.forme_sensibili, true);
+    EXPECT_EQ(e.fuoco, Fuoco::cerca);
+    EXPECT_EQ(N_CARTINE, 0);
+    // The reload picked the first archive row; the prescription keeps FM2.
+    EXPECT_EQ(ricetta.nome_can, "FM2");
+    EXPECT_STREQ(Sostanza_selezionata_ricetta, "FM2");
+    EXPECT_STREQ(Global_tipo, "FM2");
+    EXPECT_EQ(ricetta.quantita_cn, "1");
+    EXPECT_EQ(ricetta.quantita_crt, "30");
+    EXPECT_STREQ(Global_qt_crt, "30");
+    EXPECT_STREQ(Global_qt_apribili, "30");
+}
+
+TEST_F(Ricetta, CapsuleApribiliInDuePassi)
+{
+    forma(FORMA_APRIBILI, 1);
+    scegli("FM2");
+    EsitoQuantita e = invio("0,2", "2", "1");
+    EXPECT_EQ(e.anteprima, "Prepara FM2 capsule apribili da g 0,2");
+    EXPECT_EQ(e.titolo_quantita, "Inserisci il numero di capsule");
+    EXPECT_EQ(e.colore, COLORE_APRIBILI);
+    e = invio("60", "2", "1");
+    EXPECT_EQ(e.anteprima, "Prepara FM2 capsule apribili da g 0,2 numero 60\n somministra 2 capsule 1 volta al giorno "
+                           "per via orale\n validità 30 giorni per dolore cronico");
+}
+
+TEST_F(Ricetta, CartineDopoDueSostanzeRestanoAiGrammi)
+{
+    scegli("FM2");
+    invio("1");
+    scegli("FM19");
+    invio("1");
+    ASSERT_EQ(NUM_SOSTANZE, 2);
+    forma(FORMA_CARTINE);
+    scegli("FM2");
+    invio("1");
+    EXPECT_EQ(N_CARTINE, 0);
+    EXPECT_EQ(NUM_SOSTANZE, 0);
+    invio("1");
+    EXPECT_EQ(N_CARTINE, 1);
+}
+
+TEST(Parole, PerNumeroEPerTesto)
+{
+    struct Caso {
+        testo_opzionale posologia, frequenza;
+        const char *goccia, *capsula, *cartina, *volta, *capsula2;
+    } per_numero[] = {
+        {"1", "1", "goccia", "capsula", "cartina", "volta", "capsula"},
+        {"2", "10", "gocce", "capsule", "cartine", "volte", "capsule"},
+        {"1,0", "1,0", "goccia", "capsula", "cartina", "volta", "capsule"},
+        {std::nullopt, std::nullopt, "goccia", "capsula", "cartina", "volta", "capsule"},
+        {"", "abc", "goccia", "capsula", "cartina", "volta", "capsule"},
+        {"1,5", "0", "gocce", "capsule", "cartine", "volta", "capsule"},
+    };
+    for (const auto& c : per_numero) {
+        const Parole p = parole_per_numero(c.posologia, c.frequenza);
+        EXPECT_STREQ(p.goccia, c.goccia);
+        EXPECT_STREQ(p.capsula, c.capsula);
+        EXPECT_STREQ(p.cartina, c.cartina);
+        EXPECT_STREQ(p.volta, c.volta);
+        EXPECT_STREQ(p.capsula2, c.capsula2);
+    }
+    struct CasoTesto {
+        const char *posologia, *frequenza, *goccia, *volta;
+    } per_testo[] = {
+        {"1", "1", "goccia", "volta"}, {"10", "10", "gocce", "volte"}, {"1,0", "1,0", "gocce", "volte"},
+        {"", "", "gocce", "volte"},    {" 1", "1 ", "gocce", "volte"},
+    };
+    for (const auto& c : per_testo) {
+        const Parole p = parole_per_testo(c.posologia, c.frequenza);
+        EXPECT_STREQ(p.goccia, c.goccia);
+        EXPECT_STREQ(p.volta, c.volta);
+    }
+}
+
+TEST_F(Ricetta, ChiusuraAzzeraLaRicettaMaNonLeCopie)
+{
+    scegli("FM2");
+    invio("1");
+    scegli_eccipiente("Olio di oliva");
+    invio("10");
+    ricetta.scadenza_mesi = "Uno";
+    ricetta.data_prescrizione = "05/03/25";
+    ricetta.quantita_crt = "3";
+    PRESCRIZIONE_OPEN = ARCHIVIO_IS_OPEN = Cerca_in_ricetta = 1;
+    copia_campo(Eccipiente_selezionato_ricetta, LARGHEZZA_NOME, "Olio di oliva");
+    forma(FORMA_CAPSULE);
+    Sel_Capsule = 1;
+    Sel_Olio = 0;
+    Global_qt_cps = 7;
+
+    chiudi_prescrizione_stato();
+
+    EXPECT_EQ(PRESCRIZIONE_OPEN + ARCHIVIO_IS_OPEN + Cerca_in_ricetta, 0);
+    for (const testo_opzionale* campo :
+         {&ricetta.nome_can, &ricetta.quantita_cn, &ricetta.quantita_crt, &ricetta.quantita_eccipiente,
+          &ricetta.posologia_quantita, &ricetta.posologia_frequenza, &ricetta.metodo, &ricetta.scadenza_mesi,
+          &ricetta.data_prescrizione})
+        EXPECT_FALSE(campo->has_value());
+    EXPECT_EQ(ricetta.eccipiente, "Olio di oliva");
+    EXPECT_EQ(ricetta.forma_farmaceutica, FORMA_CAPSULE);
+    EXPECT_EQ(ricetta.via_somministrazione, VIA_ORALE);
+    EXPECT_EQ(Ricetta_sostanze_count, 0);
+    for (const char* t : {Ricetta_sostanze_descrizione, Ricetta_sostanze_nomi, Ricetta_sostanze_quantita_txt,
+                          Sostanza_selezionata_ricetta, Eccipiente_selezionato_ricetta, Ricetta_sostanze_nome[0],
+                          Ricetta_sostanze_nome[1], Ricetta_sostanze_quantita[0], Ricetta_sostanze_quantita[1]})
+        EXPECT_STREQ(t, "");
+    // What the register and the documents read survives.
+    EXPECT_STREQ(Global_tipo, "FM2");
+    EXPECT_STREQ(Global_ecp, "Olio di oliva");
+    EXPECT_EQ(Global_qt_cps, 7);
+    EXPECT_EQ(Sel_Capsule, 1);
+    EXPECT_EQ(Sel_Olio, 0);
+}
+
+TEST_F(Ricetta, CancellaSvuotaLeSostanzeETieneFormaEdEccipiente)
+{
+    forma(FORMA_CARTINE);
+    scegli("FM2");
+    invio("1");  // waiting for the number of sachets
+    ricetta.eccipiente = "Olio di oliva";
+    Salva_prescrizione = Cerca_in_ricetta = 1;
+    pulisci_sostanze_stato();
+    EXPECT_EQ(N_CARTINE + N_APRIBILI + NUM_SOSTANZE + Salva_prescrizione + Cerca_in_ricetta, 0);
+    EXPECT_EQ(ricetta.quantita_cn, "");
+    EXPECT_EQ(ricetta.nome_can, "");
+    EXPECT_EQ(ricetta.eccipiente, "Olio di oliva");
+    EXPECT_EQ(ricetta.forma_farmaceutica, FORMA_CARTINE);
+    // A new Enter without a pick records nothing.
+    forma(FORMA_OLIO);
+    EXPECT_EQ(invio("1").anteprima, anteprima_manca_sostanza());
+}
+
+TEST_F(Ricetta, FormaIniziale)
+{
+    forma(FORMA_CAPSULE);
+    ricetta.via_somministrazione = VIA_INALATORIA;
+    Sel_Capsule = 1;
+    Sel_Olio = 0;
+    Via_Orale = 0;
+    Via_Inalatoria = 1;
+    imposta_forma_iniziale();
+    EXPECT_EQ(ricetta.forma_farmaceutica, FORMA_OLIO);
+    EXPECT_EQ(ricetta.via_somministrazione, VIA_ORALE);
+    EXPECT_STREQ(Global_ff, "Estratto oleoso");
+    EXPECT_EQ(std::make_tuple(Sel_Cartine, Sel_Olio, Sel_Capsule, Sel_Apribili, Via_Orale, Via_Inalatoria),
+              std::make_tuple(0, 1, 0, 0, 1, 0));
+}
+
+}  // namespace
