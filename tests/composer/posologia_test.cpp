@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/core/testo.h"
+#include "platform/core/testo.h"
 #include "composer/core/posologia.h"
 #include "composer/core/prescrizione.h"
 #include "composer/core/quantita.h"

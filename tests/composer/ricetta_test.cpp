@@ -8,7 +8,7 @@
 #include <tuple>
 #include <string>
 
-#include "app/core/testo.h"
+#include "platform/core/testo.h"
 #include "composer/core/prescrizione.h"
 #include "composer/core/quantita.h"
 

@@ -60,7 +60,7 @@ DatiRegistrazione dati_cartine() {
 
 }  // namespace
 
-TEST(Posologia, ParolaEffettiETesto) {
+TEST(PosologiaConfermata, ParolaEffettiETesto) {
     struct Caso {
         const char *forma, *q, *f, *unita, *testo;
         bool ecp, metodo;

@@ -93,7 +93,7 @@ TEST(Riapertura, QuantitaPerUnita) {
 }
 
 TEST(Riapertura, AnteprimaPerForma) {
-    DatiAnteprima d;
+    DatiRiapertura d;
     d.sostanze = "Bedrocan";
     d.quantita = "0.50";
     d.unita = "30";

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "app/core/testo.h"
+#include "platform/core/testo.h"
 #include "composer/core/numeri.h"
 
 namespace {

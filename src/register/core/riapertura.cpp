@@ -8,6 +8,7 @@
 
 #include "platform/core/testo.h"
 #include "composer/core/numeri.h"
+#include "composer/core/quantita.h"
 
 namespace {
 
@@ -22,18 +23,6 @@ std::string cifre_da(const char* t, bool solo_iniziali) {
             break;
     }
     return r;
-}
-
-double somma_parti(const char* testo) {
-    if (!testo || !*testo) return 0;
-    double s = 0;
-    const char* p = testo;
-    for (;;) {
-        const char* piu = std::strchr(p, '+');
-        s += numero_da_testo(std::string(p, piu ? piu - p : std::strlen(p)).c_str());
-        if (!piu) return s;
-        p = piu + 1;
-    }
 }
 
 std::string formato(const char* modello, std::initializer_list<std::string> argomenti) {
@@ -83,7 +72,7 @@ std::string quantita_per_unita(const char* totale, const char* unita, int dose, 
     if (n == 0) return "";
     const int t = dose * frequenza;
     char testo[64];
-    std::snprintf(testo, sizeof testo, "%.2f", somma_parti(totale) / (t ? n * t : n));
+    std::snprintf(testo, sizeof testo, "%.2f", somma_quantita_testo(totale) / (t ? n * t : n));
     return testo;
 }
 
@@ -91,7 +80,7 @@ bool forma_a_unita(const std::string& forma) {
     return forma == "Cartine" || forma == "Capsule apribili" || forma == "Capsule decarbossilate";
 }
 
-std::string anteprima_riapertura(const DatiAnteprima& d) {
+std::string anteprima_riapertura(const DatiRiapertura& d) {
     const int dose = std::atoi(d.dose.c_str());
     const std::string volte = std::atoi(d.frequenza.c_str()) > 1 ? "volte" : "volta";
     if (d.forma == "Cartine")

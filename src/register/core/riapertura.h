@@ -28,7 +28,7 @@ std::string nome_eccipiente(const char* eccipiente);
 std::string quantita_per_unita(const char* totale, const char* unita, int dose, int frequenza);
 
 // What the preview of a reopened prescription is made of.
-struct DatiAnteprima {
+struct DatiRiapertura {
     std::string forma;           // Global_ff
     std::string sostanze;        // nome_can (Global_tipo for oil extracts)
     std::string quantita;        // amount per unit; the total for oil extracts
@@ -40,6 +40,6 @@ struct DatiAnteprima {
     int capsule = 0;             // Global_qt_cps
 };
 // The preview text for the four forms; empty for any other form text.
-std::string anteprima_riapertura(const DatiAnteprima& d);
+std::string anteprima_riapertura(const DatiRiapertura& d);
 // True for the forms whose records hold an amount per unit.
 bool forma_a_unita(const std::string& forma);
