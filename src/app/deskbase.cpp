@@ -10,6 +10,7 @@
 #include "app/supporto.h"
 #include "app/widget.h"
 #include "composer/base.h"
+#include "composer/prescrizione.h"
 #include "register/archivio.h"
 #include "registry/MateriePrime.h"
 #include "registry/anagrafica.h"
@@ -54,7 +55,7 @@ struct VoceLancio {
 };
 
 const VoceLancio voci[9] = {
-    {&PRESCRIZIONE_OPEN, N_("Prescrizione è iconizzato"), N_("Prescrizione è iconizzato"), true, nullptr, nullptr},
+    {&PRESCRIZIONE_OPEN, N_("Prescrizione è iconizzato"), N_("Prescrizione è iconizzato"), true, nullptr, [](Origine) { prescrizione(); }},
     {&REGISTRO_OPEN, N_("Registro prescrizioni è già aperto"), N_("Registro prescrizioni è già aperto"), false, nullptr, apri_archivio},
     {&SOSTANZE_OPEN, N_("Archivio materie prime già aperto"), N_("Archivio sostanze già aperto"), false, nullptr, apri_materie_prime},
     {&PAZIENTI_OPEN, N_("Anagrafica pazienti è già aperta"), N_("Anagrafica pazienti è già aperto"), false, nullptr, apri_pazienti},
