@@ -10,7 +10,7 @@
 #include "app/deskbase.h"
 #include "app/supporto.h"
 #include "app/widget.h"
-#include "composer/core/prescrizione.h"
+#include "composer/prescrizione.h"
 #include "register/archivio.h"
 #include "register/core/registrazione.h"
 
@@ -20,14 +20,14 @@ std::string Durata_conferma;
 
 namespace {
 
-// The composer that asked; null once it is closed (then its texts count as empty).
-GtkWidget* composer = nullptr;
-
+// A text of the composer; empty once it is closed.
 const char* testo_composer(const char* nome) {
-    return composer ? gtk_entry_get_text(GTK_ENTRY(lookup_widget(composer, nome))) : "";
+    return Prescrizione ? gtk_entry_get_text(GTK_ENTRY(lookup_widget(Prescrizione, nome))) : "";
 }
 
-void combo_al_primo(const char* nome) { gtk_combo_box_set_active(GTK_COMBO_BOX(lookup_widget(composer, nome)), 0); }
+void combo_al_primo(const char* nome) {
+    gtk_combo_box_set_active(GTK_COMBO_BOX(lookup_widget(Prescrizione, nome)), 0);
+}
 
 }  // namespace
 
@@ -35,12 +35,7 @@ GtkWidget* create_conferma_salva_pres() { return costruisci_finestra("conferma_s
 
 extern "C" {
 
-void on_salva_prescrizione_clicked(GtkButton* bottone, gpointer) {
-    GtkWidget* finestra = gtk_widget_get_toplevel(GTK_WIDGET(bottone));
-    if (composer) g_object_remove_weak_pointer(G_OBJECT(composer), reinterpret_cast<gpointer*>(&composer));
-    composer = finestra;
-    g_object_add_weak_pointer(G_OBJECT(composer), reinterpret_cast<gpointer*>(&composer));
-
+void on_salva_prescrizione_clicked(GtkToolButton*, gpointer) {
     Inizio_conferma = testo_composer("entry_data_sys2");
     Durata_conferma = testo_composer("scadenza_pt");
     const PosologiaConferma p = componi_posologia(testo_o_vuoto(ricetta.forma_farmaceutica),
@@ -87,8 +82,8 @@ void on_conferma_salva_clicked(GtkButton* bottone, gpointer) {
     // question stays open.
     if (!registro_aggiungi(FILE_REGISTRO, componi_registrazione(d))) return;
 
-    if (composer) {
-        text_to(composer, "capsule_qt", "30");
+    if (Prescrizione) {
+        text_to(Prescrizione, "capsule_qt", "30");
         for (const char* c : {"combo_posologia", "combo_freq", "combo_metodi"}) combo_al_primo(c);
     }
     Cerca_in_ricetta = 0;
@@ -96,7 +91,7 @@ void on_conferma_salva_clicked(GtkButton* bottone, gpointer) {
     // A browser open on the register would show a stale list.
     if (REGISTRO_OPEN) chiudi_archivio();
     gtk_widget_destroy(gtk_widget_get_toplevel(GTK_WIDGET(bottone)));
-    if (composer) set_label(composer, "label_anteprima", _("Anteprima"));
+    if (Prescrizione) set_label(Prescrizione, "label_anteprima", _("Anteprima"));
 }
 
 }  // extern "C"

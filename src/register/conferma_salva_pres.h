@@ -12,7 +12,7 @@ extern std::string Durata_conferma;   // plan duration in months, likewise
 GtkWidget* create_conferma_salva_pres();
 
 extern "C" {
-void on_salva_prescrizione_clicked(GtkButton* button, gpointer user_data);
+void on_salva_prescrizione_clicked(GtkToolButton* button, gpointer user_data);
 void on_conferma_salva_clicked(GtkButton* button, gpointer user_data);
 void on_annulla_salva_clicked(GtkButton* button, gpointer user_data);
 }

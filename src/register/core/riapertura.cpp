@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/testo.h"
+#include "archive/core/archivi.h"
 #include "composer/core/numeri.h"
 #include "composer/core/quantita.h"
 
@@ -104,4 +105,14 @@ std::string anteprima_riapertura(const DatiRiapertura& d) {
                        {d.sostanze, d.quantita, d.eccipiente, d.metodo, d.dose, dose > 1 ? "gocce" : "goccia",
                         d.frequenza, volte, d.via, d.motivo});
     return "";
+}
+
+bool codice_paziente_registrato(const char* nome_file, const char* paziente_registrato, std::string& codice) {
+    bool trovato = false;
+    for (const scheda& p : leggi_pazienti(nome_file)) {
+        if (!Mystrcasestr(paziente_registrato, p.nome)) continue;
+        codice.assign(p.codice, strnlen(p.codice, LUNGHEZZA_CAMPO - 1));
+        trovato = true;
+    }
+    return trovato;
 }

@@ -43,3 +43,9 @@ struct DatiRiapertura {
 std::string anteprima_riapertura(const DatiRiapertura& d);
 // True for the forms whose records hold an amount per unit.
 bool forma_a_unita(const std::string& forma);
+
+// The patient of a register record: the code of the last patient of
+// `nome_file` whose name the record's patient text contains, ignoring case
+// (the record holds "name Cod. code"). Patients are read up to the first that
+// cannot be read. False when none matches or the file cannot be opened.
+bool codice_paziente_registrato(const char* nome_file, const char* paziente_registrato, std::string& codice);
