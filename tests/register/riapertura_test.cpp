@@ -4,6 +4,8 @@
 #include <string>
 
 #include "register/core/riapertura.h"
+#include "support/core/archivi_prova.h"
+#include "support/core/cartella_lavoro.h"
 
 namespace {
 // "%.2f" follows the locale; the tests run under C and Italian.
@@ -138,4 +140,25 @@ TEST(Riapertura, AnteprimaPerForma) {
     d.forma = "Cartine";
     d.sostanze = "100%s%d";
     EXPECT_EQ(anteprima_riapertura(d).substr(0, 16), "Prepara 100%s%d ");
+}
+
+using PazienteDelRegistro = CartellaLavoro;
+
+TEST_F(PazienteDelRegistro, UltimoNomeContenutoSenzaMaiuscole) {
+    std::string codice = "prima";
+    EXPECT_FALSE(codice_paziente_registrato("pazienti.bin", "ROSSI MARIO Cod. R1", codice));  // no archive
+    scrivi_archivio<scheda>("pazienti.bin", {paziente_con("Rossi Mario", "R1"), paziente_con("BIANCHI", "B1"),
+                                             paziente_con("ROSSI", "R2"), paziente_con("VERDI", "V1")});
+    struct Caso {
+        const char *registrato, *codice;
+    } casi[] = {
+        {"ROSSI MARIO Cod. R1", "R2"},  // "ROSSI" is contained too, and comes later
+        {"bianchi Cod. B1", "B1"},
+        {"NERI Cod. N1", nullptr},
+    };
+    for (const Caso& c : casi) {
+        codice = "prima";
+        EXPECT_EQ(codice_paziente_registrato("pazienti.bin", c.registrato, codice), c.codice != nullptr) << c.registrato;
+        EXPECT_EQ(codice, c.codice ? c.codice : "prima") << c.registrato;
+    }
 }
