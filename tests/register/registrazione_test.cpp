@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -191,6 +192,20 @@ TEST_F(Salvataggio, AggiuntaFallitaLasciaIlRegistro) {
 
     ASSERT_EQ(::mkdir("cartella.bin", 0700), 0);  // cannot be opened for appending
     EXPECT_FALSE(registro_aggiungi("cartella.bin", registrazione_con("C Cod. 3")));
+}
+
+TEST_F(Salvataggio, RegistroIlleggibileRiceveLaRegistrazioneInCoda) {
+    // The register cannot be read whole, so it cannot be sorted: the new
+    // record is still kept, after the others, which stay as they were.
+    scrivi_registro_file(REG, {registrazione_con("B Cod. 1"), registrazione_con("A Cod. 2")});
+    const Byte prima = byte_del_file(REG);
+    vlr_crypto_simula_guasto_lettura(1500);
+    EXPECT_TRUE(registro_aggiungi(REG, registrazione_con("C Cod. 3")));
+    vlr_crypto_simula_guasto_lettura(-1);
+    const Byte dopo = byte_del_file(REG);
+    ASSERT_EQ(dopo.size(), 3060u);
+    EXPECT_TRUE(std::equal(prima.begin(), prima.end(), dopo.begin()));
+    EXPECT_EQ(campi_paziente(), (std::vector<std::string>{"B Cod. 1/Bedrocan", "A Cod. 2/Bedrocan", "C Cod. 3/Bedrocan"}));
 }
 
 TEST_F(Salvataggio, LetturaDiUnSoloRecord) {

@@ -11,6 +11,7 @@
 #include "archive/core/archivi_interni.h"
 #include "protect/core/riscrittura.h"
 #include "protect/core/vlr_crypto.h"
+#include "register/core/registro_interno.h"
 
 using archivi_interni::Flusso;
 
@@ -104,9 +105,11 @@ bool a_record_interi(const char* nome_file) {
 
 bool registro_aggiungi(const char* nome_file, const archivia& record) {
     if (!nome_file || !a_record_interi(nome_file)) return false;
-    if (!aggiungi_in_coda(nome_file, [&](FILE* f) { return scrivi_registro(f, &record); })) return false;
-    ordina_struct_13(nome_file);
-    return true;
+    // Appending and then sorting would write the register twice; the same
+    // final register comes from one safe rewrite with the record in place.
+    if (registro_aggiungi_ordinato(nome_file, record)) return true;
+    // A register that cannot be read whole is not sorted: the record is appended.
+    return aggiungi_in_coda(nome_file, [&](FILE* f) { return scrivi_registro(f, &record); });
 }
 
 bool registro_leggi_record(const char* nome_file, int indice, archivia& record) {
