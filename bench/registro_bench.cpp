@@ -17,6 +17,7 @@
 
 #include "app/deskbase.h"
 #include "app/supporto.h"
+#include "copia_file.h"
 #include "protect/core/vlr_crypto.h"
 #include "register/archivio.h"
 #include "register/core/registrazione.h"
@@ -88,18 +89,6 @@ void prepara_registro(bool protetto, bool ordinato) {
     if (ordinato) ordina_struct_13(FILE_REGISTRO);
 }
 
-void copia(const char* da, const char* a) {
-    FILE* in = std::fopen(da, "rb");
-    FILE* out = std::fopen(a, "wb");
-    static std::vector<char> buffer(1 << 20);
-    std::size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0) std::fwrite(buffer.data(), 1, n, out);
-    std::fclose(in);
-    std::fflush(out);
-    ::fsync(fileno(out));
-    std::fclose(out);
-}
-
 const char* etichetta(bool protetto, bool ordinato) {
     static std::string t;
     t = std::string(protetto ? "protetto" : "in chiaro") + (ordinato ? "" : ", registro non ordinato");
@@ -144,7 +133,7 @@ void BM_Registro_Salva(benchmark::State& state) {
     const archivia nuova = prescrizione_di("MARINO 123 Cod. 50001");
     for (auto _ : state) {
         state.PauseTiming();
-        copia("registro.orig", FILE_REGISTRO);
+        copia("registro.orig", FILE_REGISTRO, true);
         state.ResumeTiming();
         if (!registro_aggiungi(FILE_REGISTRO, nuova)) state.SkipWithError("salvataggio non riuscito");
     }
@@ -156,7 +145,7 @@ BENCHMARK(BM_Registro_Salva)->Args({0, 1})->Args({1, 1})->Args({0, 0})->ArgNames
 // The reference: the same file copied and synced.
 void BM_Registro_Copia(benchmark::State& state) {
     prepara_registro(false, true);
-    for (auto _ : state) copia(FILE_REGISTRO, "copia.bin");
+    for (auto _ : state) copia(FILE_REGISTRO, "copia.bin", true);
     std::remove("copia.bin");
 }
 BENCHMARK(BM_Registro_Copia)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
