@@ -8,12 +8,12 @@
 #include <string>
 
 #include "app/cancella.h"
-#include "platform/core/testo.h"
 #include "app/liste.h"
 #include "app/messaggio.h"
 #include "app/supporto.h"
 #include "app/widget.h"
 #include "composer/core/prescrizione.h"
+#include "platform/core/testo.h"
 #include "register/core/registrazione.h"
 #include "register/core/riapertura.h"
 

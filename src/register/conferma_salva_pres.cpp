@@ -6,11 +6,11 @@
 
 #include <cstdio>
 
-#include "platform/core/testo.h"
 #include "app/deskbase.h"
 #include "app/supporto.h"
 #include "app/widget.h"
 #include "composer/prescrizione.h"
+#include "platform/core/testo.h"
 #include "register/archivio.h"
 #include "register/core/registrazione.h"
 

@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/core/testo.h"
 #include "archive/core/archivi_interni.h"
+#include "platform/core/testo.h"
 #include "protect/core/riscrittura.h"
 #include "protect/core/vlr_crypto.h"
 #include "register/core/registro_interno.h"

@@ -6,10 +6,10 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/core/testo.h"
 #include "archive/core/archivi.h"
 #include "composer/core/numeri.h"
 #include "composer/core/quantita.h"
+#include "platform/core/testo.h"
 
 namespace {
 
