@@ -11,6 +11,7 @@
 #include "app/widget.h"
 #include "composer/base.h"
 #include "composer/prescrizione.h"
+#include "protect/Protezione.h"
 #include "register/archivio.h"
 #include "registry/MateriePrime.h"
 #include "registry/anagrafica.h"
@@ -178,10 +179,10 @@ void on_anagrafica_medici1_activate(GtkMenuItem*, gpointer) { apri_voce(4, Origi
 void on_modelli_proscrizione1_activate(GtkMenuItem*, gpointer) { apri_voce(6, Origine::menu); }
 void on_posizione_timbro_activate(GtkMenuItem*, gpointer) { apri_voce(7, Origine::menu); }
 void on_seleziona_medico_predefinito1_activate(GtkMenuItem*, gpointer) { apri_seleziona_medico(); }
+void on_sicurezza_activate(GtkMenuItem*, gpointer) { apri_protezione(); }
 void on_aggiorna_formato_registro1_activate(GtkMenuItem*, gpointer) { apri_converti(); }
 
 // Windows that arrive with later parts of the program; until then these entries open nothing.
-void on_sicurezza_activate(GtkMenuItem*, gpointer) {}
 void on_seleziona_modello_piano_terapeutico1_activate(GtkMenuItem*, gpointer) {}
 
 }  // extern "C"
