@@ -22,10 +22,6 @@
 
 namespace {
 
-// The one rule by which a substance name may be shown and picked.
-// TODO(name rule): switch to the shared name-validity rule when it lands.
-bool nome_sostanza_valido(const char* nome) { return campo_sostanza_valido(nome) != 0; }
-
 bool tasto_avanti(const GdkEventKey* evento) { return evento->keyval == GDK_Tab || tasto_invio(evento); }
 
 bool forma_olio() { return ricetta.forma_farmaceutica == FORMA_OLIO; }
@@ -116,7 +112,7 @@ void on_treeview4_cursor_changed(GtkTreeView* vista, gpointer)
         if (indice >= MAX_RISULTATI || !INDEX_FOUND[indice] || !ELM_FOUND[indice]) return;
         const int posizione = std::atoi(INDEX_FOUND[indice]);
         if (posizione < 0 || posizione >= quante || !leggi_sostanza(posizione, sostanza)) return;
-        if (nome_sostanza_valido(sostanza.eccipiente) && intero_da_testo(sostanza.eccipiente) != 0) {
+        if (nome_valido(sostanza.eccipiente) && intero_da_testo(sostanza.eccipiente) != 0) {
             Eccipiente = 1;
             copia_campo(Eccipiente_selezionato_ricetta, sizeof Eccipiente_selezionato_ricetta, ELM_FOUND[indice]);
             ricetta.eccipiente = std::string(Eccipiente_selezionato_ricetta);
@@ -128,7 +124,7 @@ void on_treeview4_cursor_changed(GtkTreeView* vista, gpointer)
     // The whole archive: the record the row shows, whatever its flag.
     const int posizione = posizione_selezionata(GTK_WIDGET(vista));
     if (posizione < 0 || posizione >= quante || !leggi_sostanza(posizione, sostanza)) return;
-    scegli_sostanza(nome_sostanza_valido(sostanza.nome) ? sostanza.nome : "");
+    scegli_sostanza(nome_valido(sostanza.nome) ? sostanza.nome : "");
 }
 
 void on_treeview4_row_activated(GtkTreeView* vista, GtkTreePath*, GtkTreeViewColumn*, gpointer)
