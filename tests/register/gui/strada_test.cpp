@@ -13,6 +13,7 @@
 #include "app/liste.h"
 #include "app/supporto.h"
 #include "archive/core/archivi.h"
+#include "archive/core/record.h"
 #include "composer/prescrizione.h"
 #include "platform/core/testo.h"
 #include "register/archivio.h"
@@ -41,18 +42,18 @@ protected:
         fissa_oggi(Data{14, 12, 2026});
         REGISTRO_OPEN = 0;
         Ricerca_arc = 0;
-        std::vector<scheda> p(2);
-        std::memset(p.data(), 0, sizeof(scheda) * 2);
-        std::strcpy(p[0].nome, "BIANCHI ANNA");
-        std::strcpy(p[0].codice, "BNCNNA");
-        std::strcpy(p[1].nome, "ROSSI MARIO");
-        std::strcpy(p[1].codice, "RSSMRA");
-        std::strcpy(p[1].indirizzo, "Via Etnea 2");
-        std::strcpy(p[1].asp_res, "ASP Catania");
-        FILE* f = fopen(FILE_PAZIENTI, "wb");
-        ASSERT_NE(f, nullptr);
-        ASSERT_EQ(fwrite(p.data(), sizeof(scheda), 2, f), 2u);
-        fclose(f);
+        ASSERT_TRUE(sostanza_aggiungi("Bedrocan", 0));
+        for (const auto& [nome, codice] : {std::pair{"BIANCHI ANNA", "BNCNNA"}, std::pair{"ROSSI MARIO", "RSSMRA"}}) {
+            scheda p{};
+            imposta_campo(p.nome, nome);
+            imposta_campo(p.codice, codice);
+            imposta_campo(p.indirizzo, "Via Etnea 2");
+            imposta_campo(p.asp_res, "ASP Catania");
+            ASSERT_TRUE(paziente_aggiungi(p));
+        }
+        ricetta = decltype(ricetta){};
+        chiudi_prescrizione_stato();
+        Motivo[0] = '\0';
     }
     void TearDown() override {
         if (archivio) gtk_widget_destroy(archivio);
@@ -88,31 +89,33 @@ protected:
         svuota_eventi();
     }
 
-    // A prescription of sachets for the selected patient, as the composer's
-    // entries leave it: 15 g of Bedrocan in 30 sachets, 1 sachet twice a day.
-    void componi_cartine() {
-        seleziona(treeview3, 1);
-        ricetta.forma_farmaceutica = "Cartine";
-        copia_campo(Global_ff, sizeof Global_ff, "Cartine");
-        copia_campo(Global_tipo, sizeof Global_tipo, "Bedrocan");
-        ricetta.nome_can = "Bedrocan";
-        ricetta.posologia_quantita = "1";
-        ricetta.posologia_frequenza = "2";
-        ricetta.via_somministrazione = "orale";
-        ricetta.metodo = "Sifap";
-        gtk_entry_set_text(GTK_ENTRY(c("totale_cannabis")), "15");
-        gtk_widget_set_sensitive(c("capsule_qt"), TRUE);
-        gtk_entry_set_text(GTK_ENTRY(c("capsule_qt")), "30");
+    // A prescription of sachets composed as the user does, for patient row
+    // `paziente`: 0.25 g of Bedrocan per sachet, 30 sachets, 1 sachet twice a
+    // day, plan of 3 months, therapy started on 01/06/26.
+    void componi_cartine(int paziente) {
+        seleziona(treeview3, paziente);
+        gtk_notebook_set_current_page(GTK_NOTEBOOK(c("notebook4")), 1);
+        svuota_eventi();
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(c("check_cartine")), TRUE);
+        gtk_combo_box_set_active(GTK_COMBO_BOX(c("combo_freq")), 1);
+        gtk_entry_set_text(GTK_ENTRY(c("cerca_sostanze")), "Bedrocan");
+        premi_tasto(c("cerca_sostanze"), GDK_Return);
+        for (const char* q : {"0.25", "30"}) {
+            for (const char* k = q; *k; ++k) premi_tasto(c("quantita_sostanze"), gdk_unicode_to_keyval(*k));
+            premi_tasto(c("quantita_sostanze"), GDK_Return);
+        }
         gtk_entry_set_text(GTK_ENTRY(c("scadenza_pt")), "3");
         gtk_entry_set_text(GTK_ENTRY(c("pp_data_init")), "01/06/26");
-        Salva_prescrizione = 1;
+        svuota_eventi();
     }
 };
 
 TEST_F(Strada, ComponiSalvaCercaRiapriCancella) {
     prescrizione();
     ASSERT_NE(Prescrizione, nullptr);
-    componi_cartine();
+    componi_cartine(1);
+    ASSERT_EQ(Salva_prescrizione, 1);
+    EXPECT_EQ(testo(c("totale_cannabis")), "15.00");
 
     // Nothing is offered while the composer holds no prescription.
     Salva_prescrizione = 0;
@@ -144,27 +147,26 @@ TEST_F(Strada, ComponiSalvaCercaRiapriCancella) {
     clic(c("salva_prescrizione"));
     domanda = finestre_aperte("conferma_salva_pres");
     ASSERT_EQ(domanda.size(), 1u);
-    gtk_combo_box_set_active(GTK_COMBO_BOX(c("combo_posologia")), 3);
     clic(lookup_widget(domanda[0], "conferma_salva"));
     EXPECT_TRUE(finestre_aperte("conferma_salva_pres").empty());
     const std::string b = leggi_file(FILE_REGISTRO);
     ASSERT_EQ(b.size(), 1020u);
     const std::vector<std::pair<std::size_t, std::string>> campi = {
         {0, "ROSSI MARIO Cod. RSSMRA"}, {60, "ASP Catania"}, {120, "Via Etnea 2"}, {180, "Bedrocan"},
-        {480, "15"}, {540, "Nessuno - Unita posologiche 30"}, {600, "Cartine"}, {660, "Nessuno"},
+        {480, "15.00"}, {540, "Nessuno - Unita posologiche 30"}, {600, "Cartine"}, {660, "Nessuno"},
         {720, "1 cartina 2 volte al giorno"}, {780, "orale"}, {840, "14/12/26"}, {900, "3"}, {960, "01/06/26"}};
     for (const auto& [offset, atteso] : campi) EXPECT_EQ(campo_del_file(b, 0, offset), atteso) << offset;
     // The composer is ready for the next prescription.
     EXPECT_EQ(testo(c("capsule_qt")), "30");
-    EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(c("combo_posologia"))), 0);
+    for (const char* combo : {"combo_posologia", "combo_freq", "combo_metodi"})
+        EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(c(combo))), 0) << combo;
     EXPECT_EQ(Salva_prescrizione, 0);
     EXPECT_EQ(anteprima(), "Anteprima");
 
     // A second save, with the browser open: the browser closes, the list would be stale.
     apri_browser();
     ASSERT_NE(archivio, nullptr);
-    componi_cartine();
-    seleziona(treeview3, 0);
+    componi_cartine(0);
     clic(c("salva_prescrizione"));
     clic(lookup_widget(finestre_aperte("conferma_salva_pres").at(0), "conferma_salva"));
     EXPECT_EQ(archivio, nullptr);
@@ -194,7 +196,7 @@ TEST_F(Strada, ComponiSalvaCercaRiapriCancella) {
     EXPECT_EQ(*ricetta.posologia_frequenza, "2");
     EXPECT_EQ(combo("combo_posologia"), "1");
     EXPECT_EQ(combo("combo_freq"), "2");
-    EXPECT_EQ(testo(c("totale_cannabis")), "15");
+    EXPECT_EQ(testo(c("totale_cannabis")), "15.00");
     EXPECT_EQ(testo(c("pp_data_init")), "01/06/26");
     EXPECT_STREQ(piano.codice_paziente, "RSSMRA");
     EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(c("label_codice_paziente"))), "Codice paziente: RSSMRA");
