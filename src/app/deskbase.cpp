@@ -6,11 +6,13 @@
 #include <ctime>
 #include <string>
 
+#include "app/info.h"
 #include "app/messaggio.h"
 #include "app/supporto.h"
 #include "app/widget.h"
 #include "composer/base.h"
 #include "composer/prescrizione.h"
+#include "output/print_model.h"
 #include "protect/Protezione.h"
 #include "register/archivio.h"
 #include "registry/MateriePrime.h"
@@ -62,9 +64,9 @@ const VoceLancio voci[9] = {
     {&PAZIENTI_OPEN, N_("Anagrafica pazienti è già aperta"), N_("Anagrafica pazienti è già aperto"), false, nullptr, apri_pazienti},
     {&MEDICI_OPEN, N_("Anagrafica medici già aperta"), N_("Anagrafica medici è già aperto"), false, nullptr, apri_anagrafica},
     {nullptr, nullptr, nullptr, false, nullptr, [](Origine) { apri_convertitore(); }},
+    {nullptr, nullptr, nullptr, false, nullptr, [](Origine) { apri_print_model(); }},
     {nullptr, nullptr, nullptr, false, nullptr, nullptr},
-    {nullptr, nullptr, nullptr, false, nullptr, nullptr},
-    {nullptr, nullptr, nullptr, false, &Info, nullptr},
+    {nullptr, nullptr, nullptr, false, &Info, [](Origine) { apri_info(); }},
 };
 
 void apri_voce(int indice, Origine origine) {

@@ -2,6 +2,7 @@
 // (archivi.h); the handlers fill the combo and write the chosen doctor.
 #include "registry/seleziona_medico.h"
 
+#include <cstring>
 #include <string>
 
 #include "app/core/righe.h"
@@ -16,9 +17,10 @@ void (*altro_combo_cambiato)(GtkComboBox* combo) = nullptr;
 
 namespace {
 
-std::string nome_e_cognome(const card& m) {
-    return testo_mostrabile((std::string(m.nome) + " " + m.cognome).c_str());
+std::string nome_e_cognome(const char* nome, const char* cognome) {
+    return testo_mostrabile(testo_riga_medico(nome, cognome).c_str());
 }
+std::string nome_e_cognome(const card& m) { return nome_e_cognome(m.nome, m.cognome); }
 
 // The composer's window while it is open: the composer registers its window
 // under its own name, "Prescrizione", like every window. Null when closed.
@@ -36,15 +38,29 @@ GtkWidget* composer_aperto() {
 // since the combo was filled) the first doctor the entry names, if any.
 bool medico_della_voce(int indice, const char* testo, card& m) {
     if (medico_leggi_da_indice(indice, &m) && nome_e_cognome(m) == testo) return true;
-    const int n = elementi_file12(FILE_MEDICI);
-    for (int i = 0; i < n; ++i)
-        if (medico_leggi_da_indice(i, &m) && nome_e_cognome(m) == testo) return true;
-    return false;
+    // One pass over the names; only the doctor found is read whole.
+    int trovato = -1;
+    leggi_righe(FILE_MEDICI, ELENCO_MEDICI, -1, [&](int posizione, const char* campi) {
+        if (trovato < 0 && nome_e_cognome(campi, campi + LUNGHEZZA_CAMPO) == testo) trovato = posizione;
+    });
+    return trovato >= 0 && medico_leggi_da_indice(trovato, &m);
 }
 
 }  // namespace
 
-GtkWidget* create_seleziona_medico() { return costruisci_finestra("seleziona_medico.ui", "seleziona_medico"); }
+GtkWidget* create_seleziona_medico() {
+    // The doctors drop down as a scrolled list: a menu builds one item per
+    // doctor, each inserted in a list, which grows with the square of the
+    // archive (minutes for a large one); a list view shows only what is seen.
+    static const bool stile = [] {
+        gtk_rc_parse_string(
+            "style \"velarion-scelta-a-elenco\" { GtkComboBox::appears-as-list = 1 }\n"
+            "widget \"*.combo_medici\" style \"velarion-scelta-a-elenco\"\n");
+        return true;
+    }();
+    (void)stile;
+    return costruisci_finestra("seleziona_medico.ui", "seleziona_medico");
+}
 
 void apri_seleziona_medico() {
     if (seleziona_medico) {
@@ -58,17 +74,36 @@ void apri_seleziona_medico() {
 
 void popola_combo_medici(GtkWidget* combo) {
     if (!GTK_IS_COMBO_BOX_TEXT(combo)) return;
-    const int n = elementi_file12(FILE_MEDICI);
+    const long n = elementi_file12(FILE_MEDICI);
     if (n <= 0) return;
     Caricamento_medico_predefinito = true;
+    // One bulk read of the names, as the doctor list does, instead of opening
+    // the archive and "default.bin" again for every doctor. Only a doctor
+    // whose names are the default's is read whole and compared field by field.
+    char nome_predefinito[LUNGHEZZA_CAMPO], cognome_predefinito[LUNGHEZZA_CAMPO];
+    const bool c_e_predefinito = leggi_nome_predefinito(nome_predefinito, cognome_predefinito);
     int predefinito = -1;
-    for (int i = 0; i < n; ++i) {
+    // The rows go into the store while the combo does not show it, so the
+    // combo does not rebuild its popup for each row; its style (a list, not
+    // a menu) is taken first, so that giving the store back costs nothing.
+    gtk_widget_ensure_style(combo);
+    GtkComboBox* scelta = GTK_COMBO_BOX(combo);
+    GtkTreeModel* modello = gtk_combo_box_get_model(scelta);
+    g_object_ref(modello);
+    gtk_combo_box_set_model(scelta, nullptr);
+    GtkListStore* store = GTK_LIST_STORE(modello);
+    leggi_righe(FILE_MEDICI, ELENCO_MEDICI, n, [&](int posizione, const char* campi) {
+        const char* cognome = campi + LUNGHEZZA_CAMPO;
+        gtk_list_store_insert_with_values(store, nullptr, -1, 0, nome_e_cognome(campi, cognome).c_str(), -1);
+        if (predefinito >= 0 || !c_e_predefinito || std::strcmp(campi, nome_predefinito) != 0 ||
+            std::strcmp(cognome, cognome_predefinito) != 0)
+            return;
         card m;
-        if (!medico_leggi_da_indice(i, &m)) break;  // entries stay aligned with positions
-        gtk_combo_box_text_append_text(GTK_COMBO_BOX_TEXT(combo), nome_e_cognome(m).c_str());
-        if (predefinito < 0 && medico_is_default(&m)) predefinito = i;
-    }
-    if (predefinito >= 0) gtk_combo_box_set_active(GTK_COMBO_BOX(combo), predefinito);
+        if (medico_leggi_da_indice(posizione, &m) && medico_is_default(&m)) predefinito = posizione;
+    });
+    gtk_combo_box_set_model(scelta, modello);
+    g_object_unref(modello);
+    if (predefinito >= 0) gtk_combo_box_set_active(scelta, predefinito);
     Caricamento_medico_predefinito = false;
 }
 

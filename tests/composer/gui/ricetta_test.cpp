@@ -149,7 +149,21 @@ TEST_F(Composizione, RicercaSenzaCifreEScelta)
     gtk_tree_path_free(percorso);
     EXPECT_EQ(ricetta.nome_can, "Fiòre di Sicilia");
 
+    // A letter typed in the search (search mode) and then a click on a row of
+    // the whole archive: the clicked substance, not the one the last search
+    // had at that row.
+    premi_tasto(w("cerca_sostanze"), GDK_b);
+    svuota_eventi();
+    ASSERT_EQ(Cerca_in_ricetta, 1);
+    ASSERT_NE(tutte.front(), "Fiòre di Sicilia");  // the last search had Fiòre at that row
+    GtkTreePath* prima_riga = gtk_tree_path_new_first();
+    gtk_tree_view_set_cursor(GTK_TREE_VIEW(w("treeview4")), prima_riga, nullptr, FALSE);
+    gtk_tree_path_free(prima_riga);
+    EXPECT_EQ(ricetta.nome_can, tutte.front());
+    EXPECT_EQ(Eccipiente, 0);
+
     // Nothing found: the text stays, the buttons keep their state.
+    gtk_entry_set_text(GTK_ENTRY(w("cerca_sostanze")), "");
     premi("reload_sostanze2");
     cerca("zzz");
     EXPECT_EQ(testo("cerca_sostanze"), "zzz");
@@ -194,9 +208,9 @@ TEST_F(Composizione, OlioDueSostanzeEdEccipiente)
     registra("olio", "10");
     EXPECT_EQ(anteprima(), OLIO_EXTRA);
     EXPECT_TRUE(forme_sensibili());
-    // The whole archive is listed again and its first row picked through the
-    // last search's rows, whose first was the excipient: it is picked again.
-    EXPECT_EQ(Eccipiente, 1);
+    // The whole archive is listed again and its first row picked: that row,
+    // not the excipient the last search had first.
+    EXPECT_EQ(Eccipiente, 0);
     EXPECT_STREQ(Global_ecp, "Olio di oliva");
     EXPECT_EQ(ricetta.quantita_eccipiente, "10");
     EXPECT_EQ(testo("totale_cannabis"), "1.50");

@@ -585,4 +585,24 @@ TEST_F(SceltaMedico, SenzaMediciLaSceltaEVuota) {
     EXPECT_FALSE(esiste_file("default.bin"));
 }
 
+// Over a large archive the chooser appears at once: one bulk read of the
+// names, not two file openings per doctor (a 1 GB archive kept the main
+// thread busy for minutes).
+TEST_F(SceltaMedico, SuUnArchivioGrandeSiApreSubito) {
+    constexpr int N = 50000;  // 36 MB
+    std::string byte;
+    byte.reserve(static_cast<std::size_t>(N) * 720);
+    for (int i = 0; i < N; ++i) byte += record(medico_di(("Nome" + std::to_string(i)).c_str(), "Cognome"));
+    scrivi_file("anagrafica.bin", byte);
+    scrivi_file("default.bin", record(medico_di(("Nome" + std::to_string(N - 2)).c_str(), "Cognome")));
+    const gint64 inizio = g_get_monotonic_time();
+    apri_scelta();
+    const double secondi = (g_get_monotonic_time() - inizio) / 1e6;
+    std::printf("scelta del medico predefinito su %d medici: %.2f s\n", N, secondi);
+    ASSERT_NE(seleziona_medico, nullptr);
+    EXPECT_EQ(gtk_tree_model_iter_n_children(gtk_combo_box_get_model(combo()), nullptr), N);
+    EXPECT_EQ(gtk_combo_box_get_active(combo()), N - 2);
+    EXPECT_LT(secondi, 3.0);
+}
+
 }  // namespace

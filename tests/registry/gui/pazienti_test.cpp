@@ -10,6 +10,8 @@
 #include "app/deskbase.h"
 #include "app/liste.h"
 #include "app/supporto.h"
+#include "archive/core/archivi.h"
+#include "protect/core/vlr_crypto.h"
 #include "registry/pazienti.h"
 #include "support/gui/prova_gui.h"
 
@@ -207,6 +209,21 @@ TEST_F(Pazienti, UnCampoVuotoOUnArchivioNonApribileNonScrivonoNulla) {
     clic("p_salva1");
     EXPECT_EQ(messaggi_aperti(), std::vector<std::string>{"Errore nell'apertura del file"});
     EXPECT_EQ(testo("nome_paziente"), "ROSSI MARIO");
+}
+
+// A full disk after the append: the patient is kept (at the end, out of
+// order), listed, and the user is told the archive could not be reordered.
+TEST_F(Pazienti, UnArchivioCheNonSiRiordinaLoDiceETieneIlPaziente) {
+    scrivi_file("pazienti.bin", archivio({paziente_di("ZENO VERDI")}));
+    apri();
+    riempi_inserimento(paziente_di("NICCOLÒ BIANCHI"));
+    vlr_crypto_simula_guasto_scrittura(600);  // room for the new record only
+    clic("p_salva1");
+    vlr_crypto_simula_guasto_scrittura(-1);
+    EXPECT_EQ(messaggi_aperti(), std::vector<std::string>{TESTO_ARCHIVIO_NON_ORDINATO});
+    EXPECT_EQ(nomi_archivio(), (std::vector<std::string>{"ZENO VERDI", "NICCOLÒ BIANCHI"}));
+    EXPECT_EQ(righe(), (std::vector<std::string>{"ZENO VERDI", "NICCOLÒ BIANCHI"}));
+    EXPECT_EQ(testo("nome_paziente"), "");  // saved: the page is emptied as after any save
 }
 
 TEST_F(Pazienti, UnTestoDiUnaFinestraChiusaNonSiSalvaNellaSuccessiva) {
