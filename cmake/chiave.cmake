@@ -11,6 +11,15 @@ if(NOT _chiave_lunghezza EQUAL 29 OR NOT "${VELARION_CHIAVE_PREDEFINITA}" MATCHE
   message(FATAL_ERROR "VELARION_CHIAVE_PREDEFINITA must be exactly 29 printable ASCII characters")
 endif()
 
+# The fixed 64-bit constant mixed into the password hash lives beside it, for
+# the same reason: the stored credentials depend on it, so it never changes.
+set(VELARION_COSTANTE_ACCESSO "5c3a9e17d2b46f80" CACHE STRING
+    "Constant of the password hash: exactly 16 lower-case hexadecimal digits")
+if(NOT "${VELARION_COSTANTE_ACCESSO}" MATCHES "^[0-9a-f]+$" OR NOT "${VELARION_COSTANTE_ACCESSO}" MATCHES "^................$")
+  message(FATAL_ERROR "VELARION_COSTANTE_ACCESSO must be exactly 16 lower-case hexadecimal digits")
+endif()
+string(SHA256 VELARION_COSTANTE_SHA256 "${VELARION_COSTANTE_ACCESSO}")
+
 # Stored as hexadecimal digits (no quoting or escaping issue for any printable
 # character) with its SHA-256, so that a damaged file is recognised.
 string(HEX "${VELARION_CHIAVE_PREDEFINITA}" VELARION_CHIAVE_HEX)
@@ -21,4 +30,8 @@ file(CONFIGURE OUTPUT ${VELARION_TREE}/share/velarion/chiave.cfg @ONLY CONTENT
 [chiave]
 predefinita=@VELARION_CHIAVE_HEX@
 sha256=@VELARION_CHIAVE_SHA256@
+
+[accesso]
+costante=@VELARION_COSTANTE_ACCESSO@
+sha256=@VELARION_COSTANTE_SHA256@
 ")

@@ -3,6 +3,7 @@
 #include <glib/gi18n.h>
 #include <gtk/gtk.h>
 #include <libintl.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "output/core/pdf.h"
 #include "platform/core/processo.h"
 #include "protect/accesso.h"
+#include "protect/core/credenziali.h"
 #include "protect/core/vlr_crypto.h"
 
 namespace {
@@ -25,6 +27,9 @@ const char* imposta_cartella_eseguibile() {
 }
 
 int velarion_main(int argc, char** argv) {
+    // Every file the program creates holds personal data or sits beside it
+    // (archives, configuration, temporary documents): its owner's only.
+    umask(077);
     carica_regole_caratteri();
     svuota_cartella_temporanea_velarion();
     const std::string cartella = imposta_cartella_eseguibile();
@@ -42,9 +47,11 @@ int velarion_main(int argc, char** argv) {
 
     // Without the installation's default key the archives could not be read
     // back: refuse to start rather than work on unreadable data.
-    if (!vlr_crypto_carica_chiave_predefinita(VLR_CRYPTO_PERCORSO_CHIAVE)) {
+    // The same for the constant of the password hash: no login could succeed.
+    const bool chiave = vlr_crypto_carica_chiave_predefinita(VLR_CRYPTO_PERCORSO_CHIAVE);
+    if (!chiave || !carica_costante_accesso(VLR_CRYPTO_PERCORSO_CHIAVE)) {
         GtkWidget* avviso = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_CLOSE,
-                                                   "%s", vlr_crypto_errore_chiave());
+                                                   "%s", chiave ? errore_costante_accesso() : vlr_crypto_errore_chiave());
         gtk_window_set_title(GTK_WINDOW(avviso), "Velarion: avvio impossibile");
         gtk_dialog_run(GTK_DIALOG(avviso));
         gtk_widget_destroy(avviso);

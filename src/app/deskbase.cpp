@@ -11,7 +11,9 @@
 #include "app/supporto.h"
 #include "app/widget.h"
 #include "composer/base.h"
+#include "composer/prescrizione.h"
 #include "output/print_model.h"
+#include "protect/Protezione.h"
 #include "registry/MateriePrime.h"
 #include "registry/anagrafica.h"
 #include "registry/pazienti.h"
@@ -55,7 +57,7 @@ struct VoceLancio {
 };
 
 const VoceLancio voci[9] = {
-    {&PRESCRIZIONE_OPEN, N_("Prescrizione è iconizzato"), N_("Prescrizione è iconizzato"), true, nullptr, nullptr},
+    {&PRESCRIZIONE_OPEN, N_("Prescrizione è iconizzato"), N_("Prescrizione è iconizzato"), true, nullptr, [](Origine) { prescrizione(); }},
     {&REGISTRO_OPEN, N_("Registro prescrizioni è già aperto"), N_("Registro prescrizioni è già aperto"), false, nullptr, nullptr},
     {&SOSTANZE_OPEN, N_("Archivio materie prime già aperto"), N_("Archivio sostanze già aperto"), false, nullptr, apri_materie_prime},
     {&PAZIENTI_OPEN, N_("Anagrafica pazienti è già aperta"), N_("Anagrafica pazienti è già aperto"), false, nullptr, apri_pazienti},
@@ -178,9 +180,9 @@ void on_anagrafica_medici1_activate(GtkMenuItem*, gpointer) { apri_voce(4, Origi
 void on_modelli_proscrizione1_activate(GtkMenuItem*, gpointer) { apri_voce(6, Origine::menu); }
 void on_posizione_timbro_activate(GtkMenuItem*, gpointer) { apri_voce(7, Origine::menu); }
 void on_seleziona_medico_predefinito1_activate(GtkMenuItem*, gpointer) { apri_seleziona_medico(); }
+void on_sicurezza_activate(GtkMenuItem*, gpointer) { apri_protezione(); }
 
 // Windows that arrive with later parts of the program; until then these entries open nothing.
-void on_sicurezza_activate(GtkMenuItem*, gpointer) {}
 void on_seleziona_modello_piano_terapeutico1_activate(GtkMenuItem*, gpointer) {}
 void on_aggiorna_formato_registro1_activate(GtkMenuItem*, gpointer) {}
 

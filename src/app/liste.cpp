@@ -24,15 +24,14 @@ char* INDEX_FOUND[MAX_RISULTATI] = {};
 char* ELM_FOUND[MAX_RISULTATI] = {};
 int Item_lista = 0;
 
-namespace {
-
-// pixmap_file = "../img/mini/" + pix (cut to 199 bytes); pixbuf = that picture.
 void carica_immagine(const char* pix) {
     const std::string percorso = std::string("../img/mini/") + (pix && *pix ? pix : get_icon());
     copia_campo(pixmap_file, sizeof pixmap_file, percorso.c_str());
     if (pixbuf) g_object_unref(pixbuf);
     pixbuf = create_new_pixbuf(pixmap_file);
 }
+
+namespace {
 
 GtkListStore* nuovo_store() { return gtk_list_store_new(3, GDK_TYPE_PIXBUF, G_TYPE_STRING, G_TYPE_INT); }
 
@@ -106,10 +105,17 @@ public:
     Riempimento(const Riempimento&) = delete;
     Riempimento& operator=(const Riempimento&) = delete;
 
-    // `ascii`: the text is known to be printable ASCII (it passed the name filter).
-    void aggiungi(int posizione, const char* testo, bool ascii = false) {
+    // `nome`: the text passed the name rule, so it is well-formed UTF-8 but for
+    // a character the field's end may have cut, which is left out.
+    void aggiungi(int posizione, const char* testo, bool nome = false) {
         std::string valido;
-        if (!ascii && !testo_gia_mostrabile(testo)) {
+        if (nome) {
+            const std::size_t n = lunghezza_nome(testo);
+            if (testo[n] != '\0') {
+                valido.assign(testo, n);
+                testo = valido.c_str();
+            }
+        } else if (!testo_gia_mostrabile(testo)) {
             valido = testo_mostrabile(testo);
             testo = valido.c_str();
         }
@@ -173,7 +179,7 @@ void carica(GtkWidget* vista, GtkListStore* store, const char* nome_file, const 
     if (conteggio > 0) {
         leggi_righe(nome_file, forma, conteggio, [&](int posizione, const char* campi) {
             const bool valido = filtro == Filtro::nome_valido;
-            if (valido && !campo_sostanza_valido(campi)) return;
+            if (valido && !nome_valido(campi)) return;
             if (riga == Riga::nome_cognome)
                 lista.aggiungi(posizione, testo_riga_medico(campi, campi + LUNGHEZZA_CAMPO).c_str());
             else

@@ -38,6 +38,8 @@ extern GtkListStore* arc_list;         // treeview6, register browser
 // afterwards, in any list, shows it (null when the picture file is missing).
 extern GdkPixbuf* pixbuf;
 extern char pixmap_file[200];  // path of the current row picture
+// pixmap_file = "../img/mini/" + pix (cut to 199 bytes); pixbuf = that picture.
+void carica_immagine(const char* pix);
 
 // Results of the last search of their kind, in row order, null after the last
 // entry (heap texts, g_strdup / g_free).
@@ -69,7 +71,7 @@ void make_arc_view(GtkWidget* widget, const char* pix, const char* titolo);
 // "cursor-changed" so the owner's handler shows that record at once.
 //
 // Patients ("pazienti.bin" layout), row text `nome`, only records with a valid
-// name (campo_sostanza_valido). Nothing when `vista` or `lst` is null.
+// name (nome_valido). Nothing when `vista` or `lst` is null.
 void load_list_all(GtkWidget* vista, const char* nome_file, GtkListStore* lst);
 // Doctors ("anagrafica.bin" layout), row text "nome cognome" (at most 127 bytes).
 void load_list12(GtkWidget* vista, const char* nome_file, GtkListStore* lst);

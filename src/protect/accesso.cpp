@@ -3,16 +3,23 @@
 #include <gtk/gtk.h>
 
 #include "app/deskbase.h"
-#include "app/supporto.h"
+#include "protect/core/protezione_dati.h"
 #include "protect/core/vlr_crypto.h"
+#include "protect/primo_accesso.h"
 
 gboolean Protezione_dati_attiva = FALSE;
 gboolean Accesso_sbloccato = FALSE;
+AccessoRichiesta Richiesta_accesso = ACCESSO_AVVIO;
 
 bool avvia_velarion() {
-    // Until the login exists the program always starts unprotected.
-    Protezione_dati_attiva = FALSE;
-    vlr_crypto_set_enabled(0);
+    Protezione_dati_attiva = protezione_attiva_all_avvio() ? TRUE : FALSE;
+    vlr_crypto_set_enabled(Protezione_dati_attiva);
+    if (Protezione_dati_attiva) {
+        // The main window opens only after a successful login.
+        Richiesta_accesso = ACCESSO_AVVIO;
+        apri_primo_accesso();
+        return true;
+    }
     Accesso_sbloccato = TRUE;
     vlr_crypto_set_password(nullptr);
     apri_deskbase_principale();

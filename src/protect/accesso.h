@@ -3,10 +3,20 @@
 
 #include <glib.h>
 
-extern gboolean Protezione_dati_attiva;
-extern gboolean Accesso_sbloccato;
+// What the login window is for.
+enum AccessoRichiesta {
+    ACCESSO_AVVIO = 0,                 // login at start
+    ACCESSO_ATTIVA_PROTEZIONE = 1,     // confirm switching protection on
+    ACCESSO_DISATTIVA_PROTEZIONE = 2,  // confirm switching protection off
+};
 
-// Decides between login and main window; false when the program cannot start.
+extern gboolean Protezione_dati_attiva;  // the protection mode in force
+extern gboolean Accesso_sbloccato;       // the user may use the program
+extern AccessoRichiesta Richiesta_accesso;
+
+// Reads the protection mode: with protection on opens the login window,
+// otherwise installs the default key and opens the main window at once.
+// False when the program cannot start.
 bool avvia_velarion();
 
 // The protection picture of the main window follows Protezione_dati_attiva.

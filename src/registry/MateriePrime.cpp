@@ -9,6 +9,7 @@
 
 #include "app/cancella.h"
 #include "app/liste.h"
+#include "app/messaggio.h"
 #include "app/supporto.h"
 #include "app/widget.h"
 #include "archive/core/archivi.h"
@@ -71,7 +72,9 @@ void salva_modifica() {
 void salva_nuova() {
     const std::string nome = get_testo(MateriePrime, "Entry_sostanze");
     const int eccipiente = Val_Eccipiente && std::strcmp(Val_Eccipiente, "1") == 0;
-    if (nome.empty() || !sostanza_aggiungi(nome.c_str(), eccipiente)) return;
+    const EsitoAggiunta esito = nome.empty() ? AGGIUNTA_FALLITA : sostanza_aggiungi(nome.c_str(), eccipiente);
+    if (!esito) return;
+    if (esito == AGGIUNTA_NON_ORDINATA) messaggio(_(TESTO_ARCHIVIO_NON_ORDINATO));
     ricarica_lista();
     text_to(MateriePrime, "Entry_sostanze", "");
     rendi_modificabile(false);

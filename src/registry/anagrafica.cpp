@@ -200,10 +200,12 @@ void on_salva1_clicked(GtkToolButton*, gpointer) {
             return;
         }
     }
-    if (!medico_aggiungi(medico)) {
+    const EsitoAggiunta esito = medico_aggiungi(medico);
+    if (!esito) {
         messaggio(_("Errore nell'apertura del file"));
         return;
     }
+    if (esito == AGGIUNTA_NON_ORDINATA) messaggio(_(TESTO_ARCHIVIO_NON_ORDINATO));
     // Emptying the entries empties `medico` through their change handlers.
     for (const VoceInserimento& voce : inserimento) text_to(anagrafica, voce.entry, "");
     focus_to(anagrafica, "nome");

@@ -192,10 +192,12 @@ void on_p_salva1_clicked(GtkToolButton*, gpointer) {
             return;
         }
     }
-    if (!paziente_aggiungi(paziente)) {
+    const EsitoAggiunta esito = paziente_aggiungi(paziente);
+    if (!esito) {
         messaggio(_("Errore nell'apertura del file"));
         return;
     }
+    if (esito == AGGIUNTA_NON_ORDINATA) messaggio(_(TESTO_ARCHIVIO_NON_ORDINATO));
     load_list_all(treeview2, FILE_PAZIENTI, lista_pazienti);
     for (const VoceInserimento& voce : inserimento) text_to(pazienti, voce.entry, "");
     paziente = scheda{};

@@ -262,9 +262,13 @@ TEST_F(Archivi, Pazienti) {
 TEST_F(Archivi, Sostanze) {
     ASSERT_TRUE(sostanza_aggiungi("THC", 0));
     ASSERT_TRUE(sostanza_aggiungi("Olio di oliva", 1));
-    ASSERT_TRUE(sostanza_aggiungi("Cannabis \xC3\xA8", 0));  // appended, then removed by the sort
+    ASSERT_TRUE(sostanza_aggiungi("Caff\xC3\xA8", 0));   // an accented name is a name
+    ASSERT_TRUE(sostanza_aggiungi("Cannabis\x01", 0));    // appended, then removed by the sort
+    ASSERT_TRUE(sostanza_aggiungi("Cannabis \xE8", 0));   // not UTF-8: removed too
     EXPECT_FALSE(sostanza_aggiungi("", 0));
     EXPECT_FALSE(sostanza_aggiungi(nullptr, 0));
+    EXPECT_EQ(nomi_sostanze(), (std::vector<std::string>{"Caff\xC3\xA8", "Olio di oliva", "THC"}));
+    ASSERT_TRUE(sostanza_elimina(0));
     EXPECT_EQ(nomi_sostanze(), (std::vector<std::string>{"Olio di oliva", "THC"}));
     mt_prima s;
     ASSERT_TRUE(leggi_sostanza(0, s));

@@ -93,14 +93,16 @@ TEST_F(Ordinamento, PulituraDelleSostanze) {
     std::memset(resti.nome + 7, 'r', 40);  // remains after the terminator are cleared
     mt_prima flag_rovinato = sostanza_con("Olio");
     flag_rovinato.eccipiente[0] = '\x01';
-    scrivi_archivio<mt_prima>(FILE_SOSTANZE, {sostanza_con("Cannabis \xC3\xA8"), resti, sostanza_con(""),
-                                              flag_rovinato, sostanza_con("Bedrocan")});
+    scrivi_archivio<mt_prima>(FILE_SOSTANZE, {sostanza_con("Cannabis \xE8"), resti, sostanza_con(""),
+                                              flag_rovinato, sostanza_con("Caff\xC3\xA8"),
+                                              sostanza_con("Bedrocan"), sostanza_con("Olio\x1B")});
     Byte b = byte_del_file(FILE_SOSTANZE);
     b.resize(b.size() + 10, 'z');  // a trailing partial record
     scrivi_byte_file(FILE_SOSTANZE, b);
     ASSERT_TRUE(ordina_sostanze());
     const Byte atteso = come_scritto<mt_prima>(
-        {sostanza_con("Bediol", "1"), sostanza_con("Bedrocan"), sostanza_con("Olio", "")}, FILE_SOSTANZE);
+        {sostanza_con("Bediol", "1"), sostanza_con("Bedrocan"), sostanza_con("Caff\xC3\xA8"), sostanza_con("Olio", "")},
+        FILE_SOSTANZE);
     EXPECT_EQ(byte_del_file(FILE_SOSTANZE), atteso);
 
     // A 250-byte archive: two records kept, the last 10 bytes dropped.
@@ -120,7 +122,7 @@ TEST_F(Ordinamento, FileLasciatiComeSono) {
         bool (*ordina)();
     } casi[] = {
         {"sostanze tutte rovinate", FILE_SOSTANZE,
-         come_scritto<mt_prima>({sostanza_con("\xC3\xA8"), sostanza_con("")}, FILE_SOSTANZE),
+         come_scritto<mt_prima>({sostanza_con("\xE8"), sostanza_con(""), sostanza_con("\xC3\xA8\x7F")}, FILE_SOSTANZE),
          [] { return ordina_sostanze(); }},
         {"sostanze sotto 120 byte", FILE_SOSTANZE, Byte(119, 'a'), [] { return ordina_sostanze(); }},
         {"un paziente e un resto", FILE_PAZIENTI, Byte(700, 'a'), [] { return struct_order(FILE_PAZIENTI); }},

@@ -6,6 +6,11 @@ set -u
 # A copy of the tree in a folder of its own: the program writes its files in
 # bin/, and an installed tree's bin/ holds a user's data.
 origine=$(readlink -f "${VELARION_DIST:-$1}")
+# Never go on without a real installed tree (an empty path would mean "/").
+if [ -z "$origine" ] || [ "$origine" = / ] || [ ! -x "$origine/bin/velarion" ]; then
+    echo "FALLITO: nessun albero installato in '${VELARION_DIST:-$1}'"
+    exit 1
+fi
 prova=$(mktemp -d /tmp/velarion-avvio-XXXXXX)
 trap 'rm -rf "$prova"' EXIT
 for voce in "$origine"/*; do [ "$(basename "$voce")" = bin ] || cp -a "$voce" "$prova/"; done

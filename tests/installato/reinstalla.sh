@@ -7,6 +7,7 @@
 set -u
 build=$(readlink -f "$1")
 sorgenti=$(readlink -f "$2")
+[ -d "$build" ] && [ -f "$sorgenti/Makefile" ] || { echo "FALLITO: argomenti"; exit 1; }
 prova=$(mktemp -d /tmp/velarion-reinstalla-XXXXXX)
 trap 'rm -rf "$prova"' EXIT
 albero=$prova/albero
@@ -14,7 +15,10 @@ fallito=0
 controlla() { if eval "$2"; then echo "ok: $1"; else echo "FALLITO: $1"; fallito=1; fi; }
 
 # The install recipe itself (`make dist`), the build taken as done.
-installa() { make -s -C "$sorgenti" -o build dist BUILD="$build" DIST="$albero" >/dev/null; }
+# Every make runs in the test's own folder, so that no path of the Makefile
+# can reach the source tree's own dist/ or build folders.
+fai() { make -s -C "$prova" -f "$sorgenti/Makefile" "$@"; }
+installa() { fai -o build dist BUILD="$build" DIST="$albero" >/dev/null; }
 installa || { echo "FALLITO: prima installazione"; exit 1; }
 controlla "manifesto scritto" "grep -qx 'bin/velarion' '$albero/share/velarion/installati.txt'"
 
@@ -38,9 +42,9 @@ controlla "programma aggiornato" "cmp -s '$build/tree/bin/velarion' '$albero/bin
 controlla "file dismesso tolto" "[ ! -e '$albero/img/icona_dismessa.png' ]"
 
 mkdir -p "$prova/b" "$prova/ba"
-make -s -C "$sorgenti" clean BUILD="$prova/b" BUILD_ASAN="$prova/ba" DIST="$albero" >/dev/null
+fai clean BUILD="$prova/b" BUILD_ASAN="$prova/ba" DIST="$albero" >/dev/null
 controlla "clean toglie la compilazione" "[ ! -e '$prova/b' ] && [ ! -e '$prova/ba' ]"
-make -s -C "$sorgenti" disinstalla DIST="$albero" >/dev/null 2>&1
+fai disinstalla BUILD="$prova/b" DIST="$albero" >/dev/null 2>&1
 controlla "disinstalla rifiuta senza conferma" "[ -x '$albero/bin/velarion' ]"
 
 (cd "$albero" && find bin img/mia_immagine.png -type f ! -name velarion ! -name pontepdf -print0 | sort -z | xargs -0 sha256sum) >"$prova/dopo"

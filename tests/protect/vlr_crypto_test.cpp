@@ -2,9 +2,12 @@
 // the decoding on read, the legacy substance conversion, the stream table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <clocale>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -566,5 +569,25 @@ TEST_F(StratoFile, UnCampoPienoDiLettereAccentateSiRileggeIntero) {
             EXPECT_EQ(leggi_a_pezzi("pazienti.bin", {60}), record) << "protezione " << protezione;
             EXPECT_EQ(leggi_a_pezzi("pazienti.bin", {600}), record) << "protezione " << protezione;
         }
+    }
+}
+
+// A field of no bytes has no last byte to close: such a read is refused and
+// nothing is written before (or into) the buffer.
+TEST_F(StratoFile, UnCampoLargoZeroERifiutato) {
+    scrivi_con_strato("pazienti.bin", "wb", Byte(600, 'a'));
+    const std::size_t casi[][3] = {{0, 60, 60}, {60, 0, 60}, {60, 60, 0}};
+    for (const auto& larghezze : casi) {
+        FILE* f = vlr_crypto_fopen("pazienti.bin", "rb");
+        ASSERT_NE(f, nullptr);
+        // Exactly as large as the records asked: AddressSanitizer sees any byte outside.
+        std::unique_ptr<unsigned char[]> buffer(new unsigned char[240]);
+        std::memset(buffer.get(), 'z', 240);
+        errno = 0;
+        EXPECT_EQ(vlr_crypto_fread_campi_chiusi(buffer.get(), larghezze, 3, 2, f), 0u);
+        EXPECT_EQ(errno, EINVAL);
+        EXPECT_EQ(std::count(buffer.get(), buffer.get() + 240, 'z'), 240);
+        EXPECT_EQ(std::ftell(f), 0);  // nothing was read
+        vlr_crypto_fclose(f);
     }
 }

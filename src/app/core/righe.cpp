@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "platform/core/testo.h"
@@ -57,7 +58,12 @@ bool leggi_righe(const char* nome_file, const FormaElenco& forma, long conteggio
 }
 
 std::string testo_riga_medico(const char* nome, const char* cognome) {
-    std::string testo = std::string(nome ? nome : "") + " " + (cognome ? cognome : "");
+    // Each field without a character its end cut, so no broken character
+    // lands in the middle of the row.
+    if (!nome) nome = "";
+    if (!cognome) cognome = "";
+    std::string testo = std::string(nome, senza_carattere_tagliato(nome, std::strlen(nome))) + " " +
+                        std::string(cognome, senza_carattere_tagliato(cognome, std::strlen(cognome)));
     testo.resize(taglio_utf8(testo.c_str(), 127));
     return testo;
 }

@@ -5,9 +5,9 @@
 
 using namespace archivi_interni;
 
-int elementi_file(const char* nome_file) { return conta_record(nome_file, sizeof(scheda)); }
-int elementi_file12(const char* nome_file) { return conta_record(nome_file, sizeof(card)); }
-int elementi_sostanze() { return conta_record(FILE_SOSTANZE, sizeof(mt_prima)); }
+long elementi_file(const char* nome_file) { return conta_record(nome_file, sizeof(scheda)); }
+long elementi_file12(const char* nome_file) { return conta_record(nome_file, sizeof(card)); }
+long elementi_sostanze() { return conta_record(FILE_SOSTANZE, sizeof(mt_prima)); }
 
 namespace {
 

@@ -11,11 +11,13 @@
 
 #include "archive/core/record.h"
 
-// ---- counters: whole records in the file (size / record size); 0 when the
-// file is missing, empty or cannot be opened.
-int elementi_file(const char* nome_file);    // patients, 600 bytes
-int elementi_file12(const char* nome_file);  // doctors, 720 bytes
-int elementi_sostanze();                     // "sostanze.bin", 120 bytes
+// ---- counters: whole records in the file (size / record size, 64-bit, so
+// archives past 2 GiB count whole); 0 when the file is missing, empty, cannot
+// be opened or is not a regular file.
+long elementi_file(const char* nome_file);    // patients, 600 bytes
+long elementi_file12(const char* nome_file);  // doctors, 720 bytes
+long elementi_sostanze();                     // "sostanze.bin", 120 bytes
+static_assert(sizeof(long) == 8, "record counts and file sizes are 64-bit");
 
 // ---- one record at the stream's position, field by field (60 bytes per
 // call, in field order), byte 59 of every field forced to zero. True when
@@ -39,12 +41,23 @@ std::vector<card> leggi_medici(const char* nome_file);
 std::vector<scheda> leggi_pazienti(const char* nome_file);
 std::vector<mt_prima> leggi_sostanze();
 
+// ---- what an add did ----------------------------------------------------------------
+// Nothing (the file could not be opened or the append failed: 0, so callers
+// may test it as false), the record appended and the archive in order, or the
+// record appended and kept but the sort after it could not rewrite the
+// archive (a full disk): the archive stays whole but out of order, and the
+// user is told (TESTO_ARCHIVIO_NON_ORDINATO).
+enum EsitoAggiunta { AGGIUNTA_FALLITA = 0, AGGIUNTA_ORDINATA = 1, AGGIUNTA_NON_ORDINATA = 2 };
+inline constexpr const char* TESTO_ARCHIVIO_NON_ORDINATO =
+    "Dati salvati, ma non è stato possibile riordinare l'archivio (disco pieno?). "
+    "Verrà riordinato al prossimo salvataggio.";
+
 // ---- doctors, "anagrafica.bin" ----------------------------------------------------
 // Appends (mode "a+b"); when the archive then holds more than one doctor it is
-// sorted (ordina_struct_medici). False when the file cannot be opened or the
-// append fails (the window says "Errore nell'apertura del file"); a failed
-// append is cut back and leaves no partial record.
-bool medico_aggiungi(const card& medico);
+// sorted (ordina_struct_medici). AGGIUNTA_FALLITA when the file cannot be
+// opened or the append fails (the window says "Errore nell'apertura del
+// file"); a failed append is cut back and leaves no partial record.
+EsitoAggiunta medico_aggiungi(const card& medico);
 // Merges the edits into record `indice` and writes it back in place: every
 // field of `modifiche` that is not exactly "X" replaces the stored field (at
 // most 59 bytes). When the record was the default doctor, "default.bin" is
@@ -94,8 +107,8 @@ extern char* Special_start;  // special
 
 // ---- patients, "pazienti.bin" -----------------------------------------------------
 // Appends; sorts (struct_order) when the archive then holds more than one
-// patient. False when the file cannot be opened or the append fails.
-bool paziente_aggiungi(const scheda& paziente);
+// patient. AGGIUNTA_FALLITA when the file cannot be opened or the append fails.
+EsitoAggiunta paziente_aggiungi(const scheda& paziente);
 // Every field of `modifiche` that is not exactly "X" replaces the field of
 // record `indice` (at most 59 bytes); the archive is rewritten whole and,
 // unless it holds exactly one patient, sorted. False when nothing changed.
@@ -106,9 +119,9 @@ bool paziente_elimina(int indice);
 
 // ---- substances, "sostanze.bin" -------------------------------------------------
 // Appends the name (cut to 59 bytes, zero-filled) with the flag "1" or "0",
-// then sorts and cleans the archive (ordina_sostanze). False when the name is
-// empty or the file cannot be opened / written.
-bool sostanza_aggiungi(const char* nome, int eccipiente);
+// then sorts and cleans the archive (ordina_sostanze). AGGIUNTA_FALLITA when
+// the name is empty or the file cannot be opened / written.
+EsitoAggiunta sostanza_aggiungi(const char* nome, int eccipiente);
 // Replaces record `indice` (name and flag, each cut to 59 bytes and
 // zero-filled), rewrites the archive, then sorts and cleans it. An archive
 // with no record is created empty. False when nothing was written.

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <climits>
@@ -61,19 +62,22 @@ struct Flusso {
     }
 };
 
-// Size of an open stream (seek to the end and tell), as a 32-bit signed
-// number; the position is left at the end. 0 when it cannot be taken.
-inline long dimensione(FILE* f) {
-    if (std::fseek(f, 0, SEEK_END) != 0) return 0;
-    const long l = std::ftell(f);
-    if (l <= 0) return 0;
-    return l > INT_MAX ? INT_MAX : l;
+// Size of an open stream (seek to the end and tell), 64-bit: an archive past
+// 2 GiB is counted whole, so no sort believes a partial read complete. The
+// position is left at the end. 0 when it cannot be taken, and for anything
+// but a regular file (a folder's "end" is a huge number).
+inline std::int64_t dimensione(FILE* f) {
+    struct stat st;
+    if (::fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+    if (::fseeko(f, 0, SEEK_END) != 0) return 0;
+    const std::int64_t l = ::ftello(f);
+    return l > 0 ? l : 0;
 }
 
-inline int conta_record(const char* nome, long lunghezza_record) {
+inline std::int64_t conta_record(const char* nome, std::int64_t lunghezza_record) {
     Flusso f(nome, "rb");
     if (!f) return 0;
-    return static_cast<int>(dimensione(f.f) / lunghezza_record);
+    return dimensione(f.f) / lunghezza_record;
 }
 
 inline const std::size_t* larghezze_60() {
@@ -112,7 +116,7 @@ constexpr std::size_t record_per_blocco = std::max<std::size_t>(1, (256 * 1024) 
 // them field by field would (byte 59 of every field forced to zero); keeps
 // the whole records read.
 template <class R>
-Vettore<R> leggi_n(FILE* f, int quanti) {
+Vettore<R> leggi_n(FILE* f, std::int64_t quanti) {
     Vettore<R> record;
     dimensiona_grande(record, quanti > 0 ? static_cast<std::size_t>(quanti) : 0);
     if (record.empty()) return record;
@@ -130,10 +134,10 @@ Vettore<R> leggi_archivio(const char* nome, bool* completo = nullptr) {
         if (completo) *completo = true;  // a missing archive is an empty one
         return {};
     }
-    const int contati = static_cast<int>(dimensione(f.f) / static_cast<long>(sizeof(R)));
+    const std::int64_t contati = dimensione(f.f) / static_cast<std::int64_t>(sizeof(R));
     std::rewind(f.f);
     Vettore<R> record = leggi_n<R>(f.f, contati);
-    if (completo) *completo = static_cast<int>(record.size()) == contati;
+    if (completo) *completo = static_cast<std::int64_t>(record.size()) == contati;
     return record;
 }
 
@@ -171,8 +175,8 @@ template <class R>
 bool leggi_a_posizione(const char* nome, int indice, R& r) {
     if (indice < 0) return false;
     Flusso f(nome, "rb");
-    if (!f || indice >= static_cast<int>(dimensione(f.f) / static_cast<long>(sizeof(R)))) return false;
-    if (std::fseek(f.f, static_cast<long>(indice) * static_cast<long>(sizeof(R)), SEEK_SET) != 0) return false;
+    if (!f || indice >= dimensione(f.f) / static_cast<std::int64_t>(sizeof(R))) return false;
+    if (::fseeko(f.f, static_cast<off_t>(indice) * static_cast<off_t>(sizeof(R)), SEEK_SET) != 0) return false;
     const Vettore<R> uno = leggi_n<R>(f.f, 1);
     if (uno.empty()) return false;
     r = uno.front();

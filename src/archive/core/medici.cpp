@@ -68,10 +68,10 @@ int medico_leggi_da_indice(int indice, card* medico) {
     return medico && leggi_medico(FILE_MEDICI, indice, *medico) ? 1 : 0;
 }
 
-bool medico_aggiungi(const card& medico) {
-    if (!aggiungi_in_coda(FILE_MEDICI, [&](FILE* f) { return scrivi_record(f, medico); })) return false;
-    if (elementi_file12(FILE_MEDICI) > 1) ordina_struct_medici(FILE_MEDICI);
-    return true;
+EsitoAggiunta medico_aggiungi(const card& medico) {
+    if (!aggiungi_in_coda(FILE_MEDICI, [&](FILE* f) { return scrivi_record(f, medico); })) return AGGIUNTA_FALLITA;
+    if (elementi_file12(FILE_MEDICI) > 1 && !ordina_struct_medici(FILE_MEDICI)) return AGGIUNTA_NON_ORDINATA;
+    return AGGIUNTA_ORDINATA;
 }
 
 bool medico_modifica(int indice, const card& modifiche) {

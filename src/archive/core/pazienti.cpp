@@ -5,10 +5,11 @@
 
 using namespace archivi_interni;
 
-bool paziente_aggiungi(const scheda& paziente) {
-    if (!aggiungi_in_coda(FILE_PAZIENTI, [&](FILE* f) { return scrivi_record(f, paziente); })) return false;
-    if (elementi_file(FILE_PAZIENTI) > 1) struct_order(FILE_PAZIENTI);
-    return true;
+EsitoAggiunta paziente_aggiungi(const scheda& paziente) {
+    if (!aggiungi_in_coda(FILE_PAZIENTI, [&](FILE* f) { return scrivi_record(f, paziente); }))
+        return AGGIUNTA_FALLITA;
+    if (elementi_file(FILE_PAZIENTI) > 1 && !struct_order(FILE_PAZIENTI)) return AGGIUNTA_NON_ORDINATA;
+    return AGGIUNTA_ORDINATA;
 }
 
 bool paziente_modifica(int indice, const scheda& modifiche) {

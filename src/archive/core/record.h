@@ -73,9 +73,18 @@ inline void chiudi_campi(R& record) {
 // boundary, the rest of the field zero-filled.
 void imposta_campo(char* c, const char* testo);
 
-// 1 when the field's text is non-empty and each byte up to the terminating
-// zero (at most 59) is printable ASCII (0x20..0x7E); otherwise 0.
-int campo_sostanza_valido(const char* c);
+// The one rule for names, used by every list, the substance sort and the
+// substance reads of the composer: 1 when the field's text (up to its zero, at
+// most 59 bytes) is not empty, is well-formed UTF-8 and holds no control
+// character (C0, DEL, C1); a character cut by the 59-byte end of the field is
+// left out, not held against the name. Otherwise 0: such records are hidden
+// from the lists and dropped by the substance sort.
+int nome_valido(const char* c);
+// Length of the name as shown: the field's text without a character cut by
+// the 59-byte end of the field.
+std::size_t lunghezza_nome(const char* c);
+// The same rule under the name the substance code has always used.
+inline int campo_sostanza_valido(const char* c) { return nome_valido(c); }
 
 // 1 when the excipient field says "1" (an all-zero field is not an excipient).
 int sostanza_is_eccipiente(const mt_prima& sostanza);

@@ -17,12 +17,14 @@ mt_prima nuova_sostanza(const char* nome, int eccipiente) {
 
 }  // namespace
 
-bool sostanza_aggiungi(const char* nome, int eccipiente) {
-    if (!nome || !*nome) return false;
+EsitoAggiunta sostanza_aggiungi(const char* nome, int eccipiente) {
+    if (!nome || !*nome) return AGGIUNTA_FALLITA;
     const mt_prima s = nuova_sostanza(nome, eccipiente);
-    if (!aggiungi_in_coda(FILE_SOSTANZE, [&](FILE* f) { return scrivi_record(f, s); })) return false;
-    ordina_sostanze();
-    return true;
+    if (!aggiungi_in_coda(FILE_SOSTANZE, [&](FILE* f) { return scrivi_record(f, s); })) return AGGIUNTA_FALLITA;
+    // With a valid name there is a record to keep, so the sort must rewrite;
+    // an invalid name alone leaves nothing to sort, by design.
+    if (!ordina_sostanze() && nome_valido(s.nome)) return AGGIUNTA_NON_ORDINATA;
+    return AGGIUNTA_ORDINATA;
 }
 
 bool sostanza_modifica(int indice, const char* nome, int eccipiente) {

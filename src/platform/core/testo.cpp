@@ -1,5 +1,7 @@
 #include "platform/core/testo.h"
 
+#include <glib.h>
+
 #include <cctype>
 #include <cstring>
 
@@ -48,4 +50,15 @@ void copia_campo(char* campo, std::size_t larghezza, const char* testo) {
     const std::size_t n = taglio_utf8(testo ? testo : "", larghezza - 1);
     std::memcpy(campo, testo ? testo : "", n);
     std::memset(campo + n, 0, larghezza - n);
+}
+
+std::size_t senza_carattere_tagliato(const char* testo, std::size_t n) {
+    std::size_t inizio = n;
+    while (inizio > 0 && n - inizio < 3 && (static_cast<unsigned char>(testo[inizio - 1]) & 0xC0) == 0x80) --inizio;
+    if (inizio == 0) return n;
+    --inizio;  // the byte that would lead the last character
+    // GLib answers (gunichar)-2 for the valid beginning of a longer character.
+    return g_utf8_get_char_validated(testo + inizio, static_cast<gssize>(n - inizio)) == static_cast<gunichar>(-2)
+               ? inizio
+               : n;
 }

@@ -24,3 +24,8 @@ void copia_campo(char* campo, std::size_t larghezza, const char* testo);
 // Length of the longest prefix of `testo` of at most `massimo` bytes that ends
 // on a UTF-8 character boundary.
 std::size_t taglio_utf8(const char* testo, std::size_t massimo);
+
+// Length of the first `n` bytes of `testo` without a character cut at their
+// end (the valid beginning of a longer UTF-8 character): what a fixed field
+// kept of a text that was too long for it.
+std::size_t senza_carattere_tagliato(const char* testo, std::size_t n);

@@ -58,7 +58,9 @@ std::string percorso_reale(const char* percorso) {
     return p;
 }
 
-bool riscrivi_file(const char* percorso, const ScriviContenuto& scrivi, const char* nome_temporaneo) {
+bool prepara_riscrittura(const char* percorso, const ScriviContenuto& scrivi, RiscritturaPreparata& preparata,
+                         const char* nome_temporaneo) {
+    preparata = {};
     if (!percorso || !*percorso) return false;
     const std::string reale = percorso_reale(percorso);
     const std::string cartella = cartella_di(reale);
@@ -79,13 +81,33 @@ bool riscrivi_file(const char* percorso, const ScriviContenuto& scrivi, const ch
     bool ok = scrivi ? scrivi(f) : true;
     ok = ok && std::fflush(f) == 0 && !std::ferror(f) && ::fsync(fileno(f)) == 0;
     ok = (vlr_crypto_fclose(f) == 0) && ok;
-    ok = ok && std::rename(temporaneo.c_str(), reale.c_str()) == 0;
     if (!ok) {
         ::unlink(temporaneo.c_str());
         return false;
     }
-    sincronizza_cartella(cartella);
+    preparata = {temporaneo, reale};
     return true;
+}
+
+bool completa_riscrittura(RiscritturaPreparata& preparata) {
+    if (preparata.temporaneo.empty()) return false;
+    const bool ok = std::rename(preparata.temporaneo.c_str(), preparata.reale.c_str()) == 0;
+    if (ok)
+        sincronizza_cartella(cartella_di(preparata.reale));
+    else
+        ::unlink(preparata.temporaneo.c_str());
+    preparata.temporaneo.clear();
+    return ok;
+}
+
+void annulla_riscrittura(RiscritturaPreparata& preparata) {
+    if (!preparata.temporaneo.empty()) ::unlink(preparata.temporaneo.c_str());
+    preparata.temporaneo.clear();
+}
+
+bool riscrivi_file(const char* percorso, const ScriviContenuto& scrivi, const char* nome_temporaneo) {
+    RiscritturaPreparata preparata;
+    return prepara_riscrittura(percorso, scrivi, preparata, nome_temporaneo) && completa_riscrittura(preparata);
 }
 
 bool aggiungi_in_coda(const char* percorso, const ScriviContenuto& scrivi) {

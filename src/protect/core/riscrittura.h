@@ -21,6 +21,19 @@ using ScriviContenuto = std::function<bool(FILE* temporaneo)>;
 bool riscrivi_file(const char* percorso, const ScriviContenuto& scrivi,
                    const char* nome_temporaneo = nullptr);
 
+// The rewrite in two steps, for several files that must all change or none:
+// prepara_riscrittura writes and syncs the temporary file (as riscrivi_file
+// does) and leaves it there; completa_riscrittura renames it over the target
+// (on failure the temporary is removed); annulla_riscrittura removes it.
+struct RiscritturaPreparata {
+    std::string temporaneo;  // empty once renamed or removed
+    std::string reale;
+};
+bool prepara_riscrittura(const char* percorso, const ScriviContenuto& scrivi, RiscritturaPreparata& preparata,
+                         const char* nome_temporaneo = nullptr);
+bool completa_riscrittura(RiscritturaPreparata& preparata);
+void annulla_riscrittura(RiscritturaPreparata& preparata);
+
 // The folder and base name the rewrite works on: `percorso` with symbolic
 // links resolved (the path itself when it does not exist yet).
 std::string percorso_reale(const char* percorso);

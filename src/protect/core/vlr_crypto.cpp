@@ -1,7 +1,10 @@
 // The stream calls of the file layer and its table of open streams.
 #include "protect/core/vlr_crypto.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -55,6 +58,16 @@ void vlr_crypto_register_file(FILE* stream, const char* nome_classe, const char*
         return;
     }
     // Table full: the stream is handled as plain.
+}
+
+// Archives are regular files. A folder or device named like one is never
+// opened: a folder's "size" is huge and a pipe blocks the opening itself, so
+// either would freeze the program; it counts as absent.
+bool file_regolare_o_assente(const char* path) {
+    struct stat st;
+    if (::stat(path, &st) != 0 || S_ISREG(st.st_mode)) return true;
+    errno = S_ISDIR(st.st_mode) ? EISDIR : ENXIO;
+    return false;
 }
 
 bool solo_lettura(const char* mode) {
@@ -138,6 +151,7 @@ FILE* vlr_crypto_fopen(const char* path, const char* mode) {
         errno = EINVAL;
         return nullptr;
     }
+    if (!file_regolare_o_assente(path)) return nullptr;
     FILE* stream = std::fopen(path, mode);
     if (!stream) return nullptr;
     vlr_crypto_register_file(stream, path, mode);
@@ -150,6 +164,7 @@ FILE* vlr_crypto_fopen_come(const char* path, const char* mode, const char* nome
         errno = EINVAL;
         return nullptr;
     }
+    if (!file_regolare_o_assente(path)) return nullptr;
     FILE* stream = std::fopen(path, mode);
     if (!stream) return nullptr;
     vlr_crypto_register_file(stream, nome_classe, mode);
@@ -180,18 +195,22 @@ struct LetturaACampi {
     const VlrDecodificatore* decodifica;  // nullptr: the stream is plain
     int sensitive;
     bool chiudi;
+    std::atomic<std::size_t>* illeggibili = nullptr;  // fields no candidate turned into text
 
     void record(std::size_t da, std::size_t a) const {
+        std::size_t persi = 0;
         for (std::size_t r = da; r < a; ++r) {
             std::size_t pos = r * per_record;
             for (std::size_t c = 0; c < n_campi && pos < totale; ++c) {
                 const std::size_t w = std::min(larghezze[c], totale - pos);
-                if (decodifica && c < n_decodificati)
-                    (*decodifica)(byte + pos, w, offset + static_cast<long>(pos), sensitive);
+                if (decodifica && c < n_decodificati &&
+                    !(*decodifica)(byte + pos, w, offset + static_cast<long>(pos), sensitive))
+                    ++persi;
                 if (chiudi && w == larghezze[c]) byte[pos + w - 1] = 0;
                 pos += w;
             }
         }
+        if (illeggibili) *illeggibili += persi;
     }
 
     // Large reads (a whole archive) are decoded by a few threads, each on its
@@ -222,7 +241,9 @@ struct LetturaACampi {
 };
 
 std::size_t leggi_a_campi(void* ptr, const std::size_t* larghezze, std::size_t n_campi, std::size_t n_decodificati,
-                          std::size_t ripetizioni, FILE* stream, bool chiudi) {
+                          std::size_t ripetizioni, FILE* stream, bool chiudi,
+                          std::size_t* illeggibili = nullptr) {
+    if (illeggibili) *illeggibili = 0;
     std::size_t per_record = 0;
     for (std::size_t c = 0; c < n_campi; ++c) per_record += larghezze[c];
     if (!ptr || per_record == 0 || ripetizioni == 0) return 0;
@@ -233,9 +254,12 @@ std::size_t leggi_a_campi(void* ptr, const std::size_t* larghezze, std::size_t n
     const bool decodifica = s && (s->raw_dictionary || s->sensitive);
     if (!decodifica && !chiudi) return totale;
     const VlrDecodificatore decodificatore;
+    std::atomic<std::size_t> persi{0};
     const LetturaACampi lettura{static_cast<unsigned char*>(ptr), totale, offset, larghezze, n_campi, n_decodificati,
-                                per_record, decodifica ? &decodificatore : nullptr, s ? s->sensitive : 0, chiudi};
+                                per_record, decodifica ? &decodificatore : nullptr, s ? s->sensitive : 0, chiudi,
+                                &persi};
     lettura.tutti();
+    if (illeggibili) *illeggibili = persi;
     return totale;
 }
 
@@ -251,8 +275,18 @@ std::size_t vlr_crypto_fread_campi(void* ptr, const std::size_t* larghezze, std:
     return leggi_a_campi(ptr, larghezze, n_campi, n_campi, ripetizioni, stream, false);
 }
 
+std::size_t vlr_crypto_fread_campi_verificati(void* ptr, const std::size_t* larghezze, std::size_t n_campi,
+                                             std::size_t ripetizioni, FILE* stream, std::size_t* illeggibili) {
+    return leggi_a_campi(ptr, larghezze, n_campi, n_campi, ripetizioni, stream, false, illeggibili);
+}
+
 std::size_t vlr_crypto_fread_campi_chiusi(void* ptr, const std::size_t* larghezze, std::size_t n_campi,
                                           std::size_t ripetizioni, FILE* stream) {
+    // A field of no bytes has no last byte to close: refused before reading.
+    if (!larghezze || std::find(larghezze, larghezze + n_campi, std::size_t{0}) != larghezze + n_campi) {
+        errno = EINVAL;
+        return 0;
+    }
     return leggi_a_campi(ptr, larghezze, n_campi, n_campi, ripetizioni, stream, true);
 }
 

@@ -51,6 +51,8 @@ void vlr_crypto_set_enabled(int enabled);
 int vlr_crypto_is_enabled();
 
 // ---- the stream calls ----------------------------------------------------------------
+// Only regular files are opened: an existing folder, pipe or device gives
+// nullptr (errno EISDIR or ENXIO), so it counts as an absent archive.
 FILE* vlr_crypto_fopen(const char* path, const char* mode);
 std::size_t vlr_crypto_fread(void* ptr, std::size_t size, std::size_t nmemb, FILE* stream);
 std::size_t vlr_crypto_fwrite(const void* ptr, std::size_t size, std::size_t nmemb, FILE* stream);
@@ -71,8 +73,14 @@ FILE* vlr_crypto_fopen_come(const char* path, const char* mode, const char* nome
 // layer's state while the caller waits for them.
 std::size_t vlr_crypto_fread_campi(void* ptr, const std::size_t* larghezze, std::size_t n_campi,
                                    std::size_t ripetizioni, FILE* stream);
-// The same, then the last byte of every whole field read is set to zero
-// (the archives' rule for text fields), in the same pass.
+// The same, and `illeggibili` receives the number of fields that were not
+// empty on disk but that no candidate turned into text (read back as zero
+// bytes): a whole-file rewrite must not store those zeros as if they were data.
+std::size_t vlr_crypto_fread_campi_verificati(void* ptr, const std::size_t* larghezze, std::size_t n_campi,
+                                             std::size_t ripetizioni, FILE* stream, std::size_t* illeggibili);
+// The same as vlr_crypto_fread_campi, then the last byte of every whole field read is set to zero
+// (the archives' rule for text fields), in the same pass. A field width of 0
+// is refused (nothing read, 0 returned, errno EINVAL).
 std::size_t vlr_crypto_fread_campi_chiusi(void* ptr, const std::size_t* larghezze, std::size_t n_campi,
                                           std::size_t ripetizioni, FILE* stream);
 // The same as vlr_crypto_fread_campi, but only the first `n_decodificati` fields of each record are

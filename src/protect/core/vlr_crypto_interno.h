@@ -13,8 +13,9 @@ const unsigned char* vlr_crypto_chiave_predefinita();
 class VlrDecodificatore {
 public:
     VlrDecodificatore();
-    // Decodes in place `n` bytes read at file position `offset` (see below).
-    void operator()(unsigned char* buffer, std::size_t n, long offset, int sensitive) const;
+    // Decodes in place `n` bytes read at file position `offset` (see below);
+    // false when no candidate looked like text and the bytes were cleared.
+    bool operator()(unsigned char* buffer, std::size_t n, long offset, int sensitive) const;
 
 private:
     struct Candidato {

@@ -251,8 +251,8 @@ VlrDecodificatore::VlrDecodificatore() : classi_(tabella_classi()) {
     }
 }
 
-void VlrDecodificatore::operator()(unsigned char* buffer, std::size_t n, long offset, int sensitive) const {
-    if (!buffer || n == 0) return;
+bool VlrDecodificatore::operator()(unsigned char* buffer, std::size_t n, long offset, int sensitive) const {
+    if (!buffer || n == 0) return true;
     if (offset < 0) offset = 0;
     constexpr int MASSIMO = 150;
 
@@ -301,11 +301,13 @@ void VlrDecodificatore::operator()(unsigned char* buffer, std::size_t n, long of
     // Kept when the file is sensitive or it looks like text; in every other
     // case the bytes as read score no more than the best, so both ways a
     // result of 84 or less is cleared.
-    if (migliore <= 84)
-        std::memset(buffer, 0, n);
-    else if (byte_migliori != buffer)
-        std::memcpy(buffer, byte_migliori, n);
     (void)sensitive;
+    if (migliore <= 84) {
+        std::memset(buffer, 0, n);
+        return false;
+    }
+    if (byte_migliori != buffer) std::memcpy(buffer, byte_migliori, n);
+    return true;
 }
 
 void vlr_crypto_decodifica(unsigned char* buffer, std::size_t n, long offset, int sensitive) {

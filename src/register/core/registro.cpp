@@ -11,13 +11,13 @@ using archivi_interni::Flusso;
 
 namespace {
 
-long lunghezza_file(const char* nome_file) {
+std::int64_t lunghezza_file(const char* nome_file) {
     if (!nome_file) return 0;
     Flusso f(nome_file, "rb");
     return f ? archivi_interni::dimensione(f.f) : 0;
 }
 
-int dimensione_record(long l) {
+int dimensione_record(std::int64_t l) {
     return (l > 0 && l % REGISTRO_RECORD_ESTESO != 0 && l % REGISTRO_RECORD_LEGACY == 0) ? REGISTRO_RECORD_LEGACY
                                                                                          : REGISTRO_RECORD_ESTESO;
 }
@@ -66,9 +66,9 @@ int registro_sostanza_size(const char* nome_file) {
                                                                      : REGISTRO_SOSTANZA_LEGACY;
 }
 
-int elementi_file13(const char* nome_file) {
-    const long l = lunghezza_file(nome_file);
-    return l > 0 ? static_cast<int>(l / dimensione_record(l)) : 0;
+long elementi_file13(const char* nome_file) {
+    const std::int64_t l = lunghezza_file(nome_file);
+    return l > 0 ? static_cast<long>(l / dimensione_record(l)) : 0;
 }
 
 int leggi_registro(FILE* stream, archivia* record, int sostanza_size) {
@@ -99,7 +99,7 @@ bool leggi_tutti(const char* nome_file, V& record) {
     if (!nome_file) return false;
     Flusso f(nome_file, "rb");
     if (!f) return true;  // a missing register is an empty one
-    const long l = archivi_interni::dimensione(f.f);
+    const std::int64_t l = archivi_interni::dimensione(f.f);
     const int dimensione = dimensione_record(l);
     const std::size_t contati = l > 0 ? static_cast<std::size_t>(l / dimensione) : 0;
     std::rewind(f.f);

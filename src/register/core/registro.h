@@ -34,8 +34,8 @@ static_assert(sizeof(archivia) == 1020);
 int registro_record_size(const char* nome_file);
 // 300 for 1020-byte records, 60 for 780-byte records.
 int registro_sostanza_size(const char* nome_file);
-// Whole records in the file; 0 when missing or empty.
-int elementi_file13(const char* nome_file);
+// Whole records in the file (64-bit); 0 when missing, empty or not a regular file.
+long elementi_file13(const char* nome_file);
 
 // Reads one record at the stream's position (substance field `sostanza_size`
 // bytes wide, 300 or 60) into a zero-filled `record`; 1 when every field was

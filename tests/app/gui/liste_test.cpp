@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/liste.h"
+#include "archive/core/archivi.h"
 #include "archive/core/record.h"
 #include "protect/core/vlr_crypto.h"
 #include "register/core/registro.h"
@@ -121,12 +122,14 @@ protected:
 
 TEST_F(Liste, UnMedicoEUnaRigaNomeCognome) {
     scrivi_file("anagrafica.bin",
-                archivio({{"Mario", "Rossi"}, {"Nicolò", "Bianchi"}, {"Anna", "Verdi"}}, 12) + "parziale");
+                archivio({{"Mario", "Rossi"}, {"Nicolò", "Bianchi"}, {"Ugo\x01", "Neri"}, {"Anna", "Verdi"}}, 12) +
+                    "parziale");
     lista_medici = make_view_all(vista, "frm.png", "Medico", lista_medici);
     load_list12(vista, "anagrafica.bin", lista_medici);
-    // The accented first name fails the name rule: no row, but the record still counts.
-    EXPECT_EQ(testi_di(lista_medici), (std::vector<std::string>{"Mario Rossi", "Anna Verdi"}));
-    EXPECT_EQ(posizioni_di(lista_medici), (std::vector<int>{0, 2}));
+    // The first name with a control byte fails the name rule: no row, but the
+    // record still counts; the accented one is a name like any other.
+    EXPECT_EQ(testi_di(lista_medici), (std::vector<std::string>{"Mario Rossi", "Nicolò Bianchi", "Anna Verdi"}));
+    EXPECT_EQ(posizioni_di(lista_medici), (std::vector<int>{0, 1, 3}));
     EXPECT_EQ(mostrati, (std::vector<int>{0}));
     // Column titles and the fixed-size columns of a fixed-height view.
     GtkTreeView* t = GTK_TREE_VIEW(vista);
@@ -137,16 +140,17 @@ TEST_F(Liste, UnMedicoEUnaRigaNomeCognome) {
     EXPECT_EQ(gtk_tree_view_get_model(t), GTK_TREE_MODEL(lista_medici));
 }
 
-TEST_F(Liste, UnNomeAccentatoNonSiElencaMaSiTrovaERiportaAlSuoRecord) {
-    scrivi_file("pazienti.bin", pazienti({"ANNA BIANCHI", "LUCA NERI", "NICCOLÒ ROSSI", "PIA VERDI", "ZENO ROSSI"}));
+TEST_F(Liste, UnNomeNonValidoNonSiElencaMaSiTrovaERiportaAlSuoRecord) {
+    // "NICCOLÒ" written in Latin-1 by some other program: not UTF-8.
+    scrivi_file("pazienti.bin", pazienti({"ANNA BIANCHI", "LUCA NERI", "NICCOL\xD2 ROSSI", "PIA VERDI", "ZENO ROSSI"}));
     lista_pazienti = make_view_all(vista, "user.png", "Paziente", lista_pazienti);
     load_list_all(vista, "pazienti.bin", lista_pazienti);
     EXPECT_EQ(testi_di(lista_pazienti), (std::vector<std::string>{"ANNA BIANCHI", "LUCA NERI", "PIA VERDI", "ZENO ROSSI"}));
     EXPECT_EQ(posizioni_di(lista_pazienti), (std::vector<int>{0, 1, 3, 4}));
 
     mostrati.clear();
-    EXPECT_EQ(load_list_search(vista, "pazienti.bin", "niccolÒ", lista_pazienti), 1);
-    EXPECT_EQ(testi_di(lista_pazienti), (std::vector<std::string>{"NICCOLÒ ROSSI"}));
+    EXPECT_EQ(load_list_search(vista, "pazienti.bin", "niccol", lista_pazienti), 1);
+    EXPECT_EQ(testi_di(lista_pazienti), (std::vector<std::string>{"NICCOL\xEF\xBF\xBD ROSSI"}));
     EXPECT_EQ(mostrati, (std::vector<int>{2}));
     EXPECT_EQ(voci(NOMI_INDEX), (std::vector<std::string>{"2"}));
 
@@ -225,7 +229,7 @@ TEST_F(Liste, RicaricareSopraUnaListaPiuLungaOPiuCortaRiscriveTutteLeRighe) {
     };
     const Caso casi[] = {
         {{"A", "B", "C", "D", "E"}, {0, 1, 2, 3, 4}},
-        {{"F", "è", "G"}, {0, 2}},
+        {{"F", "\xE8", "G"}, {0, 2}},
         {{"H", "I", "J", "K", "L", "M", "N"}, {0, 1, 2, 3, 4, 5, 6}},
         {{}, {}},
     };
@@ -352,3 +356,84 @@ TEST_F(Liste, NienteVistaONienteStore) {
 }
 
 }  // namespace
+
+// Accented names are names in every list that filters by the name rule, and
+// each row leads back to its own record; a character the field's end cut is
+// left out of the row; bytes that are not UTF-8 and control bytes stay hidden.
+TEST_F(Liste, NomiAccentatiInOgniElencoPortanoAlLoroRecord) {
+    const std::string tagliato = std::string(58, 'A') + "\xC3\x92";  // "Ò" straddles the field's end
+    struct Caso {
+        const char* elenco;
+        const char* file;
+        std::string byte;
+        void (*carica)(GtkWidget* vista);
+        GtkListStore** store;
+        std::vector<std::string> righe;
+        std::vector<int> posizioni;
+        std::string (*nome_del_record)(int posizione);  // the first field of the record a row leads to
+    } casi[] = {
+        {"pazienti", "pazienti.bin",
+         pazienti({"ANNA ROSSI", "NICCOLÒ BIANCHI", "ZOË VERDI", "LUCA\x07", "NICCOL\xD2", tagliato}),
+         [](GtkWidget* v) {
+             lista_pazienti = make_view_all(v, "user.png", "Paziente", lista_pazienti);
+             load_list_all(v, "pazienti.bin", lista_pazienti);
+         },
+         &lista_pazienti, {"ANNA ROSSI", "NICCOLÒ BIANCHI", "ZOË VERDI", std::string(58, 'A')}, {0, 1, 2, 5},
+         [](int i) {
+             scheda p{};
+             return leggi_paziente("pazienti.bin", i, p) ? std::string(p.nome) : std::string("?");
+         }},
+        {"pazienti del composer", "pazienti.bin",
+         pazienti({"ANNA ROSSI", "NICCOLÒ BIANCHI", "ZOË VERDI", "LUCA\x07", "NICCOL\xD2", tagliato}),
+         [](GtkWidget* v) {
+             lista_pazienti2 = make_view_all(v, "user.png", "Paziente", lista_pazienti2);
+             load_pazienti_prescrizione(v, "pazienti.bin");
+         },
+         &lista_pazienti2, {"ANNA ROSSI", "NICCOLÒ BIANCHI", "ZOË VERDI", std::string(58, 'A')}, {0, 1, 2, 5},
+         [](int i) {
+             scheda p{};
+             return leggi_paziente("pazienti.bin", i, p) ? std::string(p.nome) : std::string("?");
+         }},
+        {"medici", "anagrafica.bin",
+         archivio({{"Anna", "Rossi"}, {"Nicolò", "Fabbri"}, {"Ugo\x1B", "Neri"}, {tagliato, "Zeta"}}, 12),
+         [](GtkWidget* v) {
+             lista_medici = make_view_all(v, "frm.png", "Medico", lista_medici);
+             load_list12(v, "anagrafica.bin", lista_medici);
+         },
+         &lista_medici, {"Anna Rossi", "Nicolò Fabbri", std::string(58, 'A') + " Zeta"}, {0, 1, 3},
+         [](int i) {
+             card m{};
+             return leggi_medico("anagrafica.bin", i, m) ? std::string(m.nome) : std::string("?");
+         }},
+        {"sostanze", "sostanze.bin",
+         archivio({{"Bedrocan", "0"}, {"Caffè", "0"}, {"Caff\xE8", "0"}, {"Estratto d'olio €", "1"}}, 2),
+         [](GtkWidget* v) {
+             lista_sostanze = make_view_all(v, "cn.png", "Sostanze", lista_sostanze);
+             load_sostanze(v, lista_sostanze);
+         },
+         &lista_sostanze, {"Bedrocan", "Caffè", "Estratto d'olio €"}, {0, 1, 3},
+         [](int i) {
+             mt_prima s{};
+             return leggi_sostanza(i, s) ? std::string(s.nome) : std::string("?");
+         }},
+    };
+    for (const Caso& c : casi) {
+        scrivi_file(c.file, c.byte);
+        GtkWidget* v = nuova_vista();
+        c.carica(v);
+        EXPECT_EQ(testi_di(*c.store), c.righe) << c.elenco;
+        EXPECT_EQ(posizioni_di(*c.store), c.posizioni) << c.elenco;
+        for (const Riga& r : righe_di(*c.store)) {
+            const std::string nome = c.nome_del_record(r.posizione);
+            // The row shows the record's name (its first field, for doctors
+            // followed by the surname), without a character cut at byte 59.
+            const std::string mostrato = nome.substr(0, lunghezza_nome(nome.c_str()));
+            EXPECT_EQ(r.testo.substr(0, mostrato.size()), mostrato) << c.elenco << ": " << r.testo;
+        }
+        // Choosing the accented row selects its record.
+        GtkTreePath* seconda = gtk_tree_path_new_from_string("1");
+        gtk_tree_view_set_cursor(GTK_TREE_VIEW(v), seconda, nullptr, FALSE);
+        gtk_tree_path_free(seconda);
+        EXPECT_EQ(posizione_selezionata(v), c.posizioni[1]) << c.elenco;
+    }
+}

@@ -79,7 +79,9 @@ protected:
 };
 
 TEST_F(MateriePrimeTest, LAperturaOrdinaEPulisceLArchivioEMostraLaPrimaSostanza) {
-    scrivi_file("sostanze.bin", archivio({{"Olio di oliva", "1"}, {"Caff\xc3\xa8", "0"}, {"Bedrocan", "0"}, {"Glicerolo", "1"}}));
+    // Latin-1 and control bytes are cleaned away; "Caffè" is a name.
+    scrivi_file("sostanze.bin", archivio({{"Olio di oliva", "1"}, {"Caff\xe8", "0"}, {"Caff\xc3\xa8", "0"},
+                                          {"Bedrocan", "0"}, {"Olio\x1b", "0"}, {"Glicerolo", "1"}}));
     apri();
     ASSERT_NE(MateriePrime, nullptr);
     EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(MateriePrime)), "Archivio sostanze");
@@ -88,8 +90,9 @@ TEST_F(MateriePrimeTest, LAperturaOrdinaEPulisceLArchivioEMostraLaPrimaSostanza)
     EXPECT_EQ(larghezza, 952);
     EXPECT_EQ(altezza, 700);
     EXPECT_STREQ(gtk_tree_view_column_get_title(gtk_tree_view_get_column(GTK_TREE_VIEW(w("treeview5")), 1)), "Sostanze");
-    EXPECT_EQ(leggi_file("sostanze.bin"), archivio(tre));
-    EXPECT_EQ(righe(), (std::vector<std::string>{"Bedrocan", "Glicerolo", "Olio di oliva"}));
+    EXPECT_EQ(leggi_file("sostanze.bin"),
+              archivio({{"Bedrocan", "0"}, {"Caff\xc3\xa8", "0"}, {"Glicerolo", "1"}, {"Olio di oliva", "1"}}));
+    EXPECT_EQ(righe(), (std::vector<std::string>{"Bedrocan", "Caff\xc3\xa8", "Glicerolo", "Olio di oliva"}));
     EXPECT_EQ(testo("entry_modifica_sostanze"), "Bedrocan");
     EXPECT_FALSE(gtk_editable_get_editable(GTK_EDITABLE(w("entry_modifica_sostanze"))));
     EXPECT_FALSE(salva_attivo());
@@ -169,17 +172,18 @@ TEST_F(MateriePrimeTest, NomiLunghiAccentatiOVuoti) {
     scrivi("Entry_sostanze", lungo);
     clic("Salva_sostanze");
     EXPECT_EQ(leggi_archivio(), (std::vector<Sostanza>{{"Bedrocan", "0"}, {lungo.substr(0, 59), "0"}}));
-    // an accented name is appended, then dropped by the sort that follows
+    // an accented name is kept, in its sorted place, and listed
     scrivi("Entry_sostanze", "Caff\xc3\xa8");
     clic("Salva_sostanze");
-    EXPECT_EQ(leggi_archivio().size(), 2u);
-    EXPECT_EQ(righe().size(), 2u);
+    EXPECT_EQ(leggi_archivio(),
+              (std::vector<Sostanza>{{"Bedrocan", "0"}, {"Caff\xc3\xa8", "0"}, {lungo.substr(0, 59), "0"}}));
+    EXPECT_EQ(righe(), (std::vector<std::string>{"Bedrocan", "Caff\xc3\xa8", lungo.substr(0, 59)}));
     // an empty name is never saved
     scrivi("Entry_sostanze", "x");
     scrivi("Entry_sostanze", "");
     EXPECT_FALSE(salva_attivo());
     clic("Salva_sostanze");
-    EXPECT_EQ(leggi_archivio().size(), 2u);
+    EXPECT_EQ(leggi_archivio().size(), 3u);
 }
 
 TEST_F(MateriePrimeTest, ModificaCambiaNomeEFlagDellaSostanzaScelta) {

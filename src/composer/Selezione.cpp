@@ -1,0 +1,65 @@
+// The form-choice window offered when inhalation is chosen for a form that
+// cannot be inhaled.
+#include <string>
+
+#include "app/supporto.h"
+#include "composer/core/prescrizione.h"
+#include "composer/pagina_ricetta.h"
+#include "composer/prescrizione.h"
+
+GtkWidget* Selezione = nullptr;
+
+namespace {
+
+void attiva(const char* nome, bool attivo)
+{
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(lookup_widget(Prescrizione, nome)), attivo);
+}
+
+void chiusa(GtkWidget* finestra, gpointer)
+{
+    if (Selezione == finestra) Selezione = nullptr;
+}
+
+}  // namespace
+
+GtkWidget* create_Selezione()
+{
+    GtkWidget* finestra = costruisci_finestra("Selezione.ui", "Selezione");
+    g_signal_connect(finestra, "destroy", G_CALLBACK(chiusa), nullptr);
+    return finestra;
+}
+
+void apri_selezione()
+{
+    if (Selezione) {
+        gtk_window_present(GTK_WINDOW(Selezione));
+        return;
+    }
+    Selezione = create_Selezione();
+    gtk_combo_box_set_active(GTK_COMBO_BOX(lookup_widget(Selezione, "combo_selezione")), 0);
+    gtk_widget_show(Selezione);
+}
+
+void on_btt_selezione_clicked(GtkButton* bottone, gpointer)
+{
+    GtkWidget* finestra = gtk_widget_get_toplevel(GTK_WIDGET(bottone));
+    gchar* scelta = gtk_combo_box_text_get_active_text(
+        GTK_COMBO_BOX_TEXT(lookup_widget(finestra, "combo_selezione")));
+    const std::string testo = scelta ? scelta : "";
+    g_free(scelta);
+    if (Prescrizione && testo == FORMA_CARTINE) {
+        for (const char* nome : {"check_olio", "check_capsule", "check_apribili"}) attiva(nome, false);
+        attiva("check_cartine", true);
+        Sel_Olio = 0;
+        Sel_Cartine = 1;
+        Sel_Capsule = 0;
+    } else if (Prescrizione && testo == FORMA_APRIBILI) {
+        for (const char* nome : {"check_olio", "check_cartine", "check_capsule"}) attiva(nome, false);
+        attiva("check_apribili", true);
+        Sel_Olio = 0;
+        Sel_Cartine = 0;
+        Sel_Apribili = 1;
+    }
+    gtk_widget_destroy(finestra);
+}

@@ -1,0 +1,171 @@
+// Forms, routes, posology, frequency, method and capsule count of the
+// composer's prescription page, and the totals.
+#include <glib.h>
+
+#include <string>
+
+#include "platform/core/testo.h"
+#include "app/supporto.h"
+#include "app/widget.h"
+#include "composer/core/posologia.h"
+#include "composer/core/prescrizione.h"
+#include "composer/core/totali.h"
+#include "composer/pagina_ricetta.h"
+#include "composer/prescrizione.h"
+
+namespace {
+
+constexpr const char* BOTTONI_FORMA[] = {"check_cartine", "check_olio", "check_capsule", "check_apribili"};
+
+struct Flag {
+    int cartine, olio, capsule, apribili;
+};
+
+void imposta_flag(const Flag& f)
+{
+    Sel_Cartine = f.cartine;
+    Sel_Olio = f.olio;
+    Sel_Capsule = f.capsule;
+    Sel_Apribili = f.apribili;
+}
+
+// One row per form button: the four act as one choice.
+struct VoceForma {
+    const char* forma;
+    const char* spegne[4];  // switched off, in this order, when this one comes on
+    bool orale;             // the oil extract also puts the route back to oral
+    bool capsule_sensibile;
+    Flag acceso, spento;
+};
+
+const VoceForma FORMA_CARTINE_VOCE{FORMA_CARTINE, {"check_olio", "check_capsule", "check_apribili", nullptr},
+                                   false, true, {1, 0, 0, 0}, {0, 1, 0, 0}};
+const VoceForma FORMA_OLIO_VOCE{FORMA_OLIO, {"check_cartine", "check_capsule", "check_apribili", "check_inalatoria"},
+                                true, false, {0, 1, 0, 0}, {1, 0, 0, 0}};
+const VoceForma FORMA_CAPSULE_VOCE{FORMA_CAPSULE, {"check_cartine", "check_olio", "check_apribili", "check_inalatoria"},
+                                   false, true, {0, 0, 1, 0}, {0, 1, 0, 0}};
+const VoceForma FORMA_APRIBILI_VOCE{FORMA_APRIBILI, {"check_cartine", "check_olio", "check_capsule", nullptr},
+                                    false, true, {0, 0, 0, 1}, {0, 1, 0, 0}};
+
+void attiva(GtkWidget* finestra, const char* nome, bool attivo)
+{
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(lookup_widget(finestra, nome)), attivo);
+}
+
+bool attivo(GtkWidget* finestra, const char* nome)
+{
+    return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(lookup_widget(finestra, nome)));
+}
+
+// Switching another button runs its handler at once, nested: the flags are
+// set last so that this button's values stand.
+void forma_cambiata(GtkToggleButton* bottone, const VoceForma& voce)
+{
+    GtkWidget* finestra = gtk_widget_get_toplevel(GTK_WIDGET(bottone));
+    if (!gtk_toggle_button_get_active(bottone)) {
+        focus_to(finestra, "cerca_sostanze");
+        imposta_flag(voce.spento);
+        return;
+    }
+    ricetta.forma_farmaceutica = voce.forma;
+    copia_campo(Global_ff, sizeof Global_ff, voce.forma);
+    for (const char* nome : voce.spegne)
+        if (nome) attiva(finestra, nome, false);
+    if (voce.orale) attiva(finestra, "check_orale", true);
+    freeze(finestra, "capsule_qt", voce.capsule_sensibile);
+    imposta_flag(voce.acceso);
+}
+
+void controllo_cambiato(GtkWidget* widget, Controllo controllo)
+{
+    GtkWidget* finestra = gtk_widget_get_toplevel(widget);
+    if (controllo != Controllo::metodo) Global_qt_cps = capsule_scritte(finestra);
+    rinfresca_da_combo(controllo, testo_combo(finestra, "combo_metodi").c_str(),
+                       testo_combo(finestra, "combo_freq").c_str(), testo_combo(finestra, "combo_posologia").c_str());
+    if (const auto testo = anteprima_combo(controllo)) set_label(finestra, "label_anteprima", testo->c_str());
+    calcola_totale_in(finestra);
+    if (controllo == Controllo::metodo) focus_to(finestra, "cerca_sostanze");
+}
+
+}  // namespace
+
+void forme_sensibili(GtkWidget* finestra, bool sensibili)
+{
+    for (const char* nome : BOTTONI_FORMA) freeze(finestra, nome, sensibili);
+}
+
+void colore_quantita(GtkWidget* finestra, const Colore& colore)
+{
+    colora(finestra, "event_quantita", colore.rosso, colore.verde, colore.blu);
+}
+
+std::string testo_combo(GtkWidget* finestra, const char* nome)
+{
+    gchar* testo = gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(lookup_widget(finestra, nome)));
+    std::string risultato = testo ? testo : "";
+    g_free(testo);
+    return risultato;
+}
+
+int capsule_scritte(GtkWidget* finestra) { return intero_da_testo(get_testo(finestra, "capsule_qt")); }
+
+void calcola_totale_in(GtkWidget* finestra)
+{
+    const std::string posologia = testo_combo(finestra, "combo_posologia");
+    const std::string frequenza = testo_combo(finestra, "combo_freq");
+    ricetta.posologia_quantita = posologia;
+    ricetta.posologia_frequenza = frequenza;
+    ricetta.metodo = testo_combo(finestra, "combo_metodi");
+    ricetta.scadenza_mesi = std::string(get_testo(finestra, "scadenza_pt"));
+    ricetta.data_prescrizione = std::string(get_testo(finestra, "entry_data_sys2"));
+    const Totali totali = calcola_totali(posologia.c_str(), frequenza.c_str(), Global_ff,
+                                         totale_quantita_sostanze_ricetta(), Global_qt_crt);
+    text_to(finestra, "totale_cannabis", totali.totale.c_str());
+    // An unchanged text raises no "changed", so the capsule handler's own
+    // call of the totals ends the chain.
+    if (totali.capsule) text_to(finestra, "capsule_qt", totali.capsule->c_str());
+}
+
+void calcola_totale()
+{
+    if (Prescrizione) calcola_totale_in(Prescrizione);
+}
+
+void on_check_cartine_toggled(GtkToggleButton* b, gpointer) { forma_cambiata(b, FORMA_CARTINE_VOCE); }
+void on_check_olio_toggled(GtkToggleButton* b, gpointer) { forma_cambiata(b, FORMA_OLIO_VOCE); }
+void on_check_capsule_toggled(GtkToggleButton* b, gpointer) { forma_cambiata(b, FORMA_CAPSULE_VOCE); }
+void on_check_apribili_toggled(GtkToggleButton* b, gpointer) { forma_cambiata(b, FORMA_APRIBILI_VOCE); }
+
+void on_check_orale_toggled(GtkToggleButton* bottone, gpointer)
+{
+    GtkWidget* finestra = gtk_widget_get_toplevel(GTK_WIDGET(bottone));
+    const bool acceso = gtk_toggle_button_get_active(bottone);
+    ricetta.via_somministrazione = acceso ? VIA_ORALE : VIA_INALATORIA;
+    attiva(finestra, "check_inalatoria", !acceso);
+    Via_Orale = acceso ? 1 : 0;
+    focus_to(finestra, "cerca_sostanze");
+}
+
+void on_check_inalatoria_toggled(GtkToggleButton* bottone, gpointer)
+{
+    GtkWidget* finestra = gtk_widget_get_toplevel(GTK_WIDGET(bottone));
+    if (gtk_toggle_button_get_active(bottone)) {
+        ricetta.via_somministrazione = VIA_INALATORIA;
+        attiva(finestra, "check_orale", false);
+        Via_Inalatoria = 1;
+        // The oil extract and decarboxylated capsules cannot be inhaled: offer the other forms.
+        if (Sel_Olio || Sel_Capsule) apri_selezione();
+    } else {
+        Via_Inalatoria = 0;
+        if (!attivo(finestra, "check_orale")) {
+            ricetta.via_somministrazione = VIA_ORALE;
+            attiva(finestra, "check_orale", true);
+        }
+    }
+    focus_to(finestra, "cerca_sostanze");
+}
+
+void on_combo_posologia_changed(GtkComboBox* combo, gpointer) { controllo_cambiato(GTK_WIDGET(combo), Controllo::posologia); }
+void on_combo_freq_changed(GtkComboBox* combo, gpointer) { controllo_cambiato(GTK_WIDGET(combo), Controllo::frequenza); }
+void on_combo_metodi_changed(GtkComboBox* combo, gpointer) { controllo_cambiato(GTK_WIDGET(combo), Controllo::metodo); }
+void on_capsule_qt_changed(GtkEditable* entry, gpointer) { controllo_cambiato(GTK_WIDGET(entry), Controllo::capsule); }

@@ -1,0 +1,225 @@
+#include "composer/prescrizione.h"
+
+#include <gdk/gdkkeysyms.h>
+#include <glib/gi18n.h>
+
+#include <string>
+
+#include "app/core/date.h"
+#include "platform/core/testo.h"
+#include "app/deskbase.h"
+#include "app/liste.h"
+#include "app/messaggio.h"
+#include "app/supporto.h"
+#include "app/widget.h"
+#include "archive/core/archivi.h"
+#include "archive/core/ordina.h"
+#include "registry/pazienti.h"
+
+GtkWidget* Prescrizione = nullptr;
+GtkWidget* treeview3 = nullptr;
+GtkWidget* combo_posologia = nullptr;
+GtkWidget* combo_metodi = nullptr;
+GtkWidget* combo_freq = nullptr;
+GtkWidget* entry_data_sys2 = nullptr;
+GtkWidget* entry_data_prescrizione = nullptr;
+
+namespace {
+
+// A record field as the window shows it: at most 59 bytes, cut between
+// characters, and valid UTF-8 whatever the file held.
+std::string campo_mostrato(const char* campo) {
+    const std::string tagliato(campo, taglio_utf8(campo, LUNGHEZZA_CAMPO - 1));
+    gchar* valido = g_utf8_make_valid(tagliato.c_str(), -1);
+    std::string testo = valido;
+    g_free(valido);
+    return testo;
+}
+
+void sostituisci(char*& stringa, const char* testo) {
+    g_free(stringa);
+    stringa = g_strdup(testo);
+}
+
+// The row picture of the patient lists.
+void immagine_pazienti() {
+    if (pixbuf) g_object_unref(pixbuf);
+    pixbuf = create_new_pixbuf("../img/mini/user.png");
+}
+
+// "Sezione Medico" from the first record of "default.bin"; without a whole
+// record the section and the five copies are emptied.
+void mostra_medico_predefinito() {
+    card medico{};
+    const bool letto = leggi_medico(FILE_MEDICO_DEFAULT, 0, medico);
+    const std::string nome = letto ? campo_mostrato(medico.nome) : "";
+    const std::string cognome = letto ? campo_mostrato(medico.cognome) : "";
+    const std::string tel = letto ? campo_mostrato(medico.tel) : "";
+    const std::string email = letto ? campo_mostrato(medico.email) : "";
+    sostituisci(Nome_start, nome.c_str());
+    sostituisci(Cognome_start, cognome.c_str());
+    sostituisci(Tel_start, tel.c_str());
+    sostituisci(Email_start, email.c_str());
+    sostituisci(Special_start, letto ? campo_mostrato(medico.special).c_str() : "");
+    text_to(Prescrizione, "entry_Med_Pres", letto ? (nome + " " + cognome).c_str() : "");
+    text_to(Prescrizione, "Entry_centro", letto ? campo_mostrato(medico.centro_pres).c_str() : "");
+    text_to(Prescrizione, "entry_Azienda_San", letto ? campo_mostrato(medico.azienda_san).c_str() : "");
+    text_to(Prescrizione, "entry_tel", tel.c_str());
+    text_to(Prescrizione, "entry_mail", email.c_str());
+}
+
+void primo_elemento(GtkWidget* combo) {
+    if (combo) gtk_combo_box_set_active(GTK_COMBO_BOX(combo), 0);
+}
+
+void finestra_distrutta(GtkWidget*, gpointer) {
+    Prescrizione = nullptr;
+    treeview3 = combo_posologia = combo_metodi = combo_freq = entry_data_sys2 = entry_data_prescrizione = nullptr;
+    lista_pazienti2 = nullptr;  // the stores went with their views
+    lista2 = nullptr;
+}
+
+}  // namespace
+
+GtkWidget* create_Prescrizione() { return costruisci_finestra("Prescrizione.ui", "Prescrizione"); }
+
+void cerca_widget_prescrizione() {
+    if (!Prescrizione) return;
+    treeview3 = lookup_widget(Prescrizione, "treeview3");
+    combo_posologia = lookup_widget(Prescrizione, "combo_posologia");
+    combo_metodi = lookup_widget(Prescrizione, "combo_metodi");
+    combo_freq = lookup_widget(Prescrizione, "combo_freq");
+    entry_data_sys2 = lookup_widget(Prescrizione, "entry_data_sys2");
+    entry_data_prescrizione = lookup_widget(Prescrizione, "entry_data_prescrizione");
+}
+
+void prescrizione() {
+    if (PRESCRIZIONE_OPEN) {
+        messaggio(_("Prescrizione è iconizzato"));
+        return;
+    }
+    PRESCRIZIONE_OPEN = 1;
+    const Data data = oggi().value_or(Data{});
+    const std::string adesso = data_corta(data);
+    copia_campo(DATA_PRIMA_PRESCRIZIONE, sizeof DATA_PRIMA_PRESCRIZIONE, adesso.c_str());
+
+    Prescrizione = create_Prescrizione();
+    g_signal_connect(Prescrizione, "destroy", G_CALLBACK(finestra_distrutta), nullptr);
+    colora(Prescrizione, "event_alfa", 20, 202, 156);
+    colora(Prescrizione, "event_scadenza", 86, 98, 246);
+
+    // The window comes up on the oil extract taken orally.
+    imposta_forma_iniziale();
+    freeze(Prescrizione, "capsule_qt", 0);
+
+    text_to(Prescrizione, "pp_data_init", adesso.c_str());
+    const std::string scadenza = scadenza_predefinita(data);
+    Durata_Piano_T = 1;
+    text_to(Prescrizione, "entry_data_sys", adesso.c_str());
+    text_to(Prescrizione, "entry_data_sys2", adesso.c_str());
+    text_to(Prescrizione, "entry_data_prescrizione", adesso.c_str());
+    text_to(Prescrizione, "entry_scadenza", scadenza.c_str());
+    colora(Prescrizione, "event_pt_medico", 20, 169, 202);
+    colora(Prescrizione, "event_inizio_terapia", 24, 240, 238);
+
+    treeview3 = lookup_widget(Prescrizione, "treeview3");
+    lista_pazienti2 = make_view_all(treeview3, "user.png", _("Pazienti"), lista_pazienti2);
+    primo_elemento(lookup_widget(Prescrizione, "combo_regione"));
+
+    Salva_prescrizione = 0;
+    Indice_elemento = 0;
+    const int pazienti_in_archivio = elementi_file(FILE_PAZIENTI);
+    focus_to(Prescrizione, "entry_pres_search");
+    cerca_widget_prescrizione();
+    // Each change runs its handler, which copies the text into the prescription.
+    primo_elemento(combo_posologia);
+    primo_elemento(combo_freq);
+    primo_elemento(combo_metodi);
+
+    gtk_widget_show(Prescrizione);
+    if (pazienti_in_archivio > 0) load_pazienti_prescrizione(treeview3, FILE_PAZIENTI);
+    mostra_medico_predefinito();
+
+    Ricerca_Paziente = 0;
+    make_view2(lookup_widget(Prescrizione, "treeview4"), "cn.png", _("Sostanze"));
+    ordina_sostanze();
+}
+
+void chiudi_prescrizione() {
+    chiudi_prescrizione_stato();
+    if (Prescrizione) gtk_widget_destroy(Prescrizione);
+}
+
+extern "C" {
+
+gboolean on_Prescrizione_delete_event(GtkWidget*, GdkEvent*, gpointer) {
+    chiudi_prescrizione_stato();
+    return FALSE;  // the window is destroyed
+}
+
+void on_exit_piano_t_clicked(GtkToolButton*, gpointer) { chiudi_prescrizione(); }
+void on_exit_prescrizione_clicked(GtkToolButton*, gpointer) { chiudi_prescrizione(); }
+void on_pp1_exit_clicked(GtkToolButton*, gpointer) { chiudi_prescrizione(); }
+void on_pp2_exit_clicked(GtkToolButton*, gpointer) { chiudi_prescrizione(); }
+
+gboolean on_entry_pres_search_key_press_event(GtkWidget* widget, GdkEventKey* event, gpointer) {
+    if (!(event->keyval == GDK_Tab || tasto_invio(event))) return FALSE;
+    const std::string testo = gtk_entry_get_text(GTK_ENTRY(widget));
+    if (testo.empty()) return FALSE;
+    immagine_pazienti();
+    Ricerca_Paziente = 1;
+    if (load_list_search(treeview3, FILE_PAZIENTI, testo.c_str(), lista_pazienti2)) {
+        gtk_entry_set_text(GTK_ENTRY(widget), "");
+    } else {
+        Ricerca_Paziente = 0;
+        Indice_elemento = 0;
+    }
+    return FALSE;
+}
+
+void on_treeview3_cursor_changed(GtkTreeView* vista, gpointer) {
+    const int pazienti_in_archivio = elementi_file(FILE_PAZIENTI);
+    if (!Prescrizione || pazienti_in_archivio < 1) return;
+    // The row keeps its record's position, in the whole list as in a search.
+    const int posizione = posizione_selezionata(GTK_WIDGET(vista));
+    if (posizione < 0) return;
+    Item_lista = posizione;
+    scheda p{};
+    if (posizione >= pazienti_in_archivio || !leggi_paziente(FILE_PAZIENTI, posizione, p)) return;
+    const std::string codice = campo_mostrato(p.codice), eta = campo_mostrato(p.eta), sesso = campo_mostrato(p.sesso),
+                      asp = campo_mostrato(p.asp_res);
+    text_to(Prescrizione, "entry_cod", codice.c_str());
+    text_to(Prescrizione, "entry_eta", eta.c_str());
+    text_to(Prescrizione, "entry_sex", sesso.c_str());
+    text_to(Prescrizione, "entry_asp", asp.c_str());
+    // A reopened prescription keeps its own patient code for the plan.
+    if (!ARCHIVIO_IS_OPEN) copia_campo(piano.codice_paziente, sizeof piano.codice_paziente, codice.c_str());
+    copia_campo(piano.eta_paziente, sizeof piano.eta_paziente, eta.c_str());
+    copia_campo(piano.sesso_paziente, sizeof piano.sesso_paziente, sesso.c_str());
+    copia_campo(piano.asp_paziente, sizeof piano.asp_paziente, asp.c_str());
+    copia_campo(Asp_Residenza, sizeof Asp_Residenza, asp.c_str());
+    Nome_paziente = campo_mostrato(p.nome);
+    Indirizzo_paziente = campo_mostrato(p.indirizzo);
+    Citta_paziente = campo_mostrato(p.citta);
+    Telefono_paziente = campo_mostrato(p.tel);
+    Codice_paziente = codice;
+    Eta_paziente = eta;
+    Sesso_paziente = sesso;
+    Residenza_asp = asp;
+}
+
+void on_treeview3_row_activated(GtkTreeView*, GtkTreePath*, GtkTreeViewColumn*, gpointer) {
+    gtk_notebook_next_page(GTK_NOTEBOOK(lookup_widget(Prescrizione, "notebook4")));
+}
+
+void on_prescr_reload_clicked(GtkToolButton*, gpointer) {
+    Indice_elemento = 0;
+    Ricerca_Paziente = 0;
+    immagine_pazienti();
+    load_pazienti_prescrizione(treeview3, FILE_PAZIENTI);
+    text_to(Prescrizione, "entry_pres_search", "");
+    focus_to(Prescrizione, "entry_pres_search");
+    ARCHIVIO_IS_OPEN = 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,209 @@
+// Substance search, picking, the quantity entry, "Reload" and "Cancella" of
+// the composer's prescription page.
+#include <gdk/gdkkeysyms.h>
+#include <glib/gi18n.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/core/testo.h"
+#include "app/liste.h"
+#include "app/messaggio.h"
+#include "app/supporto.h"
+#include "app/widget.h"
+#include "archive/core/archivi.h"
+#include "archive/core/record.h"
+#include "composer/core/posologia.h"
+#include "composer/core/prescrizione.h"
+#include "composer/core/quantita.h"
+#include "composer/pagina_ricetta.h"
+#include "composer/prescrizione.h"
+#include "registry/MateriePrime.h"
+
+namespace {
+
+// The one rule by which a substance name may be shown and picked.
+// TODO(name rule): switch to the shared name-validity rule when it lands.
+bool nome_sostanza_valido(const char* nome) { return campo_sostanza_valido(nome) != 0; }
+
+bool tasto_avanti(const GdkEventKey* evento) { return evento->keyval == GDK_Tab || tasto_invio(evento); }
+
+bool forma_olio() { return ricetta.forma_farmaceutica == FORMA_OLIO; }
+
+GtkWidget* vista_sostanze(GtkWidget* finestra) { return lookup_widget(finestra, "treeview4"); }
+
+// After a search or an activation found something: the quantity is next.
+void trovata(GtkWidget* finestra)
+{
+    text_to(finestra, "cerca_sostanze", "");
+    focus_to(finestra, "quantita_sostanze");
+    forme_sensibili(finestra, false);
+}
+
+void mostra_archivio(GtkWidget* finestra)
+{
+    if (elementi_sostanze() > 0) load_sostanze2(vista_sostanze(finestra));
+}
+
+// Row index of the selected row, -1 when none.
+int riga_selezionata(GtkTreeView* vista)
+{
+    GtkTreeModel* modello = nullptr;
+    GtkTreeIter riga;
+    if (!gtk_tree_selection_get_selected(gtk_tree_view_get_selection(vista), &modello, &riga)) return -1;
+    GtkTreePath* percorso = gtk_tree_model_get_path(modello, &riga);
+    const int indice = gtk_tree_path_get_indices(percorso)[0];
+    gtk_tree_path_free(percorso);
+    return indice;
+}
+
+void scegli_sostanza(const char* nome)
+{
+    copia_campo(Sostanza_selezionata_ricetta, sizeof Sostanza_selezionata_ricetta, nome);
+    ricetta.nome_can = std::string(Sostanza_selezionata_ricetta);
+}
+
+void applica(GtkWidget* finestra, GtkWidget* entry, const EsitoQuantita& esito)
+{
+    if (esito.forme_sensibili) forme_sensibili(finestra, *esito.forme_sensibili);
+    if (esito.capsule_qt) text_to(finestra, "capsule_qt", esito.capsule_qt->c_str());
+    if (esito.anteprima) set_label(finestra, "label_anteprima", esito.anteprima->c_str());
+    if (esito.titolo_quantita)
+        gtk_label_set_markup(GTK_LABEL(lookup_widget(finestra, "label_quantita")), esito.titolo_quantita->c_str());
+    if (esito.colore) colore_quantita(finestra, *esito.colore);
+    if (esito.svuota) gtk_entry_set_text(GTK_ENTRY(entry), "");
+    if (esito.fuoco == Fuoco::cerca) focus_to(finestra, "cerca_sostanze");
+    if (esito.fuoco == Fuoco::quantita) gtk_widget_grab_focus(entry);
+}
+
+// Search mode ends, the prescription may be saved, the totals follow.
+void concludi(GtkWidget* finestra)
+{
+    Cerca_in_ricetta = 0;
+    Salva_prescrizione = 1;
+    calcola_totale_in(finestra);
+}
+
+}  // namespace
+
+gboolean on_cerca_sostanze_key_press_event(GtkWidget* entry, GdkEventKey* evento, gpointer)
+{
+    // Names are searched by letters: a digit never reaches the entry.
+    if (g_unichar_isdigit(gdk_keyval_to_unicode(evento->keyval))) return TRUE;
+    GtkWidget* finestra = gtk_widget_get_toplevel(entry);
+    Cerca_in_ricetta = 1;
+    Global_qt_cps = capsule_scritte(finestra);
+    const std::string testo = gtk_entry_get_text(GTK_ENTRY(entry));
+    if (testo.empty()) return FALSE;
+    carica_immagine("cn.png");
+    if (tasto_avanti(evento) && load_list2_search(vista_sostanze(finestra), FILE_SOSTANZE, testo.c_str())) {
+        if (forma_olio()) colore_quantita(finestra, COLORE_TROVATA);
+        trovata(finestra);
+    }
+    return FALSE;
+}
+
+void on_treeview4_cursor_changed(GtkTreeView* vista, gpointer)
+{
+    const int indice = riga_selezionata(vista);
+    if (indice < 0) return;
+    const int quante = elementi_sostanze();
+    mt_prima sostanza{};
+    Eccipiente = 0;
+    if (Cerca_in_ricetta) {
+        // A search result: the row stands for the record the search stored for
+        // that row, and the name stored beside it.
+        if (indice >= MAX_RISULTATI || !INDEX_FOUND[indice] || !ELM_FOUND[indice]) return;
+        const int posizione = std::atoi(INDEX_FOUND[indice]);
+        if (posizione < 0 || posizione >= quante || !leggi_sostanza(posizione, sostanza)) return;
+        if (nome_sostanza_valido(sostanza.eccipiente) && intero_da_testo(sostanza.eccipiente) != 0) {
+            Eccipiente = 1;
+            copia_campo(Eccipiente_selezionato_ricetta, sizeof Eccipiente_selezionato_ricetta, ELM_FOUND[indice]);
+            ricetta.eccipiente = std::string(Eccipiente_selezionato_ricetta);
+        } else {
+            scegli_sostanza(ELM_FOUND[indice]);
+        }
+        return;
+    }
+    // The whole archive: the record the row shows, whatever its flag.
+    const int posizione = posizione_selezionata(GTK_WIDGET(vista));
+    if (posizione < 0 || posizione >= quante || !leggi_sostanza(posizione, sostanza)) return;
+    scegli_sostanza(nome_sostanza_valido(sostanza.nome) ? sostanza.nome : "");
+}
+
+void on_treeview4_row_activated(GtkTreeView* vista, GtkTreePath*, GtkTreeViewColumn*, gpointer)
+{
+    GtkWidget* finestra = gtk_widget_get_toplevel(GTK_WIDGET(vista));
+    Cerca_in_ricetta = 1;
+    Global_qt_cps = capsule_scritte(finestra);
+    if (forma_olio()) colore_quantita(finestra, COLORE_TROVATA);
+    if (!ricetta.nome_can || ricetta.nome_can->empty()) return;
+    carica_immagine("cn.png");
+    // The search picks its first row, which rewrites nome_can: search for a copy.
+    const std::string nome = *ricetta.nome_can;
+    if (load_list2_search(GTK_WIDGET(vista), FILE_SOSTANZE, nome.c_str())) trovata(finestra);
+}
+
+gboolean on_quantita_sostanze_key_press_event(GtkWidget* entry, GdkEventKey* evento, gpointer)
+{
+    GtkWidget* finestra = gtk_widget_get_toplevel(entry);
+    const std::string testo = gtk_entry_get_text(GTK_ENTRY(entry));
+    rinfresca_da_quantita(testo.c_str(), testo_combo(finestra, "combo_metodi").c_str(),
+                          testo_combo(finestra, "combo_freq").c_str(), testo_combo(finestra, "combo_posologia").c_str());
+    if (!tasto_avanti(evento)) {
+        calcola_totale_in(finestra);
+        return FALSE;
+    }
+    if (testo.empty()) {
+        concludi(finestra);
+        return FALSE;
+    }
+    const EsitoQuantita esito = invio_quantita(testo.c_str(), Eccipiente != 0);
+    if (esito.rifiutata) {
+        messaggio(_("Devi inserire solo un valore numerico"));
+        applica(finestra, entry, esito);
+        return TRUE;
+    }
+    applica(finestra, entry, esito);
+    if (esito.ramo == Ramo::eccipiente) Eccipiente = 0;
+    if (esito.ricarica) {
+        mostra_archivio(finestra);
+        dopo_ricarica(esito);
+    }
+    if (esito.concludi) concludi(finestra);
+    return FALSE;
+}
+
+void on_reload_sostanze2_pressed(GtkToolButton* bottone, gpointer)
+{
+    GtkWidget* finestra = gtk_widget_get_toplevel(GTK_WIDGET(bottone));
+    colore_quantita(finestra, COLORE_NEUTRO);
+    load_sostanze2(vista_sostanze(finestra));
+    focus_to(finestra, "cerca_sostanze");
+    text_to(finestra, "cerca_sostanze", "");
+    cerca_widget_prescrizione();
+    Cerca_in_ricetta = 0;
+    Salva_prescrizione = 1;
+    forme_sensibili(finestra, true);
+}
+
+void on_pulisci_ricetta_clicked(GtkToolButton* bottone, gpointer)
+{
+    GtkWidget* finestra = gtk_widget_get_toplevel(GTK_WIDGET(bottone));
+    mostra_archivio(finestra);
+    focus_to(finestra, "cerca_sostanze");
+    text_to(finestra, "capsule_qt", "30");
+    cerca_widget_prescrizione();
+    pulisci_sostanze_stato();
+    // Each combo back on its first item, its handler running even when it was there already.
+    for (const char* nome : {"combo_posologia", "combo_freq", "combo_metodi"}) {
+        GtkComboBox* combo = GTK_COMBO_BOX(lookup_widget(finestra, nome));
+        if (gtk_combo_box_get_active(combo) == 0)
+            g_signal_emit_by_name(combo, "changed");
+        else
+            gtk_combo_box_set_active(combo, 0);
+    }
+    set_label(finestra, "label_anteprima", "Anteprima");
+    forme_sensibili(finestra, true);
+    colore_quantita(finestra, COLORE_NEUTRO);
+}

@@ -1,0 +1,164 @@
+// The access file and the password hash. The salt comes from the system's
+// random source: a salt taken from the clock can be guessed from the file's
+// date. The file format is the one every installation already has.
+#include "protect/core/credenziali.h"
+
+#include <glib.h>
+#include <glib/gstdio.h>
+#include <sys/random.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr std::uint64_t PRIMO_FNV = 1099511628211ull;  // 0x100000001B3
+constexpr int GIRI = 4096;
+
+std::uint64_t costante = 0;
+bool costante_caricata = false;
+std::string errore_costante;
+
+int cifra_esadecimale(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Base 16 up to the first character that is not a hexadecimal digit (so the
+// line feed that ends the line is harmless); no sign, no prefix, no blanks.
+std::uint64_t esadecimale(const char* t) {
+    std::uint64_t v = 0;
+    for (int d; t && (d = cifra_esadecimale(*t)) >= 0; ++t) v = (v << 4) | static_cast<unsigned>(d);
+    return v;
+}
+
+bool sale_casuale(std::uint64_t& sale) {
+    unsigned char byte[sizeof sale];
+    std::size_t presi = 0;
+    while (presi < sizeof byte) {
+        const ssize_t n = getrandom(byte + presi, sizeof byte - presi, 0);
+        if (n <= 0) return false;
+        presi += static_cast<std::size_t>(n);
+    }
+    std::memcpy(&sale, byte, sizeof sale);
+    return true;
+}
+
+}  // namespace
+
+bool carica_costante_accesso(const char* percorso) {
+    GKeyFile* kf = g_key_file_new();
+    bool ok = percorso && g_key_file_load_from_file(kf, percorso, G_KEY_FILE_NONE, nullptr);
+    gchar* esa = ok ? g_key_file_get_string(kf, "accesso", "costante", nullptr) : nullptr;
+    gchar* impronta = ok ? g_key_file_get_string(kf, "accesso", "sha256", nullptr) : nullptr;
+    ok = esa && impronta && std::strlen(esa) == 16;
+    for (int i = 0; ok && i < 16; ++i) ok = cifra_esadecimale(esa[i]) >= 0;
+    if (ok) {
+        gchar* calcolata = g_compute_checksum_for_string(G_CHECKSUM_SHA256, esa, -1);
+        ok = calcolata && g_ascii_strcasecmp(calcolata, g_strstrip(impronta)) == 0;
+        g_free(calcolata);
+    }
+    if (ok) imposta_costante_accesso(esadecimale(esa));
+    errore_costante = ok ? "" : std::string("Impostazione della costante di accesso mancante o danneggiata: ") +
+                                    (percorso ? percorso : "");
+    g_free(esa);
+    g_free(impronta);
+    g_key_file_free(kf);
+    return ok;
+}
+
+void imposta_costante_accesso(std::uint64_t valore) {
+    costante = valore;
+    costante_caricata = true;
+}
+
+bool costante_accesso_presente() { return costante_caricata; }
+
+const char* errore_costante_accesso() { return errore_costante.c_str(); }
+
+std::uint64_t hash_password_accesso(const char* utente, const char* password, std::uint64_t sale) {
+    const auto* u = reinterpret_cast<const unsigned char*>(utente ? utente : "");
+    const auto* p = reinterpret_cast<const unsigned char*>(password ? password : "");
+    const std::size_t lu = std::strlen(utente ? utente : ""), lp = std::strlen(password ? password : "");
+    std::uint64_t h = sale ^ costante;
+    for (std::uint64_t giro = 0; giro < GIRI; ++giro) {
+        for (std::size_t i = 0; i < lu; ++i) h = (h ^ u[i]) * PRIMO_FNV;
+        h = (h ^ 58u) * PRIMO_FNV;
+        for (std::size_t i = 0; i < lp; ++i) h = (h ^ p[i]) * PRIMO_FNV;
+        h = (h ^ giro) * PRIMO_FNV;
+    }
+    return h;
+}
+
+int leggi_config_accesso(char** utente, std::uint64_t* sale, std::uint64_t* hash) {
+    if (utente) *utente = nullptr;
+    gchar* testo = nullptr;
+    gsize lunghezza = 0;
+    // Size first: a huge file in its place is refused without reading it.
+    GStatBuf st;
+    if (g_stat(FILE_ACCESSO, &st) != 0 || !S_ISREG(st.st_mode) ||
+        static_cast<std::size_t>(st.st_size) > MASSIMO_FILE_ACCESSO)
+        return 0;
+    if (!g_file_get_contents(FILE_ACCESSO, &testo, &lunghezza, nullptr)) return 0;
+    int valido = 0;
+    if (lunghezza <= MASSIMO_FILE_ACCESSO) {
+        gchar** parti = g_strsplit(testo, "\n", 4);
+        // Three lines each ended by a line feed leave an empty fourth part:
+        // that is a file without its hash line.
+        if (g_strv_length(parti) == 4 && *parti[3] && std::strcmp(parti[0], MAGIA_ACCESSO) == 0) {
+            valido = 1;
+            if (utente) *utente = g_strdup(parti[1]);
+            if (sale) *sale = esadecimale(parti[2]);
+            if (hash) *hash = esadecimale(parti[3]);
+        }
+        g_strfreev(parti);
+    }
+    g_free(testo);
+    return valido;
+}
+
+bool scrivi_config_accesso(const char* utente, const char* password) {
+    std::uint64_t sale = 0;
+    if (!nome_utente_accettabile(utente) || !sale_casuale(sale)) return false;
+    const std::uint64_t hash = hash_password_accesso(utente, password, sale);
+    gchar* testo = g_strdup_printf("%s\n%s\n%016llx\n%016llx\n", MAGIA_ACCESSO, utente,
+                                   static_cast<unsigned long long>(sale), static_cast<unsigned long long>(hash));
+    const bool ok = g_file_set_contents_full(FILE_ACCESSO, testo, -1,
+                                             static_cast<GFileSetContentsFlags>(G_FILE_SET_CONTENTS_CONSISTENT |
+                                                                                G_FILE_SET_CONTENTS_DURABLE),
+                                             0600, nullptr);
+    g_free(testo);
+    return ok;
+}
+
+bool credenziali_corrispondono(const char* utente_dato, const char* utente_salvato, std::uint64_t hash_dato,
+                               std::uint64_t hash_salvato) {
+    const char* a = utente_dato ? utente_dato : "";
+    const char* b = utente_salvato ? utente_salvato : "";
+    const std::size_t la = std::strlen(a), lb = std::strlen(b);
+    // Every byte of the stored name is looked at whatever the name given.
+    unsigned differenza = la != lb;
+    for (std::size_t i = 0; i < lb; ++i) differenza |= static_cast<unsigned char>(b[i]) ^ static_cast<unsigned char>(i < la ? a[i] : 0);
+    const std::uint64_t d = hash_dato ^ hash_salvato;
+    differenza |= static_cast<unsigned>((d | (d >> 32)) & 0xFFFFFFFFu) != 0;
+    return differenza == 0;
+}
+
+bool nome_utente_accettabile(const char* utente) {
+    if (!utente || !*utente) return false;
+    for (const unsigned char* c = reinterpret_cast<const unsigned char*>(utente); *c; ++c)
+        if (*c < 0x20 || *c == 0x7F) return false;
+    return true;
+}
+
+void cancella_segreto(void* memoria, std::size_t n) {
+    if (memoria && n) explicit_bzero(memoria, n);
+}
+
+TestoSegreto::~TestoSegreto() {
+    if (testo_) cancella_segreto(testo_, std::strlen(testo_));
+    g_free(testo_);
+}

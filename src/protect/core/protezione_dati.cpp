@@ -1,0 +1,163 @@
+// The protection file and the conversion of the archives. The conversion
+// decodes each archive field by field, as every read of the program does
+// (a file may hold fields written in either form), and refuses a field that
+// is not empty but reads as nothing: writing it back would turn a record
+// into zeros and report success.
+#include "protect/core/protezione_dati.h"
+
+#include <glib.h>
+#include <glib/gstdio.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "protect/core/credenziali.h"
+#include "protect/core/riscrittura.h"
+
+namespace {
+
+constexpr std::size_t CAMPO = 60;
+
+// The register's records are 1020 bytes (the substance field 300 wide) or,
+// in legacy registers, 780 bytes of 60-byte fields: 780 when the length is a
+// multiple of 780 and not of 1020. Every other archive is a row of 60-byte fields.
+constexpr std::size_t REGISTRO_ESTESO[] = {60, 60, 60, 300, 60, 60, 60, 60, 60, 60, 60, 60, 60};
+
+struct Disposizione {
+    const std::size_t* larghezze;
+    std::size_t n_campi;
+    std::size_t per_record;
+};
+
+Disposizione disposizione_di(const char* nome_file, long dimensione) {
+    static constexpr std::size_t UN_CAMPO[] = {CAMPO};
+    const bool registro = std::strcmp(nome_file, "registro.bin") == 0;
+    if (registro && !(dimensione > 0 && dimensione % 780 == 0 && dimensione % 1020 != 0))
+        return {REGISTRO_ESTESO, std::size(REGISTRO_ESTESO), 1020};
+    return {UN_CAMPO, 1, CAMPO};
+}
+
+// The archive whole, decoded field by field; false when it cannot be read
+// whole or a field that is not empty decodes to nothing.
+bool leggi_archivio_decodificato(const char* nome_file, std::unique_ptr<unsigned char[]>& contenuto, std::size_t& n) {
+    FILE* f = vlr_crypto_fopen(nome_file, "rb");
+    if (!f) return false;
+    long dimensione = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) dimensione = std::ftell(f);
+    bool ok = dimensione >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
+    n = ok ? static_cast<std::size_t>(dimensione) : 0;
+    if (ok && n > 0) {
+        contenuto.reset(new (std::nothrow) unsigned char[n]);
+        const Disposizione d = disposizione_di(nome_file, dimensione);
+        std::size_t illeggibili = 0;
+        ok = contenuto &&
+             vlr_crypto_fread_campi_verificati(contenuto.get(), d.larghezze, d.n_campi,
+                                               (n + d.per_record - 1) / d.per_record, f, &illeggibili) == n &&
+             illeggibili == 0;
+    }
+    ok = vlr_crypto_fclose(f) == 0 && ok;
+    return ok;
+}
+
+bool esiste(const char* nome_file) { return g_file_test(nome_file, G_FILE_TEST_EXISTS); }
+
+}  // namespace
+
+int leggi_config_protezione(int* attiva) {
+    gchar* testo = nullptr;
+    if (!g_file_get_contents(FILE_PROTEZIONE, &testo, nullptr, nullptr)) return 0;
+    gchar** parti = g_strsplit(testo, "\n", 3);
+    const bool on = g_strv_length(parti) >= 2 && std::strcmp(parti[0], MAGIA_PROTEZIONE) == 0 &&
+                    std::strtol(parti[1], nullptr, 10) != 0;
+    if (attiva) *attiva = on ? 1 : 0;
+    g_strfreev(parti);
+    g_free(testo);
+    return 1;
+}
+
+bool scrivi_config_protezione(int attiva) {
+    gchar* testo = g_strdup_printf("%s\n%d\n", MAGIA_PROTEZIONE, attiva ? 1 : 0);
+    const bool ok = g_file_set_contents_full(
+        FILE_PROTEZIONE, testo, -1,
+        static_cast<GFileSetContentsFlags>(G_FILE_SET_CONTENTS_CONSISTENT | G_FILE_SET_CONTENTS_DURABLE), 0600,
+        nullptr);
+    g_free(testo);
+    return ok;
+}
+
+bool protezione_attiva_all_avvio() {
+    int attiva = 0;
+    if (leggi_config_protezione(&attiva)) return attiva != 0;
+    return accesso_configurato();
+}
+
+StatoChiave salva_chiave() {
+    StatoChiave s{};
+    std::memcpy(s.chiave, vlr_crypto_key, sizeof s.chiave);
+    s.lunghezza = vlr_crypto_key_len;
+    s.usa_password = vlr_crypto_uses_password;
+    return s;
+}
+
+void ripristina_chiave(StatoChiave& s) {
+    std::memcpy(vlr_crypto_key, s.chiave, sizeof vlr_crypto_key);
+    vlr_crypto_key_len = s.lunghezza;
+    vlr_crypto_uses_password = s.usa_password;
+    cancella_segreto(s.chiave, sizeof s.chiave);
+}
+
+bool archivi_leggibili_con_chiave_attuale() {
+    for (const char* nome : ARCHIVI_PROTETTI) {
+        if (!esiste(nome)) continue;
+        std::unique_ptr<unsigned char[]> contenuto;
+        std::size_t n = 0;
+        if (!leggi_archivio_decodificato(nome, contenuto, n)) return false;
+        cancella_segreto(contenuto.get(), n);
+    }
+    return true;
+}
+
+bool riscrivi_archivio_con_protezione(int cifra, const char* nome_file, RiscritturaPreparata& temporaneo) {
+    std::unique_ptr<unsigned char[]> contenuto;
+    std::size_t n = 0;
+    if (!leggi_archivio_decodificato(nome_file, contenuto, n)) return false;
+    vlr_crypto_set_enabled(cifra);
+    const bool ok = prepara_riscrittura(nome_file, [&](FILE* f) {
+        return n == 0 || vlr_crypto_fwrite(contenuto.get(), 1, n, f) == n;
+    }, temporaneo);
+    cancella_segreto(contenuto.get(), n);
+    return ok;
+}
+
+bool riscrivi_archivi_protetti(int cifra, int& modo_in_vigore) {
+    const int precedente = vlr_crypto_is_enabled();
+    modo_in_vigore = precedente;
+    std::vector<RiscritturaPreparata> pronti;
+    const auto rinuncia = [&](std::size_t da) {
+        for (std::size_t i = da; i < pronti.size(); ++i) annulla_riscrittura(pronti[i]);
+        vlr_crypto_set_enabled(modo_in_vigore);
+        return false;
+    };
+    for (const char* nome : ARCHIVI_PROTETTI) {
+        if (!esiste(nome)) continue;
+        RiscritturaPreparata r;
+        if (!riscrivi_archivio_con_protezione(cifra, nome, r)) return rinuncia(0);
+        pronti.push_back(std::move(r));
+    }
+    if (cifra) {
+        if (!scrivi_config_protezione(1)) return rinuncia(0);
+        modo_in_vigore = 1;
+    }
+    for (std::size_t i = 0; i < pronti.size(); ++i)
+        if (!completa_riscrittura(pronti[i])) return rinuncia(i + 1);
+    if (!cifra) {
+        if (!scrivi_config_protezione(0)) return rinuncia(pronti.size());
+        modo_in_vigore = 0;
+    }
+    vlr_crypto_set_enabled(modo_in_vigore);
+    return true;
+}

@@ -1,0 +1,59 @@
+// The data protection mode: the protection file "protezione_dati.cfg", the
+// mode at start, and the conversion of the personal-data archives between
+// plain and scrambled form.
+#pragma once
+
+#include <cstddef>
+
+#include "protect/core/riscrittura.h"
+#include "protect/core/vlr_crypto.h"
+
+inline constexpr const char* FILE_PROTEZIONE = "protezione_dati.cfg";
+inline constexpr const char* MAGIA_PROTEZIONE = "VELARION_PROTEZIONE_V1";
+
+// The archives converted when the mode changes, in this order.
+inline constexpr const char* ARCHIVI_PROTETTI[] = {"pazienti.bin", "anagrafica.bin", "default.bin",
+                                                   "registro.bin", "regione.bin",    "mod_pt.bin"};
+
+// 1 when the protection file could be read (then *attiva is 1 only for the
+// magic and a non-zero number on the second line), 0 when it cannot be read.
+int leggi_config_protezione(int* attiva);
+// Writes the file atomically, readable by its owner only.
+bool scrivi_config_protezione(int attiva);
+// The mode at start: the protection file's, or, without it, whether
+// credentials exist (an installation with credentials starts protected).
+bool protezione_attiva_all_avvio();
+
+// The key of the file layer as it is now, to put back after a failed change.
+struct StatoChiave {
+    unsigned char chiave[VLR_CRYPTO_KEY_MAX];
+    std::size_t lunghezza;
+    int usa_password;
+};
+StatoChiave salva_chiave();
+// Installs the saved key again and wipes the copy.
+void ripristina_chiave(StatoChiave& stato);
+
+// True when every field of the personal-data archives that exist reads as
+// text with the key now installed (a field that is not empty on disk and
+// that no candidate decodes counts against it); false also when an archive
+// cannot be read.
+bool archivi_leggibili_con_chiave_attuale();
+
+// Prepares the rewrite of one archive in the form `cifra` asks for: reads it
+// whole, decoding field by field, and writes the new form into a synced
+// temporary file beside it (which `temporaneo` receives; the caller renames
+// it or removes it). False, with nothing left behind, when the archive cannot
+// be read whole, a field cannot be decoded, or the temporary cannot be written.
+bool riscrivi_archivio_con_protezione(int cifra, const char* nome_file, RiscritturaPreparata& temporaneo);
+
+// The whole conversion: every archive that exists is rewritten in the new
+// form, all or none. The temporaries are all written before any is renamed;
+// the protection file changes before the renames when switching on (a start
+// with protection on reads plain and scrambled archives alike) and after
+// them when switching off, so a crash at any point leaves every archive
+// readable. Scrambling of writes is switched to the new mode for the
+// temporaries. Returns true on success; `modo_in_vigore` receives the mode
+// the protection file now holds (the old one after any failure but a rename
+// failing once the file says "on"); the scrambling flag is left at that mode.
+bool riscrivi_archivi_protetti(int cifra, int& modo_in_vigore);

@@ -1,0 +1,331 @@
+// The composer's prescription page driven as the physician drives it: a
+// patient picked, substances searched and picked, quantities typed and
+// confirmed with Enter, forms, routes and the posology controls changed; the
+// preview, the totals and the shared prescription state checked at each step.
+#include <gdk/gdkkeysyms.h>
+
+#include <string>
+
+#include "app/liste.h"
+#include "app/supporto.h"
+#include "app/widget.h"
+#include "archive/core/archivi.h"
+#include "archive/core/record.h"
+#include "composer/core/prescrizione.h"
+#include "composer/core/totali.h"
+#include "composer/pagina_ricetta.h"
+#include "composer/prescrizione.h"
+#include "registry/MateriePrime.h"
+#include "support/gui/prova_gui.h"
+
+namespace {
+
+const char* const OLIO_EXTRA = " Prepara FM2 g 1 + FM19 g 0,5 in Olio di oliva ml 10\nmetodica Sifap somministra 5  gocce 2 "
+                               "volte al di per via orale\n Validita 30 giorni ";
+
+class Composizione : public ProvaGui {
+protected:
+    void SetUp() override
+    {
+        ProvaGui::SetUp();
+        ASSERT_TRUE(sostanza_aggiungi("FM2", 0));
+        ASSERT_TRUE(sostanza_aggiungi("FM19", 0));
+        ASSERT_TRUE(sostanza_aggiungi("Olio di oliva", 1));
+        ASSERT_TRUE(sostanza_aggiungi("Bedrocan", 0));
+        scheda paziente{};
+        imposta_campo(paziente.nome, "MARIO ROSSI");
+        imposta_campo(paziente.codice, "RSSMRA");
+        ASSERT_TRUE(paziente_aggiungi(paziente));
+        Motivo[0] = '\0';
+        // The state outlives a composer: start each case from a fresh one.
+        ricetta = decltype(ricetta){};
+        chiudi_prescrizione_stato();
+        prescrizione();
+        ASSERT_NE(Prescrizione, nullptr);
+        gtk_notebook_set_current_page(GTK_NOTEBOOK(w("notebook4")), 1);
+        svuota_eventi();
+    }
+    void TearDown() override
+    {
+        for (GtkWidget* f : finestre_aperte("Selezione")) gtk_widget_destroy(f);
+        for (GtkWidget* f : finestre_aperte("mex")) gtk_widget_destroy(f);
+        if (Prescrizione) premi("exit_prescrizione");
+        EXPECT_EQ(Prescrizione, nullptr);
+        ProvaGui::TearDown();
+    }
+
+    static GtkWidget* w(const char* nome) { return lookup_widget(Prescrizione, nome); }
+    static std::string testo(const char* nome) { return gtk_entry_get_text(GTK_ENTRY(w(nome))); }
+    static std::string anteprima() { return gtk_label_get_text(GTK_LABEL(w("label_anteprima"))); }
+    static bool sensibile(const char* nome) { return gtk_widget_is_sensitive(w(nome)); }
+    static bool attivo(const char* nome) { return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(w(nome))); }
+    static std::string nome_fuoco()
+    {
+        GtkWidget* f = gtk_window_get_focus(GTK_WINDOW(Prescrizione));
+        return f ? gtk_buildable_get_name(GTK_BUILDABLE(f)) : "(nessuno)";
+    }
+    static void premi(const char* nome)
+    {
+        gtk_button_clicked(GTK_BUTTON(gtk_bin_get_child(GTK_BIN(w(nome)))));
+        svuota_eventi();
+    }
+    static void clic(const char* nome, bool acceso)
+    {
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(w(nome)), acceso);
+        svuota_eventi();
+    }
+    static void combo(const char* nome, int voce)
+    {
+        gtk_combo_box_set_active(GTK_COMBO_BOX(w(nome)), voce);
+        svuota_eventi();
+    }
+    // Types a search text and presses Enter in the substance search.
+    static void cerca(const char* nome)
+    {
+        gtk_entry_set_text(GTK_ENTRY(w("cerca_sostanze")), nome);
+        premi_tasto(w("cerca_sostanze"), GDK_Return);
+        svuota_eventi();
+    }
+    // Types a quantity key by key, as the user does (each key refreshes the
+    // state and the totals), and presses Enter.
+    static void quantita(const char* q)
+    {
+        for (const char* c = q; *c; ++c) premi_tasto(w("quantita_sostanze"), gdk_unicode_to_keyval(*c));
+        svuota_eventi();
+        ASSERT_EQ(testo("quantita_sostanze"), q);
+        premi_tasto(w("quantita_sostanze"), GDK_Return);
+        svuota_eventi();
+    }
+    static void registra(const char* nome, const char* q)
+    {
+        cerca(nome);
+        quantita(q);
+    }
+    static bool forme_sensibili()
+    {
+        return sensibile("check_cartine") && sensibile("check_olio") && sensibile("check_capsule") &&
+               sensibile("check_apribili");
+    }
+    static bool forme_insensibili()
+    {
+        return !sensibile("check_cartine") && !sensibile("check_olio") && !sensibile("check_capsule") &&
+               !sensibile("check_apribili");
+    }
+    static int rosso_quantita() { return gtk_widget_get_modifier_style(w("event_quantita"))->bg[GTK_STATE_NORMAL].red >> 8; }
+};
+
+TEST_F(Composizione, RicercaSenzaCifreEScelta)
+{
+    premi_tasto(w("cerca_sostanze"), GDK_2);
+    premi_tasto(w("cerca_sostanze"), GDK_KP_3);
+    premi_tasto(w("cerca_sostanze"), GDK_f);
+    svuota_eventi();
+    EXPECT_EQ(testo("cerca_sostanze"), "f");
+    EXPECT_EQ(Cerca_in_ricetta, 1);
+
+    cerca("fm1");
+    // Found: the list shrinks to the match, which is picked; the quantity is next.
+    EXPECT_EQ(righe_della_vista(w("treeview4")), std::vector<std::string>{"FM19"});
+    EXPECT_EQ(ricetta.nome_can, "FM19");
+    EXPECT_STREQ(Sostanza_selezionata_ricetta, "FM19");
+    EXPECT_EQ(testo("cerca_sostanze"), "");
+    EXPECT_EQ(nome_fuoco(), "quantita_sostanze");
+    EXPECT_TRUE(forme_insensibili());
+    EXPECT_EQ(rosso_quantita(), 54);
+
+    // Nothing found: the text stays, the buttons keep their state.
+    premi("reload_sostanze2");
+    cerca("zzz");
+    EXPECT_EQ(testo("cerca_sostanze"), "zzz");
+    EXPECT_TRUE(forme_sensibili());
+}
+
+TEST_F(Composizione, OlioDueSostanzeEdEccipiente)
+{
+    combo("combo_posologia", 4);  // "5"
+    combo("combo_freq", 1);       // "2"
+    registra("FM2", "1");
+    EXPECT_EQ(anteprima(), "Prepara FM2 g 1");
+    EXPECT_EQ(testo("totale_cannabis"), "1.00");
+    EXPECT_EQ(testo("quantita_sostanze"), "");
+    EXPECT_EQ(nome_fuoco(), "cerca_sostanze");
+    EXPECT_EQ(righe_della_vista(w("treeview4")).size(), 4u);  // the whole archive again
+    EXPECT_TRUE(forme_insensibili());
+    EXPECT_EQ(Salva_prescrizione, 1);
+    EXPECT_EQ(Cerca_in_ricetta, 0);
+
+    registra("FM19", "0,5");
+    EXPECT_EQ(anteprima(), "Prepara FM2 g 1 + FM19 g 0,5");
+    EXPECT_EQ(testo("totale_cannabis"), "1.50");
+    EXPECT_EQ(ricetta.nome_can, "FM2 + FM19");
+    EXPECT_STREQ(Global_tipo, "FM2 + FM19");
+
+    registra("Bedrocan", "1");
+    EXPECT_EQ(anteprima(), "Massimo 2 sostanze non eccipienti per ricetta");
+    EXPECT_EQ(Ricetta_sostanze_count, 2);
+
+    registra("olio", "10");
+    EXPECT_EQ(anteprima(), OLIO_EXTRA);
+    EXPECT_TRUE(forme_sensibili());
+    // The whole archive is listed again and its first row picked through the
+    // last search's rows, whose first was the excipient: it is picked again.
+    EXPECT_EQ(Eccipiente, 1);
+    EXPECT_STREQ(Global_ecp, "Olio di oliva");
+    EXPECT_EQ(ricetta.quantita_eccipiente, "10");
+    EXPECT_EQ(testo("totale_cannabis"), "1.50");
+    EXPECT_NEAR(calcola_mg_goccia(), 53.57, 0.005);
+
+    // The method is part of the oil text.
+    combo("combo_metodi", 2);
+    EXPECT_NE(anteprima().find("\n metodica Cannazza somministra 5 gocce 2 volte"), std::string::npos) << anteprima();
+}
+
+TEST_F(Composizione, QuantitaRifiutataEInvioSenzaSostanza)
+{
+    cerca("FM2");
+    quantita("1,5.");
+    EXPECT_EQ(messaggi_aperti(), std::vector<std::string>{"Devi inserire solo un valore numerico"});
+    EXPECT_EQ(testo("quantita_sostanze"), "");
+    EXPECT_EQ(nome_fuoco(), "quantita_sostanze");
+    EXPECT_EQ(Ricetta_sostanze_count, 0);
+
+    premi("pulisci_ricetta");
+    quantita("1");
+    EXPECT_EQ(Ricetta_sostanze_count, 0);
+    EXPECT_EQ(anteprima().rfind("Scegli prima una sostanza", 0), 0u) << anteprima();
+}
+
+TEST_F(Composizione, CartineInDuePassi)
+{
+    clic("check_cartine", true);
+    EXPECT_EQ(ricetta.forma_farmaceutica, "Cartine");
+    EXPECT_EQ(Sel_Cartine, 1);
+    EXPECT_EQ(Sel_Olio, 0);
+    EXPECT_FALSE(attivo("check_olio"));
+    EXPECT_TRUE(sensibile("capsule_qt"));
+    EXPECT_EQ(ricetta.via_somministrazione, "orale");
+    combo("combo_freq", 1);  // "2"
+
+    registra("FM2", "1");
+    EXPECT_EQ(anteprima(), "Prepara FM2 cartina da g 1");
+    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(w("label_quantita"))), "Inserisci il numero di cartine");
+    EXPECT_EQ(rosso_quantita(), 111);
+    EXPECT_EQ(nome_fuoco(), "quantita_sostanze");
+
+    quantita("30");
+    EXPECT_EQ(anteprima(), "Prepara FM2 cartina da g 1 numero 30\n somministra 1 cartina 2 volte al giorno per via "
+                           "orale\n validità 30 giorni ");
+    EXPECT_EQ(testo("capsule_qt"), "30");
+    EXPECT_EQ(Global_qt_cps, 30);
+    EXPECT_STREQ(gtk_label_get_label(GTK_LABEL(w("label_quantita"))), "<b>Quantit\u00e0\u00a0 in g o ml</b>");
+    EXPECT_EQ(rosso_quantita(), 239);
+    EXPECT_EQ(testo("totale_cannabis"), "60.00");
+    EXPECT_TRUE(forme_sensibili());
+    EXPECT_EQ(ricetta.nome_can, "FM2");
+    EXPECT_STREQ(Global_tipo, "FM2");
+
+    combo("combo_posologia", 1);  // "2"
+    EXPECT_EQ(anteprima(), "Prepara FM2 cartine da g 1 numero 30\n somministra 2 cartine 2 volte al giorno per via "
+                           "orale\n Validità 30 giorni ");
+    EXPECT_EQ(testo("totale_cannabis"), "120.00");
+}
+
+TEST_F(Composizione, CapsuleDecarbossilateContateSuTrentaGiorni)
+{
+    clic("check_capsule", true);
+    EXPECT_EQ(Sel_Capsule, 1);
+    EXPECT_TRUE(sensibile("capsule_qt"));
+    registra("FM2", "0,1");
+    EXPECT_EQ(anteprima(), "Prepara FM2 g 0,1 n. 30 Capsule decarbossilate");
+    combo("combo_freq", 1);  // "2"
+    EXPECT_EQ(testo("capsule_qt"), "60.00");
+    EXPECT_EQ(Global_qt_cps, 60);
+    EXPECT_EQ(testo("totale_cannabis"), "6.00");
+}
+
+TEST_F(Composizione, InalazioneConLOlioApreSelezione)
+{
+    clic("check_inalatoria", true);
+    EXPECT_EQ(ricetta.via_somministrazione, "Inalatoria tramite specifico inalatore");
+    EXPECT_FALSE(attivo("check_orale"));
+    EXPECT_EQ(Via_Inalatoria, 1);
+    EXPECT_EQ(Via_Orale, 0);
+    ASSERT_EQ(finestre_aperte("Selezione").size(), 1u);
+    GtkWidget* scelta = finestre_aperte("Selezione")[0];
+    gchar* voce = gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(lookup_widget(scelta, "combo_selezione")));
+    EXPECT_STREQ(voce, "Cartine");
+    g_free(voce);
+
+    // Oral and inhalation again: still one choice window, raised.
+    clic("check_orale", true);
+    EXPECT_EQ(Via_Orale, 1);
+    EXPECT_EQ(Via_Inalatoria, 0);
+    EXPECT_EQ(ricetta.via_somministrazione, "orale");
+    clic("check_inalatoria", true);
+    EXPECT_EQ(finestre_aperte("Selezione").size(), 1u);
+
+    gtk_button_clicked(GTK_BUTTON(lookup_widget(scelta, "btt_selezione")));
+    svuota_eventi();
+    EXPECT_TRUE(finestre_aperte("Selezione").empty());
+    EXPECT_EQ(Selezione, nullptr);
+    EXPECT_TRUE(attivo("check_cartine"));
+    EXPECT_FALSE(attivo("check_olio"));
+    EXPECT_EQ(ricetta.forma_farmaceutica, "Cartine");
+    EXPECT_EQ(ricetta.via_somministrazione, "Inalatoria tramite specifico inalatore");
+    EXPECT_EQ(std::make_tuple(Sel_Cartine, Sel_Olio, Sel_Capsule, Sel_Apribili), std::make_tuple(1, 0, 0, 0));
+}
+
+TEST_F(Composizione, SelezioneChiusaDallaCorniceLasciaLOlio)
+{
+    clic("check_inalatoria", true);
+    ASSERT_NE(Selezione, nullptr);
+    gtk_widget_destroy(Selezione);
+    svuota_eventi();
+    EXPECT_EQ(Selezione, nullptr);
+    EXPECT_TRUE(attivo("check_olio"));
+    EXPECT_EQ(ricetta.forma_farmaceutica, "Estratto oleoso");
+    EXPECT_EQ(ricetta.via_somministrazione, "Inalatoria tramite specifico inalatore");
+    // Back to the oil extract from another form puts the route back to oral.
+    clic("check_cartine", true);
+    clic("check_olio", true);
+    EXPECT_TRUE(attivo("check_orale"));
+    EXPECT_EQ(ricetta.via_somministrazione, "orale");
+}
+
+TEST_F(Composizione, CancellaEChiusura)
+{
+    registra("FM2", "1");
+    registra("olio", "10");
+    clic("check_cartine", true);
+    gtk_entry_set_text(GTK_ENTRY(w("capsule_qt")), "12");
+    premi("pulisci_ricetta");
+    EXPECT_EQ(anteprima(), "Anteprima");
+    EXPECT_EQ(testo("capsule_qt"), "30");
+    EXPECT_EQ(Ricetta_sostanze_count, 0);
+    EXPECT_EQ(Salva_prescrizione, 0);
+    EXPECT_EQ(ricetta.quantita_cn, "");
+    EXPECT_EQ(ricetta.forma_farmaceutica, "Cartine");
+    EXPECT_EQ(ricetta.eccipiente, "Olio di oliva");
+    EXPECT_TRUE(forme_sensibili());
+    EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(w("combo_posologia"))), 0);
+
+    registra("FM2", "1");
+    premi("exit_prescrizione");
+    EXPECT_EQ(Prescrizione, nullptr);
+    EXPECT_EQ(PRESCRIZIONE_OPEN, 0);
+    EXPECT_FALSE(ricetta.nome_can.has_value());
+    EXPECT_FALSE(ricetta.quantita_cn.has_value());
+    EXPECT_FALSE(ricetta.posologia_quantita.has_value());
+    EXPECT_EQ(ricetta.eccipiente, "Olio di oliva");
+
+    // A new composer: oil, oral, nothing recorded, the excipient name kept.
+    prescrizione();
+    ASSERT_NE(Prescrizione, nullptr);
+    EXPECT_EQ(ricetta.forma_farmaceutica, "Estratto oleoso");
+    EXPECT_EQ(ricetta.via_somministrazione, "orale");
+    EXPECT_EQ(Ricetta_sostanze_count, 0);
+    EXPECT_EQ(ricetta.eccipiente, "Olio di oliva");
+    EXPECT_EQ(ricetta.posologia_quantita, "1");
+}
+
+}  // namespace

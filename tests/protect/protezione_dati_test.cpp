@@ -1,0 +1,343 @@
+// The protection file and the conversion of the archives: round trips on,
+// off and on again, empty and absent archives, the refusal of fields that
+// read as nothing, and failures that must leave every byte as it was.
+#include <gtest/gtest.h>
+#include <glib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "protect/core/credenziali.h"
+#include "protect/core/protezione_dati.h"
+#include "support/core/archivi_prova.h"
+#include "support/core/cartella_lavoro.h"
+
+namespace {
+
+using Protezione = CartellaLavoro;
+
+bool contiene(const Byte& b, const std::string& testo) {
+    return std::search(b.begin(), b.end(), testo.begin(), testo.end()) != b.end();
+}
+
+std::vector<std::string> file_in(const std::string& cartella) {
+    std::vector<std::string> nomi;
+    if (GDir* d = g_dir_open(cartella.c_str(), 0, nullptr)) {
+        while (const char* n = g_dir_read_name(d)) nomi.push_back(n);
+        g_dir_close(d);
+    }
+    std::sort(nomi.begin(), nomi.end());
+    return nomi;
+}
+
+void scrivi(const char* nome, const std::string& testo) { scrivi_byte_file(nome, Byte(testo.begin(), testo.end())); }
+
+std::string leggi(const char* nome) {
+    const Byte b = byte_del_file(nome);
+    return std::string(b.begin(), b.end());
+}
+
+Byte campo_60(const char* testo) {
+    Byte b(60, 0);
+    std::memcpy(b.data(), testo, std::strlen(testo));
+    return b;
+}
+
+// Every archive of the conversion, written plain: a doctor with an accented
+// name, a register in the wide layout, the region and the plan model.
+std::map<std::string, Byte> archivi_in_chiaro() {
+    scrivi_archivio<scheda>("pazienti.bin", {paziente_con("MARIO ROSSI"), paziente_con("ANNA VERDI", "P2"),
+                                             paziente_con("LUCA BIANCHI", "P3")});
+    scrivi_archivio<card>("anagrafica.bin", {medico_con("Niccolò", "Bianchi"), medico_con("Giulia")});
+    scrivi_archivio<card>("default.bin", {medico_con("Niccolò", "Bianchi")});
+    scrivi_registro_file("registro.bin", {registrazione_con("MARIO ROSSI"), registrazione_con("ANNA VERDI", "Bedrocan, Bediol")});
+    scrivi_byte_file("regione.bin", campo_60("Sicilia"));
+    scrivi_byte_file("mod_pt.bin", campo_60("pt_orvenza.png"));
+    std::map<std::string, Byte> tutti;
+    for (const char* nome : ARCHIVI_PROTETTI) tutti[nome] = byte_del_file(nome);
+    return tutti;
+}
+
+std::map<std::string, Byte> istantanea() {
+    std::map<std::string, Byte> tutti;
+    for (const std::string& n : file_in(".")) tutti[n] = byte_del_file(n);
+    return tutti;
+}
+
+}  // namespace
+
+TEST_F(Protezione, FileDiProtezione) {
+    struct Caso {
+        const char* contenuto;  // nullptr: no file
+        int leggibile;
+        int attiva;
+    } casi[] = {
+        {nullptr, 0, 0},
+        {"VELARION_PROTEZIONE_V1\n1\n", 1, 1},
+        {"VELARION_PROTEZIONE_V1\n0\n", 1, 0},
+        {"VELARION_PROTEZIONE_V1\n1", 1, 1},          // without the last line feed
+        {"VELARION_PROTEZIONE_V1\n2\nresto\n", 1, 1},  // any number but 0
+        {"VELARION_PROTEZIONE_V1\nsi\n", 1, 0},
+        {"VELARION_PROTEZIONE_V1\n", 1, 0},           // the mode's line is empty
+        {"VELARION_PROTEZIONE_V1", 1, 0},             // one line only
+        {"VELARION_PROTEZIONE_V2\n1\n", 1, 0},
+        {"", 1, 0},
+    };
+    for (const Caso& c : casi) {
+        ::unlink(FILE_PROTEZIONE);
+        if (c.contenuto) scrivi(FILE_PROTEZIONE, c.contenuto);
+        int attiva = 7;
+        EXPECT_EQ(leggi_config_protezione(&attiva), c.leggibile) << (c.contenuto ? c.contenuto : "(assente)");
+        if (c.leggibile) EXPECT_EQ(attiva, c.attiva) << c.contenuto;
+    }
+
+    ::umask(022);
+    for (int modo : {1, 0}) {
+        ASSERT_TRUE(scrivi_config_protezione(modo));
+        EXPECT_EQ(leggi(FILE_PROTEZIONE), modo ? "VELARION_PROTEZIONE_V1\n1\n" : "VELARION_PROTEZIONE_V1\n0\n");
+        struct stat st;
+        ASSERT_EQ(::stat(FILE_PROTEZIONE, &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+    }
+}
+
+TEST_F(Protezione, ModoAllAvvio) {
+    imposta_costante_accesso(1);
+    struct Caso {
+        const char* protezione;  // nullptr: no protection file
+        bool credenziali;
+        bool attesa;
+    } casi[] = {
+        {nullptr, false, false},
+        {nullptr, true, true},  // credentials and no protection file: protected
+        {"VELARION_PROTEZIONE_V1\n0\n", true, false},
+        {"VELARION_PROTEZIONE_V1\n1\n", false, true},
+        {"VELARION_PROTEZIONE_V1\n1\n", true, true},
+        {"danneggiato", true, false},  // a readable file decides, even when damaged
+    };
+    for (const Caso& c : casi) {
+        ::unlink(FILE_PROTEZIONE);
+        ::unlink(FILE_ACCESSO);
+        if (c.protezione) scrivi(FILE_PROTEZIONE, c.protezione);
+        if (c.credenziali) ASSERT_TRUE(scrivi_config_accesso("mario", "password1"));
+        EXPECT_EQ(protezione_attiva_all_avvio(), c.attesa) << (c.protezione ? c.protezione : "(assente)") << c.credenziali;
+    }
+}
+
+TEST_F(Protezione, AttivaDisattivaRiattiva) {
+    const auto chiaro = archivi_in_chiaro();
+    vlr_crypto_set_password("password1");
+    int modo = -1;
+
+    ASSERT_TRUE(riscrivi_archivi_protetti(1, modo));
+    EXPECT_EQ(modo, 1);
+    EXPECT_EQ(vlr_crypto_is_enabled(), 1);
+    EXPECT_EQ(leggi(FILE_PROTEZIONE), "VELARION_PROTEZIONE_V1\n1\n");
+    std::map<std::string, Byte> cifrati;
+    for (const auto& [nome, byte] : chiaro) {
+        cifrati[nome] = byte_del_file(nome);
+        EXPECT_EQ(cifrati[nome].size(), byte.size()) << nome;
+        EXPECT_NE(cifrati[nome], byte) << nome;
+        for (const char* testo : {"ROSSI", "Niccol", "Sicilia", "pt_orvenza", "Bedrocan"})
+            EXPECT_FALSE(contiene(cifrati[nome], testo)) << nome << ": " << testo;
+    }
+
+    ASSERT_TRUE(riscrivi_archivi_protetti(0, modo));
+    EXPECT_EQ(modo, 0);
+    EXPECT_EQ(vlr_crypto_is_enabled(), 0);
+    for (const auto& [nome, byte] : chiaro) EXPECT_EQ(byte_del_file(nome), byte) << nome;
+    EXPECT_EQ(leggi(FILE_PROTEZIONE), "VELARION_PROTEZIONE_V1\n0\n");
+
+    ASSERT_TRUE(riscrivi_archivi_protetti(1, modo));
+    for (const auto& [nome, byte] : cifrati) EXPECT_EQ(byte_del_file(nome), byte) << nome;
+    // No temporary is left behind.
+    std::vector<std::string> attesi = {FILE_PROTEZIONE};
+    for (const char* nome : ARCHIVI_PROTETTI) attesi.push_back(nome);
+    std::sort(attesi.begin(), attesi.end());
+    EXPECT_EQ(file_in("."), attesi);
+}
+
+TEST_F(Protezione, RegistroLegacyECodaParziale) {
+    // A legacy register (780-byte records) and a patient archive with a
+    // partial record at its end come back byte for byte.
+    scrivi_registro_legacy("registro.bin", {registrazione_con("MARIO ROSSI"), registrazione_con("ANNA VERDI")});
+    scrivi_archivio<scheda>("pazienti.bin", {paziente_con("MARIO ROSSI")});
+    Byte pazienti = byte_del_file("pazienti.bin");
+    const Byte coda = campo_60("TRONCO");
+    pazienti.insert(pazienti.end(), coda.begin(), coda.begin() + 25);
+    scrivi_byte_file("pazienti.bin", pazienti);
+    const Byte registro = byte_del_file("registro.bin");
+    ASSERT_EQ(registro.size(), 1560u);
+
+    vlr_crypto_set_password("password1");
+    int modo = 0;
+    ASSERT_TRUE(riscrivi_archivi_protetti(1, modo));
+    EXPECT_FALSE(contiene(byte_del_file("registro.bin"), "ROSSI"));
+    EXPECT_FALSE(contiene(byte_del_file("pazienti.bin"), "TRONCO"));
+    ASSERT_TRUE(riscrivi_archivi_protetti(0, modo));
+    EXPECT_EQ(byte_del_file("registro.bin"), registro);
+    EXPECT_EQ(byte_del_file("pazienti.bin"), pazienti);
+}
+
+TEST_F(Protezione, ArchiviVuotiEAssenti) {
+    scrivi_byte_file("pazienti.bin", {});
+    scrivi_byte_file("registro.bin", {});
+    vlr_crypto_set_password("password1");
+    int modo = 0;
+    for (int cifra : {1, 0}) {
+        ASSERT_TRUE(riscrivi_archivi_protetti(cifra, modo));
+        EXPECT_EQ(modo, cifra);
+        // Empty archives stay empty, absent ones are not created.
+        EXPECT_EQ(file_in("."), (std::vector<std::string>{"pazienti.bin", FILE_PROTEZIONE, "registro.bin"}));
+        EXPECT_EQ(dimensione_file("pazienti.bin"), 0);
+        EXPECT_EQ(dimensione_file("registro.bin"), 0);
+    }
+}
+
+TEST_F(Protezione, CampiMistiDecodificatiUnoAUno) {
+    // A file written partly plain and partly scrambled with the password key
+    // (an older conversion cut short): each field is decoded on its own.
+    vlr_crypto_set_password("password1");
+    const Byte uno = campo_60("MARIO ROSSI"), due = campo_60("ANNA VERDI");
+    Byte file = uno;
+    const Byte due_cifrato = con_chiave(due, vlr_crypto_key, vlr_crypto_key_len, 60);
+    file.insert(file.end(), due_cifrato.begin(), due_cifrato.end());
+    scrivi_byte_file("regione.bin", file);
+    int modo = 1;
+    vlr_crypto_set_enabled(1);
+    ASSERT_TRUE(riscrivi_archivi_protetti(0, modo));
+    Byte atteso = uno;
+    atteso.insert(atteso.end(), due.begin(), due.end());
+    EXPECT_EQ(byte_del_file("regione.bin"), atteso);
+}
+
+TEST_F(Protezione, CampoIlleggibileRifiutato) {
+    // A field that is not empty and that no key turns into text would be
+    // written back as zeros: the conversion refuses and changes nothing,
+    // whichever the direction.
+    archivi_in_chiaro();
+    Byte medici = byte_del_file("anagrafica.bin");
+    const Byte rumore = byte_casuali(60, 11);
+    std::copy(rumore.begin(), rumore.end(), medici.begin() + 720 + 120);
+    scrivi_byte_file("anagrafica.bin", medici);
+    vlr_crypto_set_password("password1");
+    for (int cifra : {1, 0}) {
+        vlr_crypto_set_enabled(!cifra);
+        const auto prima = istantanea();
+        int modo = -1;
+        EXPECT_FALSE(riscrivi_archivi_protetti(cifra, modo)) << cifra;
+        EXPECT_EQ(modo, !cifra);
+        EXPECT_EQ(vlr_crypto_is_enabled(), !cifra);
+        EXPECT_EQ(istantanea(), prima) << cifra;
+    }
+    EXPECT_FALSE(archivi_leggibili_con_chiave_attuale());
+}
+
+TEST_F(Protezione, ArchiviLeggibiliSoloConLaLoroChiave) {
+    archivi_in_chiaro();
+    // Plain archives read with any key.
+    for (const char* password : {"password1", "altra-password", ""}) {
+        vlr_crypto_set_password(password);
+        EXPECT_TRUE(archivi_leggibili_con_chiave_attuale()) << password;
+    }
+    vlr_crypto_set_password("password1");
+    int modo = 0;
+    ASSERT_TRUE(riscrivi_archivi_protetti(1, modo));
+    EXPECT_TRUE(archivi_leggibili_con_chiave_attuale());
+    vlr_crypto_set_password("altra-password");
+    EXPECT_FALSE(archivi_leggibili_con_chiave_attuale());
+    vlr_crypto_set_password(nullptr);
+    EXPECT_FALSE(archivi_leggibili_con_chiave_attuale());
+}
+
+TEST_F(Protezione, ChiaveSalvataERipristinata) {
+    vlr_crypto_set_password(nullptr);
+    StatoChiave predefinita = salva_chiave();
+    vlr_crypto_set_password("password1");
+    const Byte con_password(vlr_crypto_key, vlr_crypto_key + 32);
+    StatoChiave s = salva_chiave();
+    ripristina_chiave(predefinita);
+    EXPECT_EQ(vlr_crypto_uses_password, 0);
+    EXPECT_EQ(vlr_crypto_key_len, VLR_CRYPTO_DEFAULT_KEY_LEN);
+    EXPECT_EQ(std::memcmp(vlr_crypto_key, CHIAVE_DI_PROVA, 29), 0);
+    EXPECT_EQ(predefinita.chiave[0], 0);  // the copy is wiped
+    ripristina_chiave(s);
+    EXPECT_EQ(vlr_crypto_uses_password, 1);
+    EXPECT_EQ(Byte(vlr_crypto_key, vlr_crypto_key + 32), con_password);
+}
+
+TEST_F(Protezione, GuastoDiScritturaSulTerzoArchivio) {
+    // The disk fills while the third archive's temporary is written: every
+    // archive byte for byte as before, no temporary, the mode unchanged, in
+    // both directions.
+    const auto chiaro = archivi_in_chiaro();
+    vlr_crypto_set_password("password1");
+    for (int cifra : {1, 0}) {
+        if (!cifra) {
+            int modo = 0;
+            ASSERT_TRUE(riscrivi_archivi_protetti(1, modo));
+        }
+        const auto prima = istantanea();
+        const long primi_due = static_cast<long>(chiaro.at("pazienti.bin").size() + chiaro.at("anagrafica.bin").size());
+        vlr_crypto_simula_guasto_scrittura(primi_due + 300);
+        int modo = -1;
+        EXPECT_FALSE(riscrivi_archivi_protetti(cifra, modo)) << cifra;
+        vlr_crypto_simula_guasto_scrittura(-1);
+        EXPECT_EQ(modo, !cifra);
+        EXPECT_EQ(vlr_crypto_is_enabled(), !cifra);
+        EXPECT_EQ(istantanea(), prima) << cifra;
+    }
+}
+
+TEST_F(Protezione, CartellaNonScrivibile) {
+    // Root writes into any folder: the check runs in a child process as an
+    // ordinary user, owner of the working folder.
+    const auto prova = []() -> int {
+        if (::mkdir("chiusa", 0700) != 0 || ::chdir("chiusa") != 0) return 1;
+        archivi_in_chiaro();
+        const auto prima = istantanea();
+        if (prima.size() != 6 || ::chmod(".", 0500) != 0) return 2;
+        vlr_crypto_set_password("password1");
+        int modo = -1;
+        const bool riuscita = riscrivi_archivi_protetti(1, modo);
+        ::chmod(".", 0700);
+        if (riuscita || modo != 0 || vlr_crypto_is_enabled() != 0) return 3;
+        if (istantanea() != prima) return 4;
+        return 0;
+    };
+    if (::geteuid() != 0) {
+        EXPECT_EQ(prova(), 0);
+        return;
+    }
+    constexpr uid_t nessuno = 65534;
+    ASSERT_EQ(::chown(".", nessuno, nessuno), 0);
+    const pid_t figlio = ::fork();
+    ASSERT_GE(figlio, 0);
+    if (figlio == 0) {
+        if (::setgid(nessuno) != 0 || ::setuid(nessuno) != 0) ::_exit(10);
+        ::_exit(prova());
+    }
+    int stato = 0;
+    ASSERT_EQ(::waitpid(figlio, &stato, 0), figlio);
+    ASSERT_TRUE(WIFEXITED(stato));
+    EXPECT_EQ(WEXITSTATUS(stato), 0);
+}
+
+TEST_F(Protezione, ArchivioIlleggibileDaAprire) {
+    // A folder in place of an archive cannot be read: nothing changes.
+    archivi_in_chiaro();
+    ::unlink("regione.bin");
+    ASSERT_EQ(::mkdir("regione.bin", 0700), 0);
+    const auto prima = istantanea();
+    vlr_crypto_set_password("password1");
+    int modo = -1;
+    EXPECT_FALSE(riscrivi_archivi_protetti(1, modo));
+    EXPECT_EQ(istantanea(), prima);
+    EXPECT_FALSE(esiste(FILE_PROTEZIONE));
+}
