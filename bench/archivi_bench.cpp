@@ -13,6 +13,7 @@
 
 #include "archive/core/archivi.h"
 #include "archive/core/ordina.h"
+#include "copia_file.h"
 #include "protect/core/vlr_crypto.h"
 #include "register/core/registro.h"
 
@@ -73,18 +74,6 @@ void scrivi_registro_casuale(const char* nome, int n, unsigned seme) {
         scrivi_registro(f, &r);
     }
     vlr_crypto_fclose(f);
-}
-
-void copia(const char* da, const char* a, bool sincronizza) {
-    FILE* in = std::fopen(da, "rb");
-    FILE* out = std::fopen(a, "wb");
-    static std::vector<char> buffer(1 << 20);
-    std::size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0) std::fwrite(buffer.data(), 1, n, out);
-    std::fclose(in);
-    std::fflush(out);
-    if (sincronizza) ::fsync(fileno(out));
-    std::fclose(out);
 }
 
 enum Protezione { in_chiaro = 0, cifrato = 1 };

@@ -1,6 +1,5 @@
 #include "app/avvio.h"
 
-#include <fontconfig/fontconfig.h>
 #include <glib/gi18n.h>
 #include <gtk/gtk.h>
 #include <libintl.h>
@@ -9,6 +8,7 @@
 #include <string>
 
 #include "app/supporto.h"
+#include "output/core/pdf.h"
 #include "platform/core/processo.h"
 #include "protect/accesso.h"
 #include "protect/core/credenziali.h"
@@ -16,21 +16,6 @@
 
 namespace {
 std::string cartella_avvio;
-
-constexpr const char* regole_caratteri = R"(<?xml version="1.0"?>
-<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
-<fontconfig>
-  <match target="pattern">
-    <test name="family"><string>Arial Bold</string></test>
-    <edit name="family" mode="assign" binding="same"><string>Arial</string></edit>
-    <edit name="weight" mode="assign" binding="same"><const>bold</const></edit>
-  </match>
-  <alias binding="same">
-    <family>Arial</family>
-    <prefer><family>Liberation Sans</family></prefer>
-  </alias>
-</fontconfig>
-)";
 }  // namespace
 
 const char* imposta_cartella_eseguibile() {
@@ -41,16 +26,12 @@ const char* imposta_cartella_eseguibile() {
     return cartella_avvio.c_str();
 }
 
-void carica_regole_caratteri() {
-    FcConfig* configurazione = FcConfigGetCurrent();
-    FcConfigParseAndLoadFromMemory(configurazione, reinterpret_cast<const FcChar8*>(regole_caratteri), FcTrue);
-}
-
 int velarion_main(int argc, char** argv) {
     // Every file the program creates holds personal data or sits beside it
     // (archives, configuration, temporary documents): its owner's only.
     umask(077);
     carica_regole_caratteri();
+    svuota_cartella_temporanea_velarion();
     const std::string cartella = imposta_cartella_eseguibile();
     // The catalogue lives in the tree beside the executable, wherever the tree is.
     const std::string catalogo = (cartella.empty() ? std::string("..") : cartella + "/..") + "/share/locale";

@@ -1,5 +1,7 @@
 #include "app/cancella.h"
 
+#include <glib/gi18n.h>
+
 #include <string>
 
 #include "app/supporto.h"
@@ -18,6 +20,9 @@ GtkWidget* crea_finestra_cancella(const FormaCancella& forma) {
     sostituisci_tutto(testo, "@CONFERMA@", forma.conferma);
     sostituisci_tutto(testo, "@LARGHEZZA@", std::to_string(forma.larghezza));
     GtkWidget* finestra = costruisci_finestra_da_testo(testo, forma.finestra);
+    if (forma.domanda)
+        gtk_label_set_markup(GTK_LABEL(lookup_widget(finestra, ("label_" + std::string(forma.finestra)).c_str())),
+                             _(forma.domanda));
     g_signal_connect(lookup_widget(finestra, forma.annulla), "clicked", G_CALLBACK(forma.su_annulla), nullptr);
     g_signal_connect(lookup_widget(finestra, forma.conferma), "clicked", G_CALLBACK(forma.su_conferma), nullptr);
     return finestra;

@@ -10,6 +10,7 @@ struct FormaCancella {
     const char* conferma;   // name of the "Conferma" button
     void (*su_annulla)(GtkButton*, gpointer);
     void (*su_conferma)(GtkButton*, gpointer);
+    const char* domanda = nullptr;  // markup of the question; null: delete the selected element
 };
 
 // Builds a new confirmation window of that shape, connected and not yet shown.

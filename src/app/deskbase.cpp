@@ -6,12 +6,15 @@
 #include <ctime>
 #include <string>
 
+#include "app/info.h"
 #include "app/messaggio.h"
 #include "app/supporto.h"
 #include "app/widget.h"
 #include "composer/base.h"
 #include "composer/prescrizione.h"
+#include "output/print_model.h"
 #include "protect/Protezione.h"
+#include "register/archivio.h"
 #include "registry/MateriePrime.h"
 #include "registry/anagrafica.h"
 #include "registry/pazienti.h"
@@ -56,14 +59,14 @@ struct VoceLancio {
 
 const VoceLancio voci[9] = {
     {&PRESCRIZIONE_OPEN, N_("Prescrizione è iconizzato"), N_("Prescrizione è iconizzato"), true, nullptr, [](Origine) { prescrizione(); }},
-    {&REGISTRO_OPEN, N_("Registro prescrizioni è già aperto"), N_("Registro prescrizioni è già aperto"), false, nullptr, nullptr},
+    {&REGISTRO_OPEN, N_("Registro prescrizioni è già aperto"), N_("Registro prescrizioni è già aperto"), false, nullptr, apri_archivio},
     {&SOSTANZE_OPEN, N_("Archivio materie prime già aperto"), N_("Archivio sostanze già aperto"), false, nullptr, apri_materie_prime},
     {&PAZIENTI_OPEN, N_("Anagrafica pazienti è già aperta"), N_("Anagrafica pazienti è già aperto"), false, nullptr, apri_pazienti},
     {&MEDICI_OPEN, N_("Anagrafica medici già aperta"), N_("Anagrafica medici è già aperto"), false, nullptr, apri_anagrafica},
     {nullptr, nullptr, nullptr, false, nullptr, [](Origine) { apri_convertitore(); }},
+    {nullptr, nullptr, nullptr, false, nullptr, [](Origine) { apri_print_model(); }},
     {nullptr, nullptr, nullptr, false, nullptr, nullptr},
-    {nullptr, nullptr, nullptr, false, nullptr, nullptr},
-    {nullptr, nullptr, nullptr, false, &Info, nullptr},
+    {nullptr, nullptr, nullptr, false, &Info, [](Origine) { apri_info(); }},
 };
 
 void apri_voce(int indice, Origine origine) {
@@ -179,9 +182,9 @@ void on_modelli_proscrizione1_activate(GtkMenuItem*, gpointer) { apri_voce(6, Or
 void on_posizione_timbro_activate(GtkMenuItem*, gpointer) { apri_voce(7, Origine::menu); }
 void on_seleziona_medico_predefinito1_activate(GtkMenuItem*, gpointer) { apri_seleziona_medico(); }
 void on_sicurezza_activate(GtkMenuItem*, gpointer) { apri_protezione(); }
+void on_aggiorna_formato_registro1_activate(GtkMenuItem*, gpointer) { apri_converti(); }
 
 // Windows that arrive with later parts of the program; until then these entries open nothing.
 void on_seleziona_modello_piano_terapeutico1_activate(GtkMenuItem*, gpointer) {}
-void on_aggiorna_formato_registro1_activate(GtkMenuItem*, gpointer) {}
 
 }  // extern "C"

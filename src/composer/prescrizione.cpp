@@ -41,12 +41,6 @@ void sostituisci(char*& stringa, const char* testo) {
     stringa = g_strdup(testo);
 }
 
-// The row picture of the patient lists.
-void immagine_pazienti() {
-    if (pixbuf) g_object_unref(pixbuf);
-    pixbuf = create_new_pixbuf("../img/mini/user.png");
-}
-
 // "Sezione Medico" from the first record of "default.bin"; without a whole
 // record the section and the five copies are emptied.
 void mostra_medico_predefinito() {
@@ -129,7 +123,6 @@ void prescrizione() {
     Salva_prescrizione = 0;
     Indice_elemento = 0;
     const int pazienti_in_archivio = elementi_file(FILE_PAZIENTI);
-    focus_to(Prescrizione, "entry_pres_search");
     cerca_widget_prescrizione();
     // Each change runs its handler, which copies the text into the prescription.
     primo_elemento(combo_posologia);
@@ -143,6 +136,10 @@ void prescrizione() {
     Ricerca_Paziente = 0;
     make_view2(lookup_widget(Prescrizione, "treeview4"), "cn.png", _("Sostanze"));
     ordina_sostanze();
+    // Last: the method's handler sends the focus to the substance search of
+    // the page behind, and placing the list's cursor takes it too; the window
+    // opens ready for the patient search.
+    focus_to(Prescrizione, "entry_pres_search");
 }
 
 void chiudi_prescrizione() {
@@ -166,7 +163,7 @@ gboolean on_entry_pres_search_key_press_event(GtkWidget* widget, GdkEventKey* ev
     if (!(event->keyval == GDK_Tab || tasto_invio(event))) return FALSE;
     const std::string testo = gtk_entry_get_text(GTK_ENTRY(widget));
     if (testo.empty()) return FALSE;
-    immagine_pazienti();
+    carica_immagine("user.png");
     Ricerca_Paziente = 1;
     if (load_list_search(treeview3, FILE_PAZIENTI, testo.c_str(), lista_pazienti2)) {
         gtk_entry_set_text(GTK_ENTRY(widget), "");
@@ -215,7 +212,7 @@ void on_treeview3_row_activated(GtkTreeView*, GtkTreePath*, GtkTreeViewColumn*, 
 void on_prescr_reload_clicked(GtkToolButton*, gpointer) {
     Indice_elemento = 0;
     Ricerca_Paziente = 0;
-    immagine_pazienti();
+    carica_immagine("user.png");
     load_pazienti_prescrizione(treeview3, FILE_PAZIENTI);
     text_to(Prescrizione, "entry_pres_search", "");
     focus_to(Prescrizione, "entry_pres_search");

@@ -22,10 +22,6 @@
 
 namespace {
 
-// The one rule by which a substance name may be shown and picked.
-// TODO(name rule): switch to the shared name-validity rule when it lands.
-bool nome_sostanza_valido(const char* nome) { return campo_sostanza_valido(nome) != 0; }
-
 bool tasto_avanti(const GdkEventKey* evento) { return evento->keyval == GDK_Tab || tasto_invio(evento); }
 
 bool forma_olio() { return ricetta.forma_farmaceutica == FORMA_OLIO; }
@@ -106,29 +102,30 @@ gboolean on_cerca_sostanze_key_press_event(GtkWidget* entry, GdkEventKey* evento
 void on_treeview4_cursor_changed(GtkTreeView* vista, gpointer)
 {
     const int indice = riga_selezionata(vista);
-    if (indice < 0) return;
-    const int quante = elementi_sostanze();
-    mt_prima sostanza{};
-    Eccipiente = 0;
-    if (Cerca_in_ricetta) {
-        // A search result: the row stands for the record the search stored for
-        // that row, and the name stored beside it.
-        if (indice >= MAX_RISULTATI || !INDEX_FOUND[indice] || !ELM_FOUND[indice]) return;
-        const int posizione = std::atoi(INDEX_FOUND[indice]);
-        if (posizione < 0 || posizione >= quante || !leggi_sostanza(posizione, sostanza)) return;
-        if (nome_sostanza_valido(sostanza.eccipiente) && intero_da_testo(sostanza.eccipiente) != 0) {
-            Eccipiente = 1;
-            copia_campo(Eccipiente_selezionato_ricetta, sizeof Eccipiente_selezionato_ricetta, ELM_FOUND[indice]);
-            ricetta.eccipiente = std::string(Eccipiente_selezionato_ricetta);
-        } else {
-            scegli_sostanza(ELM_FOUND[indice]);
-        }
-        return;
-    }
-    // The whole archive: the record the row shows, whatever its flag.
     const int posizione = posizione_selezionata(GTK_WIDGET(vista));
-    if (posizione < 0 || posizione >= quante || !leggi_sostanza(posizione, sostanza)) return;
-    scegli_sostanza(nome_sostanza_valido(sostanza.nome) ? sostanza.nome : "");
+    if (indice < 0 || posizione < 0 || posizione >= elementi_sostanze()) return;
+    Eccipiente = 0;
+    mt_prima sostanza{};
+    if (!leggi_sostanza(posizione, sostanza)) return;
+    // Search mode outlives the result list: it ends only when an entry
+    // finishes, after the whole archive is listed again, and starts again at
+    // the first letter typed in the search. So a row counts as a search result
+    // only when the last search stored this very record for it; a row of the
+    // whole archive always picks the record it shows, never the one the last
+    // search happened to have at that place.
+    const bool risultato = Cerca_in_ricetta && indice < MAX_RISULTATI && INDEX_FOUND[indice] && ELM_FOUND[indice] &&
+                           std::atoi(INDEX_FOUND[indice]) == posizione;
+    if (!risultato) {
+        // The whole archive: the record the row shows, whatever its flag.
+        scegli_sostanza(nome_valido(sostanza.nome) ? sostanza.nome : "");
+    } else if (nome_valido(sostanza.eccipiente) && intero_da_testo(sostanza.eccipiente) != 0) {
+        // Excipients are recognised in a search result only.
+        Eccipiente = 1;
+        copia_campo(Eccipiente_selezionato_ricetta, sizeof Eccipiente_selezionato_ricetta, ELM_FOUND[indice]);
+        ricetta.eccipiente = std::string(Eccipiente_selezionato_ricetta);
+    } else {
+        scegli_sostanza(ELM_FOUND[indice]);
+    }
 }
 
 void on_treeview4_row_activated(GtkTreeView* vista, GtkTreePath*, GtkTreeViewColumn*, gpointer)

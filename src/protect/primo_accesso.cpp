@@ -20,10 +20,9 @@ GtkWidget* Primo_accesso = nullptr;
 
 namespace {
 
-// The entry's text without blanks at either end, in a copy wiped when it goes.
-char* testo_ripulito(const char* entry) {
+const char* testo_entry(const char* entry) {
     GtkWidget* w = lookup_widget(Primo_accesso, entry);
-    return g_strstrip(g_strdup(w ? gtk_entry_get_text(GTK_ENTRY(w)) : ""));
+    return w ? gtk_entry_get_text(GTK_ENTRY(w)) : "";
 }
 
 void svuota_entry(GtkWidget* finestra, const char* nome) {
@@ -135,9 +134,9 @@ extern "C" {
 
 void on_salva_passwd_clicked(GtkButton*, gpointer) {
     if (!Primo_accesso) return;
-    const TestoSegreto utente(testo_ripulito("utente"));
-    const TestoSegreto password(testo_ripulito("password"));
-    const TestoSegreto ripetuta(testo_ripulito("ripeti_passwd"));
+    // The texts without blanks at either end, in copies wiped when they go.
+    TestoSegreto utente(testo_entry("utente")), password(testo_entry("password")), ripetuta(testo_entry("ripeti_passwd"));
+    for (TestoSegreto* t : {&utente, &password, &ripetuta}) t->togli_spazi();
     StatoChiave precedente = salva_chiave();
     bool ok;
     if (accesso_configurato()) {

@@ -41,10 +41,6 @@ card tutte_x() {
     return m;
 }
 
-bool contiene(const Byte& b, const std::string& testo) {
-    return std::search(b.begin(), b.end(), testo.begin(), testo.end()) != b.end();
-}
-
 void libera_stringhe_predefinite() {
     imposta_medico_predefinito(card{});
     for (char** s : {&Nome_start, &Cognome_start, &Indi_start, &City_start, &Prov_start, &Codr_start, &Tel_start,

@@ -22,20 +22,6 @@ namespace {
 
 using Riscrittura = CartellaLavoro;
 
-bool contiene(const Byte& b, const std::string& testo) {
-    return std::search(b.begin(), b.end(), testo.begin(), testo.end()) != b.end();
-}
-
-std::vector<std::string> file_in(const std::string& cartella) {
-    std::vector<std::string> nomi;
-    if (GDir* d = g_dir_open(cartella.c_str(), 0, nullptr)) {
-        while (const char* n = g_dir_read_name(d)) nomi.push_back(n);
-        g_dir_close(d);
-    }
-    std::sort(nomi.begin(), nomi.end());
-    return nomi;
-}
-
 bool scrivi_testo(FILE* f, const std::string& testo) {
     return vlr_crypto_fwrite(testo.data(), 1, testo.size(), f) == testo.size();
 }
@@ -113,8 +99,6 @@ TEST_F(Riscrittura, TemporaneoImpossibileDaCreare) {
 }
 
 TEST_F(Riscrittura, CartellaNonScrivibile) {
-    // Root writes into any folder: the check then runs in a child process as
-    // an ordinary user, owner of the working folder.
     const auto prova = []() -> int {
         if (::mkdir("chiusa", 0700) != 0) return 1;
         scrivi_archivio<scheda>("chiusa/pazienti.bin", {paziente_con("B"), paziente_con("A")});
@@ -127,22 +111,7 @@ TEST_F(Riscrittura, CartellaNonScrivibile) {
         if (file_in("chiusa") != std::vector<std::string>{"pazienti.bin"}) return 5;
         return 0;
     };
-    if (::geteuid() != 0) {
-        EXPECT_EQ(prova(), 0);
-        return;
-    }
-    constexpr uid_t nessuno = 65534;
-    ASSERT_EQ(::chown(".", nessuno, nessuno), 0);
-    const pid_t figlio = ::fork();
-    ASSERT_GE(figlio, 0);
-    if (figlio == 0) {
-        if (::setgid(nessuno) != 0 || ::setuid(nessuno) != 0) ::_exit(10);
-        ::_exit(prova());
-    }
-    int stato = 0;
-    ASSERT_EQ(::waitpid(figlio, &stato, 0), figlio);
-    ASSERT_TRUE(WIFEXITED(stato));
-    EXPECT_EQ(WEXITSTATUS(stato), 0);
+    EXPECT_EQ(come_utente_comune(prova), 0);
 }
 
 TEST_F(Riscrittura, CollegamentiSimbolici) {

@@ -276,8 +276,9 @@ TEST_F(Ricetta, CapsuleApribiliInDuePassi)
 {
     forma(FORMA_APRIBILI, 1);
     scegli("FM2");
-    EsitoQuantita e = invio("0,2", "2", "1");
-    EXPECT_EQ(e.anteprima, "Prepara FM2 capsule apribili da g 0,2");
+    // The capsule word follows the posology's number here: "1,0" is one capsule.
+    EsitoQuantita e = invio("0,2", "1,0", "1");
+    EXPECT_EQ(e.anteprima, "Prepara FM2 capsula apribili da g 0,2");
     EXPECT_EQ(e.titolo_quantita, "Inserisci il numero di capsule");
     EXPECT_EQ(e.colore, COLORE_APRIBILI);
     e = invio("60", "2", "1");

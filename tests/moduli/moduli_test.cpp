@@ -39,16 +39,31 @@ enum class Scala { Pagina, Consenso };
 
 struct Mappa {
     double sx, sy;  // pixels per point
-    Mappa(const Immagine& im, Scala s) {
+    Mappa(int w, int h, Scala s) {
         if (s == Scala::Pagina) {
-            sx = im.w() / 826.0 * 1.33;
-            sy = im.h() / 1169.0 * 1.29;
+            sx = w / 826.0 * 1.33;
+            sy = h / 1169.0 * 1.29;
         } else {
-            sx = (im.w() / 595) * 1.33;
-            sy = (im.h() / 842) * 1.29;
+            sx = (w / 595) * 1.33;
+            sy = (h / 842) * 1.29;
         }
     }
 };
+
+// Width and height from a PNG's header, without decoding the picture.
+bool misura_png(const std::string& percorso, int& w, int& h) {
+    gchar* dati = nullptr;
+    gsize n = 0;
+    if (!g_file_get_contents(percorso.c_str(), &dati, &n, nullptr)) return false;
+    const auto* b = reinterpret_cast<const unsigned char*>(dati);
+    const bool ok = n >= 24 && std::string(dati + 12, 4) == "IHDR";
+    if (ok) {
+        w = (b[16] << 24) | (b[17] << 16) | (b[18] << 8) | b[19];
+        h = (b[20] << 24) | (b[21] << 16) | (b[22] << 8) | b[23];
+    }
+    g_free(dati);
+    return ok;
+}
 
 const int CHIARO = 235;  // paper
 const int SCURO = 200;   // a line or a caption
@@ -145,7 +160,14 @@ TEST(Moduli, OgniModelloHaLaSuaMisuraEIBordiSottoIPuntiDoveScrivonoIDocumenti) {
         ASSERT_TRUE(im.valida());
         EXPECT_EQ(im.w(), c.w);
         EXPECT_EQ(im.h(), c.h);
-        const Mappa m(im, c.scala);
+        // An opaque page of mostly white paper: noise in a template multiplies
+        // the size and time of every document drawn on it.
+        EXPECT_EQ(cairo_image_surface_get_format(im.s), CAIRO_FORMAT_RGB24);
+        int bianchi = 0, totale = 0;
+        for (int y = 0; y < im.h(); y += 17)
+            for (int x = 0; x < im.w(); x += 17, ++totale) bianchi += im.luce(x, y) >= 250;
+        EXPECT_GT(bianchi * 100 / totale, 90);
+        const Mappa m(im.w(), im.h(), c.scala);
         std::vector<Punto> punti = c.punti;
         if (std::string(c.file).find("piano") != std::string::npos || std::string(c.file) == "pt_orvenza.png")
             punti.insert(punti.end(), PUNTI_PIANO.begin(), PUNTI_PIANO.end());
@@ -163,31 +185,23 @@ TEST(Moduli, OgniModelloCopreTuttaLaPaginaA4) {
     // ours must cover the whole A4 page. The other templates always cover 621 x 906 points.
     for (const Caso& c : casi()) {
         SCOPED_TRACE(c.file);
-        const Immagine im(ALBERO + "/png/" + c.file);
-        ASSERT_TRUE(im.valida());
-        const Mappa m(im, c.scala);
+        int w = 0, h = 0;
+        ASSERT_TRUE(misura_png(ALBERO + "/png/" + c.file, w, h));
+        const Mappa m(w, h, c.scala);
         ASSERT_GT(m.sx, 0);
         ASSERT_GT(m.sy, 0);
-        EXPECT_GE(im.w() / m.sx, 594.5);
-        EXPECT_GE(im.h() / m.sy, 841.5);
+        EXPECT_GE(w / m.sx, 594.5);
+        EXPECT_GE(h / m.sy, 841.5);
     }
 }
 
 TEST(Moduli, IModelliSonoPulitiEPiatti) {
-    // Noise in a template multiplies the size and time of every document drawn on it.
+    // A flat template compresses to little; noise shows first in the file size.
     for (const Caso& c : casi()) {
         SCOPED_TRACE(c.file);
-        struct stat st {};
+        GStatBuf st {};
         ASSERT_EQ(g_stat((ALBERO + "/png/" + c.file).c_str(), &st), 0);
         EXPECT_LT(st.st_size, 400 * 1024);
-        const Immagine im(ALBERO + "/png/" + c.file);
-        ASSERT_TRUE(im.valida());
-        EXPECT_EQ(cairo_image_surface_get_format(im.s), CAIRO_FORMAT_RGB24) << "an opaque page";
-        // Mostly white paper: sample a coarse grid.
-        int bianchi = 0, totale = 0;
-        for (int y = 0; y < im.h(); y += 17)
-            for (int x = 0; x < im.w(); x += 17, ++totale) bianchi += im.luce(x, y) >= 250;
-        EXPECT_GT(bianchi * 100 / totale, 90);
     }
 }
 

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <glib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,20 +20,6 @@
 namespace {
 
 using Protezione = CartellaLavoro;
-
-bool contiene(const Byte& b, const std::string& testo) {
-    return std::search(b.begin(), b.end(), testo.begin(), testo.end()) != b.end();
-}
-
-std::vector<std::string> file_in(const std::string& cartella) {
-    std::vector<std::string> nomi;
-    if (GDir* d = g_dir_open(cartella.c_str(), 0, nullptr)) {
-        while (const char* n = g_dir_read_name(d)) nomi.push_back(n);
-        g_dir_close(d);
-    }
-    std::sort(nomi.begin(), nomi.end());
-    return nomi;
-}
 
 void scrivi(const char* nome, const std::string& testo) { scrivi_byte_file(nome, Byte(testo.begin(), testo.end())); }
 
@@ -94,7 +79,9 @@ TEST_F(Protezione, FileDiProtezione) {
         if (c.contenuto) scrivi(FILE_PROTEZIONE, c.contenuto);
         int attiva = 7;
         EXPECT_EQ(leggi_config_protezione(&attiva), c.leggibile) << (c.contenuto ? c.contenuto : "(assente)");
-        if (c.leggibile) EXPECT_EQ(attiva, c.attiva) << c.contenuto;
+        if (c.leggibile) {
+            EXPECT_EQ(attiva, c.attiva) << c.contenuto;
+        }
     }
 
     ::umask(022);
@@ -125,7 +112,9 @@ TEST_F(Protezione, ModoAllAvvio) {
         ::unlink(FILE_PROTEZIONE);
         ::unlink(FILE_ACCESSO);
         if (c.protezione) scrivi(FILE_PROTEZIONE, c.protezione);
-        if (c.credenziali) ASSERT_TRUE(scrivi_config_accesso("mario", "password1"));
+        if (c.credenziali) {
+            ASSERT_TRUE(scrivi_config_accesso("mario", "password1"));
+        }
         EXPECT_EQ(protezione_attiva_all_avvio(), c.attesa) << (c.protezione ? c.protezione : "(assente)") << c.credenziali;
     }
 }
@@ -296,8 +285,6 @@ TEST_F(Protezione, GuastoDiScritturaSulTerzoArchivio) {
 }
 
 TEST_F(Protezione, CartellaNonScrivibile) {
-    // Root writes into any folder: the check runs in a child process as an
-    // ordinary user, owner of the working folder.
     const auto prova = []() -> int {
         if (::mkdir("chiusa", 0700) != 0 || ::chdir("chiusa") != 0) return 1;
         archivi_in_chiaro();
@@ -311,22 +298,7 @@ TEST_F(Protezione, CartellaNonScrivibile) {
         if (istantanea() != prima) return 4;
         return 0;
     };
-    if (::geteuid() != 0) {
-        EXPECT_EQ(prova(), 0);
-        return;
-    }
-    constexpr uid_t nessuno = 65534;
-    ASSERT_EQ(::chown(".", nessuno, nessuno), 0);
-    const pid_t figlio = ::fork();
-    ASSERT_GE(figlio, 0);
-    if (figlio == 0) {
-        if (::setgid(nessuno) != 0 || ::setuid(nessuno) != 0) ::_exit(10);
-        ::_exit(prova());
-    }
-    int stato = 0;
-    ASSERT_EQ(::waitpid(figlio, &stato, 0), figlio);
-    ASSERT_TRUE(WIFEXITED(stato));
-    EXPECT_EQ(WEXITSTATUS(stato), 0);
+    EXPECT_EQ(come_utente_comune(prova), 0);
 }
 
 TEST_F(Protezione, ArchivioIlleggibileDaAprire) {

@@ -3,7 +3,6 @@
 #include "modelli.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace moduli {
 
@@ -68,12 +67,7 @@ bool scrivi_caduceo(const std::string& percorso, int lato) {
     cairo_scale(c.get(), lato / 128.0, lato / 128.0);
     disegna_caduceo(c.get());
     c.reset();
-    const cairo_status_t st = cairo_surface_write_to_png(s.get(), percorso.c_str());
-    if (st != CAIRO_STATUS_SUCCESS) {
-        std::fprintf(stderr, "moduli: %s: %s\n", percorso.c_str(), cairo_status_to_string(st));
-        return false;
-    }
-    return true;
+    return riuscito(cairo_surface_write_to_png(s.get(), percorso.c_str()), percorso);
 }
 
 }  // namespace moduli

@@ -35,16 +35,26 @@ Foglio::Foglio(cairo_t* cr, std::string nome) : cr_(cr), nome_(std::move(nome)) 
     cairo_fill(cr_);
 }
 
-Layout Foglio::prepara(const std::string& t, double corpo, bool grassetto) const {
-    Layout l(pango_cairo_create_layout(cr_));
-    PangoContext* ctx = pango_layout_get_context(l.get());
-    pango_context_set_round_glyph_positions(ctx, FALSE);
+Layout crea_layout(cairo_t* cr, double corpo, bool grassetto) {
+    Layout l(pango_cairo_create_layout(cr));
+    pango_context_set_round_glyph_positions(pango_layout_get_context(l.get()), FALSE);
     PangoFontDescription* fd = pango_font_description_new();
     pango_font_description_set_family(fd, "Liberation Sans");
     pango_font_description_set_weight(fd, grassetto ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
     pango_font_description_set_absolute_size(fd, corpo * PANGO_SCALE);
     pango_layout_set_font_description(l.get(), fd);
     pango_font_description_free(fd);
+    return l;
+}
+
+bool riuscito(cairo_status_t st, const std::string& percorso) {
+    if (st == CAIRO_STATUS_SUCCESS) return true;
+    std::fprintf(stderr, "moduli: %s: %s\n", percorso.c_str(), cairo_status_to_string(st));
+    return false;
+}
+
+Layout Foglio::prepara(const std::string& t, double corpo, bool grassetto) const {
+    Layout l = crea_layout(cr_, corpo, grassetto);
     pango_layout_set_text(l.get(), t.c_str(), -1);
     return l;
 }

@@ -81,5 +81,9 @@ private:
 
 // Pango context options that make text metrics the same on a PNG and a PDF.
 void prepara_testo(cairo_t* cr);
+// A layout in Liberation Sans of `corpo` points, regular or bold.
+Layout crea_layout(cairo_t* cr, double corpo, bool grassetto);
+// Reports a failed write of `percorso`; true when `st` is a success.
+bool riuscito(cairo_status_t st, const std::string& percorso);
 
 }  // namespace moduli

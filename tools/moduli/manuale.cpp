@@ -16,7 +16,6 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sstream>
 
 namespace moduli {
 
@@ -125,14 +124,7 @@ public:
     Impaginatore(cairo_t* cr, const Documento& d) : cr_(cr), d_(d) { prepara_testo(cr_); }
 
     Layout layout(const std::string& m, double corpo, bool grassetto, double larghezza) {
-        Layout l(pango_cairo_create_layout(cr_));
-        pango_context_set_round_glyph_positions(pango_layout_get_context(l.get()), FALSE);
-        PangoFontDescription* fd = pango_font_description_new();
-        pango_font_description_set_family(fd, "Liberation Sans");
-        pango_font_description_set_weight(fd, grassetto ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-        pango_font_description_set_absolute_size(fd, corpo * PANGO_SCALE);
-        pango_layout_set_font_description(l.get(), fd);
-        pango_font_description_free(fd);
+        Layout l = crea_layout(cr_, corpo, grassetto);
         pango_layout_set_width(l.get(), int(larghezza * PANGO_SCALE));
         pango_layout_set_wrap(l.get(), PANGO_WRAP_WORD);
         pango_layout_set_spacing(l.get(), int(corpo * 0.3 * PANGO_SCALE));
@@ -328,12 +320,7 @@ bool scrivi_manuale(const std::string& sorgente, const std::string& pdf) {
         }
     cr.reset();
     cairo_surface_finish(s.get());
-    const cairo_status_t st = cairo_surface_status(s.get());
-    if (st != CAIRO_STATUS_SUCCESS) {
-        std::fprintf(stderr, "moduli: %s: %s\n", pdf.c_str(), cairo_status_to_string(st));
-        return false;
-    }
-    return true;
+    return riuscito(cairo_surface_status(s.get()), pdf);
 }
 
 }  // namespace moduli

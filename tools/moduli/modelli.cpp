@@ -5,7 +5,6 @@
 
 #include <cairo-pdf.h>
 
-#include <cstdio>
 
 namespace moduli {
 
@@ -326,7 +325,6 @@ const Modello MODELLI[] = {
 }  // namespace
 
 const Modello* modelli() { return MODELLI; }
-int numero_modelli() { return int(std::size(MODELLI)) - 1; }
 
 bool scrivi_png(const Modello& m, const std::string& percorso) {
     // RGB without alpha: an opaque flat page compresses to little and decodes fast.
@@ -339,12 +337,7 @@ bool scrivi_png(const Modello& m, const std::string& percorso) {
     m.disegna(f);
     f.verifica();
     cr.reset();
-    const cairo_status_t st = cairo_surface_write_to_png(s.get(), percorso.c_str());
-    if (st != CAIRO_STATUS_SUCCESS) {
-        std::fprintf(stderr, "moduli: %s: %s\n", percorso.c_str(), cairo_status_to_string(st));
-        return false;
-    }
-    return true;
+    return riuscito(cairo_surface_write_to_png(s.get(), percorso.c_str()), percorso);
 }
 
 bool scrivi_pdf(const std::string& percorso, std::initializer_list<void (*)(Foglio&)> pagine, const char* titolo) {
@@ -360,12 +353,7 @@ bool scrivi_pdf(const std::string& percorso, std::initializer_list<void (*)(Fogl
     }
     cr.reset();
     cairo_surface_finish(s.get());
-    const cairo_status_t st = cairo_surface_status(s.get());
-    if (st != CAIRO_STATUS_SUCCESS) {
-        std::fprintf(stderr, "moduli: %s: %s\n", percorso.c_str(), cairo_status_to_string(st));
-        return false;
-    }
-    return true;
+    return riuscito(cairo_surface_status(s.get()), percorso);
 }
 
 }  // namespace moduli

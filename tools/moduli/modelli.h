@@ -28,7 +28,6 @@ void disegna_pilota_pg2(Foglio& f);
 void disegna_consenso(Foglio& f);
 
 const Modello* modelli();  // ends with a null file
-int numero_modelli();
 
 bool scrivi_png(const Modello& m, const std::string& percorso);
 // A blank form: one A4 PDF page per drawing routine.

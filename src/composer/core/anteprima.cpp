@@ -73,13 +73,13 @@ std::string anteprima_eccipiente_olio(const DatiAnteprima& d, const Parole& p)
 
 std::string anteprima_cartine_grammi(const DatiAnteprima& d, const Parole& p, bool apribili)
 {
-    if (apribili) return componi("Prepara %s %s apribili da g %s", d.nome.c_str(), p.capsula2, d.grammi.c_str());
+    if (apribili) return componi("Prepara %s %s apribili da g %s", d.nome.c_str(), p.capsula, d.grammi.c_str());
     return componi("Prepara %s %s da g %s", d.nome.c_str(), p.cartina, d.grammi.c_str());
 }
 
 std::string anteprima_cartine_numero(const DatiAnteprima& d, const Parole& p, bool apribili)
 {
-    const char* parola = apribili ? p.capsula2 : p.cartina;
+    const char* parola = apribili ? p.capsula : p.cartina;
     return componi(apribili ? "Prepara %s %s apribili da g %s numero %s\n somministra %s %s %s %s al giorno per via %s\n "
                               "validità 30 giorni %s"
                             : "Prepara %s %s da g %s numero %s\n somministra %s %s %s %s al giorno per via %s\n "

@@ -3,7 +3,6 @@
 #include <glib.h>
 
 #include <climits>
-#include <cstring>
 
 #include "composer/core/anteprima.h"
 #include "composer/core/prescrizione.h"

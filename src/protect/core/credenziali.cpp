@@ -158,7 +158,12 @@ void cancella_segreto(void* memoria, std::size_t n) {
     if (memoria && n) explicit_bzero(memoria, n);
 }
 
+TestoSegreto::TestoSegreto(const char* origine)
+    : testo_(g_strdup(origine ? origine : "")), lunghezza_(std::strlen(testo_)) {}
+
 TestoSegreto::~TestoSegreto() {
-    if (testo_) cancella_segreto(testo_, std::strlen(testo_));
+    cancella_segreto(testo_, lunghezza_);
     g_free(testo_);
 }
+
+void TestoSegreto::togli_spazi() { g_strstrip(testo_); }

@@ -47,16 +47,19 @@ bool nome_utente_accettabile(const char* utente);
 // Overwrites a secret before its memory is released (not optimised away).
 void cancella_segreto(void* memoria, std::size_t n);
 
-// A g_malloc'ed copy of a secret text, wiped and freed when it goes.
+// A copy of a secret text, wiped (all of it, also what trimming moved away
+// from) and freed when it goes.
 class TestoSegreto {
 public:
-    explicit TestoSegreto(char* preso = nullptr) : testo_(preso) {}
+    explicit TestoSegreto(const char* origine);
     TestoSegreto(const TestoSegreto&) = delete;
     TestoSegreto& operator=(const TestoSegreto&) = delete;
     ~TestoSegreto();
-    const char* c_str() const { return testo_ ? testo_ : ""; }
-    char* get() { return testo_; }
+    // Removes blanks at both ends.
+    void togli_spazi();
+    const char* c_str() const { return testo_; }
 
 private:
     char* testo_;
+    std::size_t lunghezza_;  // as copied, before trimming
 };

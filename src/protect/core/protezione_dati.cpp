@@ -10,9 +10,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
-#include <memory>
-#include <new>
+#include <functional>
 #include <vector>
 
 #include "protect/core/credenziali.h"
@@ -41,23 +41,34 @@ Disposizione disposizione_di(const char* nome_file, long dimensione) {
     return {UN_CAMPO, 1, CAMPO};
 }
 
-// The archive whole, decoded field by field; false when it cannot be read
-// whole or a field that is not empty decodes to nothing.
-bool leggi_archivio_decodificato(const char* nome_file, std::unique_ptr<unsigned char[]>& contenuto, std::size_t& n) {
+// The archive is read in pieces of whole records, each decoded field by field
+// (a piece of several megabytes is decoded by the layer's helper threads),
+// into one buffer reused for every piece and every archive: a buffer the size
+// of the archive would cost more in fresh pages than the whole copy.
+constexpr std::size_t PEZZO = 4u << 20;
+
+// Hands each decoded piece of the archive to `usa`; false when the archive
+// cannot be read whole, a field that is not empty decodes to nothing, or `usa` fails.
+bool leggi_decodificato(const char* nome_file, std::vector<unsigned char>& spazio,
+                        const std::function<bool(const unsigned char*, std::size_t)>& usa) {
     FILE* f = vlr_crypto_fopen(nome_file, "rb");
     if (!f) return false;
     long dimensione = -1;
     if (std::fseek(f, 0, SEEK_END) == 0) dimensione = std::ftell(f);
     bool ok = dimensione >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
-    n = ok ? static_cast<std::size_t>(dimensione) : 0;
-    if (ok && n > 0) {
-        contenuto.reset(new (std::nothrow) unsigned char[n]);
-        const Disposizione d = disposizione_di(nome_file, dimensione);
+    const Disposizione d = disposizione_di(nome_file, dimensione);
+    const std::size_t record_per_pezzo = (PEZZO + d.per_record - 1) / d.per_record;
+    if (ok && dimensione > 0 && spazio.size() < record_per_pezzo * d.per_record) {
+        cancella_segreto(spazio.data(), spazio.size());
+        spazio.assign(record_per_pezzo * d.per_record, 0);
+    }
+    for (std::size_t resto = ok ? static_cast<std::size_t>(dimensione) : 0; ok && resto > 0;) {
+        const std::size_t voluti = std::min(resto, record_per_pezzo * d.per_record);
         std::size_t illeggibili = 0;
-        ok = contenuto &&
-             vlr_crypto_fread_campi_verificati(contenuto.get(), d.larghezze, d.n_campi,
-                                               (n + d.per_record - 1) / d.per_record, f, &illeggibili) == n &&
-             illeggibili == 0;
+        ok = vlr_crypto_fread_campi_verificati(spazio.data(), d.larghezze, d.n_campi,
+                                               (voluti + d.per_record - 1) / d.per_record, f, &illeggibili) == voluti &&
+             illeggibili == 0 && usa(spazio.data(), voluti);
+        resto -= voluti;
     }
     ok = vlr_crypto_fclose(f) == 0 && ok;
     return ok;
@@ -111,43 +122,44 @@ void ripristina_chiave(StatoChiave& s) {
 }
 
 bool archivi_leggibili_con_chiave_attuale() {
-    for (const char* nome : ARCHIVI_PROTETTI) {
-        if (!esiste(nome)) continue;
-        std::unique_ptr<unsigned char[]> contenuto;
-        std::size_t n = 0;
-        if (!leggi_archivio_decodificato(nome, contenuto, n)) return false;
-        cancella_segreto(contenuto.get(), n);
-    }
-    return true;
+    std::vector<unsigned char> spazio;
+    bool ok = true;
+    for (const char* nome : ARCHIVI_PROTETTI)
+        if (ok && esiste(nome)) ok = leggi_decodificato(nome, spazio, [](const unsigned char*, std::size_t) { return true; });
+    cancella_segreto(spazio.data(), spazio.size());
+    return ok;
 }
 
-bool riscrivi_archivio_con_protezione(int cifra, const char* nome_file, RiscritturaPreparata& temporaneo) {
-    std::unique_ptr<unsigned char[]> contenuto;
-    std::size_t n = 0;
-    if (!leggi_archivio_decodificato(nome_file, contenuto, n)) return false;
+bool riscrivi_archivio_con_protezione(int cifra, const char* nome_file, RiscritturaPreparata& temporaneo,
+                                      std::vector<unsigned char>& spazio) {
     vlr_crypto_set_enabled(cifra);
-    const bool ok = prepara_riscrittura(nome_file, [&](FILE* f) {
-        return n == 0 || vlr_crypto_fwrite(contenuto.get(), 1, n, f) == n;
+    return prepara_riscrittura(nome_file, [&](FILE* f) {
+        return leggi_decodificato(nome_file, spazio, [f](const unsigned char* pezzo, std::size_t n) {
+            return vlr_crypto_fwrite(pezzo, 1, n, f) == n;
+        });
     }, temporaneo);
-    cancella_segreto(contenuto.get(), n);
-    return ok;
 }
 
 bool riscrivi_archivi_protetti(int cifra, int& modo_in_vigore) {
     const int precedente = vlr_crypto_is_enabled();
     modo_in_vigore = precedente;
+    std::vector<unsigned char> spazio;
     std::vector<RiscritturaPreparata> pronti;
     const auto rinuncia = [&](std::size_t da) {
         for (std::size_t i = da; i < pronti.size(); ++i) annulla_riscrittura(pronti[i]);
         vlr_crypto_set_enabled(modo_in_vigore);
         return false;
     };
+    bool letti = true;
     for (const char* nome : ARCHIVI_PROTETTI) {
         if (!esiste(nome)) continue;
         RiscritturaPreparata r;
-        if (!riscrivi_archivio_con_protezione(cifra, nome, r)) return rinuncia(0);
+        letti = riscrivi_archivio_con_protezione(cifra, nome, r, spazio);
+        if (!letti) break;
         pronti.push_back(std::move(r));
     }
+    cancella_segreto(spazio.data(), spazio.size());
+    if (!letti) return rinuncia(0);
     if (cifra) {
         if (!scrivi_config_protezione(1)) return rinuncia(0);
         modo_in_vigore = 1;

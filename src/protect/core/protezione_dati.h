@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "protect/core/riscrittura.h"
 #include "protect/core/vlr_crypto.h"
@@ -45,7 +46,10 @@ bool archivi_leggibili_con_chiave_attuale();
 // temporary file beside it (which `temporaneo` receives; the caller renames
 // it or removes it). False, with nothing left behind, when the archive cannot
 // be read whole, a field cannot be decoded, or the temporary cannot be written.
-bool riscrivi_archivio_con_protezione(int cifra, const char* nome_file, RiscritturaPreparata& temporaneo);
+// `spazio` is the working buffer, kept from one archive to the next (the
+// caller wipes it: it holds personal data in plain form).
+bool riscrivi_archivio_con_protezione(int cifra, const char* nome_file, RiscritturaPreparata& temporaneo,
+                                      std::vector<unsigned char>& spazio);
 
 // The whole conversion: every archive that exists is rewritten in the new
 // form, all or none. The temporaries are all written before any is renamed;

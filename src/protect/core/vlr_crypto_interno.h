@@ -23,6 +23,8 @@ private:
         std::size_t l1;
         const unsigned char* k2;
         std::size_t l2;
+        const unsigned char* f1;  // the keys written out (see the scoring file)
+        const unsigned char* f2;
     };
     const unsigned char* classi_;
     Candidato candidati_[3] = {};

@@ -97,10 +97,10 @@ const unsigned char* flusso_di(Chiave k) {
     return e.flusso;
 }
 
-void applica(unsigned char* b, std::size_t n, long offset, Chiave k) {
-    if (!k.lunghezza) return;
-    const unsigned char* f = flusso_di(k);
-    std::size_t j = indice_iniziale(offset, k.lunghezza);
+// XOR with a key already written out (flusso_di), `lunghezza` its length.
+void applica_flusso(unsigned char* b, std::size_t n, long offset, const unsigned char* f, std::size_t lunghezza) {
+    if (!lunghezza) return;
+    std::size_t j = indice_iniziale(offset, lunghezza);
     while (n > 0) {
         const std::size_t corsa = n < ESTENSIONE ? n : ESTENSIONE;
         std::size_t i = 0;
@@ -114,15 +114,42 @@ void applica(unsigned char* b, std::size_t n, long offset, Chiave k) {
         for (; i < corsa; ++i) b[i] ^= f[j + i];
         b += corsa;
         n -= corsa;
-        j = (j + corsa) % k.lunghezza;
+        j = (j + corsa) % lunghezza;
     }
 }
 
-// The bytes of candidate b ^ k1 ^ k2 (by file position) into `uscita`.
-void trasforma(const unsigned char* b, std::size_t n, long offset, Chiave k1, Chiave k2, unsigned char* uscita) {
+void applica(unsigned char* b, std::size_t n, long offset, Chiave k) {
+    if (k.lunghezza) applica_flusso(b, n, offset, flusso_di(k), k.lunghezza);
+}
+
+// The bytes of candidate b ^ k1 ^ k2 (by file position, keys written out) into `uscita`.
+void trasforma(const unsigned char* b, std::size_t n, long offset, const unsigned char* f1, std::size_t l1,
+               const unsigned char* f2, std::size_t l2, unsigned char* uscita) {
     std::memcpy(uscita, b, n);
-    applica(uscita, n, offset, k1);
-    applica(uscita, n, offset, k2);
+    applica_flusso(uscita, n, offset, f1, l1);
+    applica_flusso(uscita, n, offset, f2, l2);
+}
+
+// Most candidates lose within their first bytes. The score a candidate could
+// at best reach, from its first sixteen bytes: an ASCII byte there that is
+// not text is lost, any other non-zero byte (text, or a byte above 0x7F that
+// may belong to a character) is counted as text, and every later byte as a
+// zero byte. True when even that cannot exceed `da_superare`: the candidate
+// need not be built. An upper bound, so the choice is the same as scoring it.
+bool escluso_dal_prefisso(const unsigned char* b, std::size_t n, long offset, const unsigned char* f1,
+                          std::size_t l1, const unsigned char* f2, std::size_t l2, int da_superare) {
+    constexpr std::size_t PREFISSO = 16;
+    if (n < PREFISSO || da_superare < 0) return false;
+    unsigned char t[PREFISSO];
+    std::memcpy(t, b, PREFISSO);
+    applica_flusso(t, PREFISSO, offset, f1, l1);
+    applica_flusso(t, PREFISSO, offset, f2, l2);
+    std::uint64_t zeri = 0, persi = 0;
+    for (unsigned char c : t) {
+        zeri += c == 0;
+        persi += (c != 0 && c < 0x20 && c != 9 && c != 10 && c != 13) || c == 0x7F;
+    }
+    return punteggio(n, persi, zeri + (n - PREFISSO)) <= da_superare;
 }
 
 // Length of the well-formed UTF-8 multibyte sequence that starts at t[0]
@@ -239,15 +266,15 @@ VlrDecodificatore::VlrDecodificatore() : classi_(tabella_classi()) {
     // In this order: the current key, the current key then the default key,
     // the default key.
     const auto aggiungi = [&](Chiave a, Chiave b) {
-        candidati_[n_candidati_++] = {a.byte, a.lunghezza, b.byte, b.lunghezza};
+        candidati_[n_candidati_++] = {a.byte, a.lunghezza, b.byte, b.lunghezza, nullptr, nullptr};
     };
     if (password) aggiungi(corrente, {});
     if (password && predefinita.lunghezza) aggiungi(corrente, predefinita);
     if (predefinita.lunghezza) aggiungi(predefinita, {});
-    // The extended keys are prepared now, not once per field.
+    // The extended keys are prepared now, not looked up once per field.
     for (int i = 0; i < n_candidati_; ++i) {
-        flusso_di({candidati_[i].k1, candidati_[i].l1});
-        flusso_di({candidati_[i].k2, candidati_[i].l2});
+        candidati_[i].f1 = flusso_di({candidati_[i].k1, candidati_[i].l1});
+        candidati_[i].f2 = flusso_di({candidati_[i].k2, candidati_[i].l2});
     }
 }
 
@@ -274,7 +301,7 @@ bool VlrDecodificatore::operator()(unsigned char* buffer, std::size_t n, long of
     const auto prepara = [&](int j) -> const unsigned char* {
         if (j == 0) return buffer;
         const Candidato& c = candidati_[j - 1];
-        trasforma(buffer, n, offset, {c.k1, c.l1}, {c.k2, c.l2}, spazio[libero]);
+        trasforma(buffer, n, offset, c.f1, c.l1, c.f2, c.l2, spazio[libero]);
         return spazio[libero];
     };
 
@@ -288,6 +315,9 @@ bool VlrDecodificatore::operator()(unsigned char* buffer, std::size_t n, long of
         if (j == primo || (j > indice && migliore >= MASSIMO)) continue;
         // An earlier candidate wins a tie, a later one needs a higher score.
         const int da_superare = j < indice ? migliore - 1 : migliore;
+        const Candidato nessuno{};
+        const Candidato& c = j == 0 ? nessuno : candidati_[j - 1];
+        if (escluso_dal_prefisso(buffer, n, offset, c.f1, c.l1, c.f2, c.l2, da_superare)) continue;
         const unsigned char* t = prepara(j);
         const int p = punteggio_testo(t, n, da_superare, classi_);
         if (p > da_superare) {

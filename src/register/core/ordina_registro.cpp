@@ -9,14 +9,33 @@
 
 using namespace archivi_interni;
 
+namespace {
+
+// Sorts the records (equal names keep their order) and rewrites the register
+// with them, in the 1020-byte layout whatever the file held.
+bool riscrivi_ordinato(const char* nome_file, const Vettore<archivia>& record) {
+    const auto ordine = ordine_stabile(
+        record.size(), LUNGHEZZA_CAMPO, [&](std::size_t i) { return record[i].nome_paziente; }, false);
+    return riscrivi_file(nome_file, [&](FILE* f) { return scrivi_in_ordine(f, record.data(), ordine); });
+}
+
+}  // namespace
+
 bool ordina_struct_13(const char* nome_file) {
     if (!nome_file || elementi_file13(nome_file) < 2) return false;
     Vettore<archivia> record;
     // A register that cannot be read whole is left as it is.
     if (!registro_leggi_tutti_in(nome_file, record) || record.size() < 2) return false;
-    const auto ordine = ordine_stabile(
-        record.size(), LUNGHEZZA_CAMPO, [&](std::size_t i) { return record[i].nome_paziente; }, false);
-    // Every record is written in the 1020-byte layout, whatever the file held.
-    return riscrivi_file(nome_file, [&](FILE* f) { return scrivi_in_ordine(f, record.data(), ordine); });
+    return riscrivi_ordinato(nome_file, record);
 }
 
+bool registro_aggiungi_ordinato(const char* nome_file, const archivia& nuova) {
+    if (!nome_file) return false;
+    Vettore<archivia> record;
+    // Room for the new record from the start: growing a register-sized buffer
+    // afterwards would copy it whole.
+    record.reserve(static_cast<std::size_t>(elementi_file13(nome_file)) + 1);
+    if (!registro_leggi_tutti_in(nome_file, record)) return false;
+    record.push_back(nuova);
+    return riscrivi_ordinato(nome_file, record);
+}

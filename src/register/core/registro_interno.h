@@ -6,3 +6,7 @@
 
 // registro_leggi_tutti into a vector whose records are not cleared first.
 bool registro_leggi_tutti_in(const char* nome_file, archivi_interni::Vettore<archivia>& record);
+// The register with `nuova` after its last record, sorted as ordina_struct_13
+// would sort it, written by one safe rewrite. False, with the file untouched,
+// when the register cannot be read whole or rewritten.
+bool registro_aggiungi_ordinato(const char* nome_file, const archivia& nuova);

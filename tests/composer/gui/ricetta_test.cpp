@@ -4,7 +4,10 @@
 // preview, the totals and the shared prescription state checked at each step.
 #include <gdk/gdkkeysyms.h>
 
+#include <algorithm>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "app/liste.h"
 #include "app/supporto.h"
@@ -32,6 +35,7 @@ protected:
         ASSERT_TRUE(sostanza_aggiungi("FM19", 0));
         ASSERT_TRUE(sostanza_aggiungi("Olio di oliva", 1));
         ASSERT_TRUE(sostanza_aggiungi("Bedrocan", 0));
+        ASSERT_TRUE(sostanza_aggiungi("Fiòre di Sicilia", 0));
         scheda paziente{};
         imposta_campo(paziente.nome, "MARIO ROSSI");
         imposta_campo(paziente.codice, "RSSMRA");
@@ -133,7 +137,33 @@ TEST_F(Composizione, RicercaSenzaCifreEScelta)
     EXPECT_TRUE(forme_insensibili());
     EXPECT_EQ(rosso_quantita(), 54);
 
+    // An accented name is a name: listed, and picked from the whole archive too.
+    cerca("fi");
+    EXPECT_EQ(ricetta.nome_can, "Fiòre di Sicilia");
+    premi("reload_sostanze2");
+    const std::vector<std::string> tutte = righe_della_vista(w("treeview4"));
+    const auto riga = std::find(tutte.begin(), tutte.end(), "Fiòre di Sicilia");
+    ASSERT_NE(riga, tutte.end());
+    GtkTreePath* percorso = gtk_tree_path_new_from_indices(static_cast<int>(riga - tutte.begin()), -1);
+    gtk_tree_view_set_cursor(GTK_TREE_VIEW(w("treeview4")), percorso, nullptr, FALSE);
+    gtk_tree_path_free(percorso);
+    EXPECT_EQ(ricetta.nome_can, "Fiòre di Sicilia");
+
+    // A letter typed in the search (search mode) and then a click on a row of
+    // the whole archive: the clicked substance, not the one the last search
+    // had at that row.
+    premi_tasto(w("cerca_sostanze"), GDK_b);
+    svuota_eventi();
+    ASSERT_EQ(Cerca_in_ricetta, 1);
+    ASSERT_NE(tutte.front(), "Fiòre di Sicilia");  // the last search had Fiòre at that row
+    GtkTreePath* prima_riga = gtk_tree_path_new_first();
+    gtk_tree_view_set_cursor(GTK_TREE_VIEW(w("treeview4")), prima_riga, nullptr, FALSE);
+    gtk_tree_path_free(prima_riga);
+    EXPECT_EQ(ricetta.nome_can, tutte.front());
+    EXPECT_EQ(Eccipiente, 0);
+
     // Nothing found: the text stays, the buttons keep their state.
+    gtk_entry_set_text(GTK_ENTRY(w("cerca_sostanze")), "");
     premi("reload_sostanze2");
     cerca("zzz");
     EXPECT_EQ(testo("cerca_sostanze"), "zzz");
@@ -142,6 +172,17 @@ TEST_F(Composizione, RicercaSenzaCifreEScelta)
 
 TEST_F(Composizione, OlioDueSostanzeEdEccipiente)
 {
+    // The patient first, on the plan page; activating the row leads here.
+    gtk_notebook_set_current_page(GTK_NOTEBOOK(w("notebook4")), 0);
+    svuota_eventi();
+    EXPECT_EQ(righe_della_vista(w("treeview3")), std::vector<std::string>{"MARIO ROSSI"});
+    EXPECT_STREQ(piano.codice_paziente, "RSSMRA");
+    GtkTreePath* prima = gtk_tree_path_new_first();
+    gtk_tree_view_row_activated(GTK_TREE_VIEW(w("treeview3")), prima, nullptr);
+    gtk_tree_path_free(prima);
+    svuota_eventi();
+    EXPECT_EQ(gtk_notebook_get_current_page(GTK_NOTEBOOK(w("notebook4"))), 1);
+
     combo("combo_posologia", 4);  // "5"
     combo("combo_freq", 1);       // "2"
     registra("FM2", "1");
@@ -149,7 +190,7 @@ TEST_F(Composizione, OlioDueSostanzeEdEccipiente)
     EXPECT_EQ(testo("totale_cannabis"), "1.00");
     EXPECT_EQ(testo("quantita_sostanze"), "");
     EXPECT_EQ(nome_fuoco(), "cerca_sostanze");
-    EXPECT_EQ(righe_della_vista(w("treeview4")).size(), 4u);  // the whole archive again
+    EXPECT_EQ(righe_della_vista(w("treeview4")).size(), 5u);  // the whole archive again
     EXPECT_TRUE(forme_insensibili());
     EXPECT_EQ(Salva_prescrizione, 1);
     EXPECT_EQ(Cerca_in_ricetta, 0);
@@ -167,9 +208,9 @@ TEST_F(Composizione, OlioDueSostanzeEdEccipiente)
     registra("olio", "10");
     EXPECT_EQ(anteprima(), OLIO_EXTRA);
     EXPECT_TRUE(forme_sensibili());
-    // The whole archive is listed again and its first row picked through the
-    // last search's rows, whose first was the excipient: it is picked again.
-    EXPECT_EQ(Eccipiente, 1);
+    // The whole archive is listed again and its first row picked: that row,
+    // not the excipient the last search had first.
+    EXPECT_EQ(Eccipiente, 0);
     EXPECT_STREQ(Global_ecp, "Olio di oliva");
     EXPECT_EQ(ricetta.quantita_eccipiente, "10");
     EXPECT_EQ(testo("totale_cannabis"), "1.50");
@@ -228,6 +269,41 @@ TEST_F(Composizione, CartineInDuePassi)
     EXPECT_EQ(anteprima(), "Prepara FM2 cartine da g 1 numero 30\n somministra 2 cartine 2 volte al giorno per via "
                            "orale\n Validità 30 giorni ");
     EXPECT_EQ(testo("totale_cannabis"), "120.00");
+
+    // The capsule count is not part of the sachets' text: the preview stays,
+    // the count is taken, and the sachets' total follows the number typed.
+    const std::string prima = anteprima();
+    gtk_entry_set_text(GTK_ENTRY(w("capsule_qt")), "12");
+    svuota_eventi();
+    EXPECT_EQ(anteprima(), prima);
+    EXPECT_EQ(Global_qt_cps, 12);
+    EXPECT_EQ(testo("totale_cannabis"), "120.00");
+
+    // Enter on an empty quantity: the prescription may be saved, search mode ends.
+    Salva_prescrizione = 0;
+    Cerca_in_ricetta = 1;
+    premi_tasto(w("quantita_sostanze"), GDK_Return);
+    svuota_eventi();
+    EXPECT_EQ(Salva_prescrizione, 1);
+    EXPECT_EQ(Cerca_in_ricetta, 0);
+    EXPECT_EQ(anteprima(), prima);
+}
+
+TEST_F(Composizione, CapsuleApribiliInDuePassi)
+{
+    clic("check_apribili", true);
+    EXPECT_EQ(std::make_tuple(Sel_Cartine, Sel_Olio, Sel_Capsule, Sel_Apribili), std::make_tuple(0, 0, 0, 1));
+    combo("combo_freq", 1);  // "2"
+    registra("FM2", "0,2");
+    EXPECT_EQ(anteprima(), "Prepara FM2 capsula apribili da g 0,2");
+    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(w("label_quantita"))), "Inserisci il numero di capsule");
+    EXPECT_EQ(rosso_quantita(), 13);
+    quantita("60");
+    EXPECT_EQ(anteprima(), "Prepara FM2 capsula apribili da g 0,2 numero 60\n somministra 1 capsula 2 volte al giorno "
+                           "per via orale\n validità 30 giorni ");
+    EXPECT_STREQ(Global_qt_apribili, "60");
+    EXPECT_EQ(testo("capsule_qt"), "60");
+    EXPECT_EQ(testo("totale_cannabis"), "24.00");
 }
 
 TEST_F(Composizione, CapsuleDecarbossilateContateSuTrentaGiorni)
@@ -273,6 +349,32 @@ TEST_F(Composizione, InalazioneConLOlioApreSelezione)
     EXPECT_EQ(ricetta.forma_farmaceutica, "Cartine");
     EXPECT_EQ(ricetta.via_somministrazione, "Inalatoria tramite specifico inalatore");
     EXPECT_EQ(std::make_tuple(Sel_Cartine, Sel_Olio, Sel_Capsule, Sel_Apribili), std::make_tuple(1, 0, 0, 0));
+}
+
+TEST_F(Composizione, SceltaDellaForma)
+{
+    struct Caso {
+        const char* scelta;
+        const char* acceso;
+        std::tuple<int, int, int, int> flag;  // Sel_Cartine, Sel_Olio, Sel_Capsule, Sel_Apribili
+    } casi[] = {
+        {"Capsule apribili", "check_apribili", {0, 0, 0, 1}},
+        {"Cartine", "check_cartine", {1, 0, 0, 0}},
+        {"Sciroppo", "check_capsule", {0, 0, 1, 0}},  // typed into the combo: nothing changes
+    };
+    for (const auto& c : casi) {
+        clic("check_capsule", true);
+        clic("check_orale", true);
+        clic("check_inalatoria", true);
+        ASSERT_NE(Selezione, nullptr) << c.scelta;
+        GtkWidget* combo_scelta = lookup_widget(Selezione, "combo_selezione");
+        gtk_entry_set_text(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(combo_scelta))), c.scelta);
+        gtk_button_clicked(GTK_BUTTON(lookup_widget(Selezione, "btt_selezione")));
+        svuota_eventi();
+        EXPECT_EQ(Selezione, nullptr);
+        EXPECT_TRUE(attivo(c.acceso)) << c.scelta;
+        EXPECT_EQ(std::make_tuple(Sel_Cartine, Sel_Olio, Sel_Capsule, Sel_Apribili), c.flag) << c.scelta;
+    }
 }
 
 TEST_F(Composizione, SelezioneChiusaDallaCorniceLasciaLOlio)

@@ -71,6 +71,17 @@ protected:
         gtk_button_clicked(GTK_BUTTON(lookup_widget(Protezione, "button10")));
         svuota_eventi();
     }
+    // Credentials "mario" / "password1", the protection file given, perhaps a
+    // patient, then the start.
+    void avvia_con_credenziali(const char* protezione, bool con_paziente = false) {
+        ASSERT_TRUE(scrivi_config_accesso("mario", "password1"));
+        scrivi_file(FILE_PROTEZIONE, protezione);
+        if (con_paziente) {
+            ASSERT_TRUE(paziente_aggiungi(paziente("MARIO ROSSI")));
+        }
+        ASSERT_TRUE(avvia_velarion());
+        svuota_eventi();
+    }
     // What a new start of the program finds: no window, the default key, scrambling off.
     void riavvia() {
         if (deskbase) gtk_widget_destroy(deskbase);
@@ -92,10 +103,7 @@ protected:
 
 TEST_F(Accesso, SenzaProtezioneLaFinestraPrincipaleSubito) {
     // Credentials exist but the protection file says off: no login.
-    ASSERT_TRUE(scrivi_config_accesso("mario", "password1"));
-    scrivi_file(FILE_PROTEZIONE, OFF);
-    ASSERT_TRUE(avvia_velarion());
-    svuota_eventi();
+    avvia_con_credenziali(OFF);
     EXPECT_NE(deskbase, nullptr);
     EXPECT_EQ(Primo_accesso, nullptr);
     EXPECT_TRUE(Accesso_sbloccato);
@@ -147,10 +155,7 @@ TEST_F(Accesso, PrimoAccesso) {
 }
 
 TEST_F(Accesso, LoginConSpaziEMaiuscole) {
-    ASSERT_TRUE(scrivi_config_accesso("mario", "password1"));
-    scrivi_file(FILE_PROTEZIONE, ON);
-    ASSERT_TRUE(avvia_velarion());
-    svuota_eventi();
+    avvia_con_credenziali(ON);
     ASSERT_NE(Primo_accesso, nullptr);
     EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(lookup_widget(Primo_accesso, "utente"))), "mario");
     EXPECT_FALSE(gtk_widget_get_visible(lookup_widget(Primo_accesso, "hbox572")));
@@ -295,11 +300,7 @@ TEST_F(Accesso, AttivaSenzaCredenzialiRiavviaDisattiva) {
 }
 
 TEST_F(Accesso, AttivaConCredenzialiEsistenti) {
-    ASSERT_TRUE(scrivi_config_accesso("mario", "password1"));
-    scrivi_file(FILE_PROTEZIONE, OFF);
-    ASSERT_TRUE(paziente_aggiungi(paziente("MARIO ROSSI")));
-    ASSERT_TRUE(avvia_velarion());
-    svuota_eventi();
+    avvia_con_credenziali(OFF, true);
     scegli_protezione(1);
     ASSERT_NE(Primo_accesso, nullptr);
     EXPECT_EQ(avviso_login(), "Inserisci la password per aprire Velarion.");
@@ -347,12 +348,8 @@ TEST_F(Accesso, NessunaSceltaNellaTendina) {
 }
 
 TEST_F(Accesso, UnSoloLoginEChiuderloAnnullaIlCambio) {
-    ASSERT_TRUE(scrivi_config_accesso("mario", "password1"));
-    scrivi_file(FILE_PROTEZIONE, OFF);
-    ASSERT_TRUE(paziente_aggiungi(paziente("MARIO ROSSI")));
+    avvia_con_credenziali(OFF, true);
     const std::string prima = leggi_file("pazienti.bin");
-    ASSERT_TRUE(avvia_velarion());
-    svuota_eventi();
     scegli_protezione(1);
     GtkWidget* login = Primo_accesso;
     gtk_button_clicked(GTK_BUTTON(lookup_widget(Protezione, "button10")));
@@ -371,12 +368,8 @@ TEST_F(Accesso, UnSoloLoginEChiuderloAnnullaIlCambio) {
 }
 
 TEST_F(Accesso, ConversioneFallitaLasciaTuttoComEra) {
-    ASSERT_TRUE(scrivi_config_accesso("mario", "password1"));
-    scrivi_file(FILE_PROTEZIONE, OFF);
-    ASSERT_TRUE(paziente_aggiungi(paziente("MARIO ROSSI")));
+    avvia_con_credenziali(OFF, true);
     const std::string prima = leggi_file("pazienti.bin");
-    ASSERT_TRUE(avvia_velarion());
-    svuota_eventi();
     const std::string chiave_prima = chiave_attuale();
     scegli_protezione(1);
     vlr_crypto_simula_guasto_scrittura(100);

@@ -3,8 +3,10 @@
 #include <glib.h>
 #include <glib/gstdio.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <random>
@@ -93,4 +95,33 @@ Byte byte_casuali(std::size_t n, unsigned seme) {
 Byte con_chiave(Byte b, const unsigned char* chiave, std::size_t lunghezza, std::size_t offset) {
     for (std::size_t i = 0; i < b.size(); ++i) b[i] ^= chiave[(offset + i) % lunghezza];
     return b;
+}
+
+int come_utente_comune(const std::function<int()>& prova) {
+    if (::geteuid() != 0) return prova();
+    constexpr uid_t nessuno = 65534;
+    if (::chown(".", nessuno, nessuno) != 0) return 101;
+    const pid_t figlio = ::fork();
+    if (figlio < 0) return 102;
+    if (figlio == 0) {
+        if (::setgid(nessuno) != 0 || ::setuid(nessuno) != 0) ::_exit(110);
+        ::_exit(prova());
+    }
+    int stato = 0;
+    if (::waitpid(figlio, &stato, 0) != figlio || !WIFEXITED(stato)) return 103;
+    return WEXITSTATUS(stato);
+}
+
+bool contiene(const Byte& b, const std::string& testo) {
+    return std::search(b.begin(), b.end(), testo.begin(), testo.end()) != b.end();
+}
+
+std::vector<std::string> file_in(const std::string& cartella) {
+    std::vector<std::string> nomi;
+    if (GDir* d = g_dir_open(cartella.c_str(), 0, nullptr)) {
+        while (const char* n = g_dir_read_name(d)) nomi.push_back(n);
+        g_dir_close(d);
+    }
+    std::sort(nomi.begin(), nomi.end());
+    return nomi;
 }

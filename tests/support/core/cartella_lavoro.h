@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,12 @@ private:
     std::string precedente;
 };
 
+// Runs `prova` as an ordinary user who owns the working folder: root writes
+// into any folder, so then it runs in a child process that gives up root.
+// Returns what `prova` returns (0 when it passed), or a number above 100
+// when the child could not be run.
+int come_utente_comune(const std::function<int()>& prova);
+
 using Byte = std::vector<unsigned char>;
 
 // Raw bytes of a file as on disk (empty when missing).
@@ -31,6 +38,10 @@ Byte byte_del_file(const std::string& nome);
 void scrivi_byte_file(const std::string& nome, const Byte& contenuto);
 bool esiste(const std::string& nome);
 long dimensione_file(const std::string& nome);
+// True when `testo` appears anywhere in the bytes.
+bool contiene(const Byte& b, const std::string& testo);
+// The names in a folder, sorted.
+std::vector<std::string> file_in(const std::string& cartella);
 // Deterministic pseudo-random bytes.
 Byte byte_casuali(std::size_t n, unsigned seme);
 // The bytes XORed with `chiave` by file position starting at `offset`.

@@ -1,0 +1,103 @@
+// The prescription PDF against a minimal program that only paints the same
+// page template into a one-page PDF: what the texts, fonts and checks of the
+// document cost on top of the picture. Both write a real file in a private
+// temporary folder and delete it.
+#include <benchmark/benchmark.h>
+#include <cairo-pdf.h>
+#include <glib.h>
+#include <glib/gstdio.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "output/core/caratteri.h"
+#include "output/core/pagina_prescrizione.h"
+#include "output/core/pdf.h"
+
+namespace {
+
+const std::string modello = std::string(VELARION_TREE_DIR) + "/png/prescrizione-300dpi.png";
+
+std::string cartella_prova() {
+    static std::string cartella = [] {
+        gchar* c = g_dir_make_tmp("velarion-bench-XXXXXX", nullptr);
+        std::string s = c;
+        g_free(c);
+        imposta_basi_temporanee((s + "/cache").c_str(), (s + "/tmp").c_str());
+        carica_regole_caratteri();
+        return s;
+    }();
+    return cartella;
+}
+
+DatiPaginaPrescrizione prescrizione_olio() {
+    DatiPaginaPrescrizione d;
+    d.forma = "Estratto oleoso";
+    d.sel_olio = d.via_orale = d.prima_prescrizione = true;
+    d.sostanze_count = 2;
+    d.sostanze_descrizione = "FM2 g 1 + FM19 g 0,5";
+    d.quantita_cn = "1 + 0,5";
+    d.eccipiente = "Olio di oliva";
+    d.quantita_eccipiente = "10";
+    d.metodo = "Romano";
+    d.posologia_quantita = "5";
+    d.posologia_frequenza = "2";
+    d.mg_giorno = 53.571426f;
+    d.medico_nome = "Anna";
+    d.medico_cognome = "Verdi";
+    d.medico_indirizzo = "Via Dante 3";
+    d.medico_citta = "Bologna";
+    d.medico_prov = "BO";
+    d.medico_cap = "40100";
+    d.medico_tel = "051123456";
+    d.medico_enpam = "ENP77";
+    d.scadenza_mesi = "3";
+    d.data_prescrizione = "14/12/26";
+    d.data_scadenza = "14/03/27";
+    return d;
+}
+
+void BM_PdfPrescrizione(benchmark::State& stato) {
+    cartella_prova();
+    const DatiPaginaPrescrizione dati = prescrizione_olio();
+    long byte = 0;
+    for (auto _ : stato) {
+        char* percorso = crea_pdf_prescrizione(dati, modello.c_str());
+        if (!percorso) {
+            stato.SkipWithError(ultimo_errore_pdf);
+            break;
+        }
+        GStatBuf info;
+        if (g_stat(percorso, &info) == 0) byte = info.st_size;
+        g_remove(percorso);
+        std::free(percorso);
+    }
+    stato.counters["byte"] = static_cast<double>(byte);
+}
+BENCHMARK(BM_PdfPrescrizione)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// Only the picture: the least any document over this template can cost.
+void BM_SoloModello(benchmark::State& stato) {
+    const std::string file = cartella_prova() + "/solo_modello.pdf";
+    long byte = 0;
+    for (auto _ : stato) {
+        cairo_surface_t* pdf = cairo_pdf_surface_create(file.c_str(), 595, 842);
+        cairo_t* cr = cairo_create(pdf);
+        cairo_surface_t* immagine = cairo_image_surface_create_from_png(modello.c_str());
+        cairo_surface_set_device_scale(immagine, cairo_image_surface_get_width(immagine) / 826.0 * 1.33,
+                                       cairo_image_surface_get_height(immagine) / 1169.0 * 1.29);
+        cairo_set_source_surface(cr, immagine, 0, 0);
+        cairo_paint(cr);
+        cairo_show_page(cr);
+        cairo_destroy(cr);
+        cairo_surface_destroy(pdf);
+        cairo_surface_destroy(immagine);
+        GStatBuf info;
+        if (g_stat(file.c_str(), &info) == 0) byte = info.st_size;
+        g_remove(file.c_str());
+    }
+    stato.counters["byte"] = static_cast<double>(byte);
+}
+BENCHMARK(BM_SoloModello)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace

@@ -1,0 +1,27 @@
+// Owners of the Cairo and Pango objects the documents take, so that every
+// early return of a drawing releases what it held.
+#pragma once
+
+#include <cairo.h>
+#include <glib-object.h>
+#include <pango/pangocairo.h>
+
+#include <memory>
+
+struct ChiudiContesto {
+    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+};
+struct ChiudiSuperficie {
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct RilasciaOggetto {
+    void operator()(gpointer o) const { g_object_unref(o); }
+};
+struct RilasciaFont {
+    void operator()(PangoFontDescription* f) const { pango_font_description_free(f); }
+};
+
+using Contesto = std::unique_ptr<cairo_t, ChiudiContesto>;
+using Superficie = std::unique_ptr<cairo_surface_t, ChiudiSuperficie>;
+using Impaginazione = std::unique_ptr<PangoLayout, RilasciaOggetto>;
+using DescrizioneFont = std::unique_ptr<PangoFontDescription, RilasciaFont>;

@@ -1,0 +1,71 @@
+// The magistral prescription page: what it needs from the composer, its
+// texts, and its drawing onto any Cairo context (the PDF and the tests share it).
+#pragma once
+
+#include <cairo.h>
+
+#include <string>
+
+// What the page reads, taken from the composer's state when the button is
+// pressed. A null text is an absent field (drawn as nothing, and some lines
+// are left out when their field is absent).
+struct DatiPaginaPrescrizione {
+    const char* forma = nullptr;        // Global_ff
+    const char* tipo = nullptr;         // Global_tipo
+    const char* eccipiente = nullptr;   // Global_ecp
+    int qt_cps = 1;                     // Global_qt_cps
+    const char* qt_apribili = nullptr;  // Global_qt_apribili
+    const char* qt_crt = nullptr;       // Global_qt_crt
+
+    const char* nome_can = nullptr;             // ricetta.*
+    const char* quantita_cn = nullptr;
+    const char* quantita_eccipiente = nullptr;
+    const char* posologia_quantita = nullptr;
+    const char* posologia_frequenza = nullptr;
+    const char* metodo = nullptr;
+
+    int sostanze_count = 0;                      // Ricetta_sostanze_count
+    const char* sostanze_descrizione = nullptr;  // Ricetta_sostanze_descrizione
+
+    bool via_orale = false, via_inalatoria = false;
+    bool sel_cartine = false, sel_capsule = false, sel_apribili = false, sel_olio = false;
+    bool prima_prescrizione = false;
+
+    // The default doctor (Nome_start ...); the block is left out without a name.
+    const char* medico_nome = nullptr;
+    const char* medico_cognome = nullptr;
+    const char* medico_indirizzo = nullptr;
+    const char* medico_citta = nullptr;
+    const char* medico_prov = nullptr;
+    const char* medico_cap = nullptr;
+    const char* medico_tel = nullptr;
+    const char* medico_enpam = nullptr;
+
+    const char* scadenza_mesi = nullptr;      // entry scadenza_pt
+    const char* data_prescrizione = nullptr;  // entry entry_data_sys2
+    const char* data_scadenza = nullptr;      // entry entry_scadenza
+
+    float mg_giorno = 0.0f;  // calcola_mg_goccia()
+};
+
+// The single-substance text "%s g %s" (name, grams) used when no substance
+// is recorded yet, at most 359 bytes.
+std::string sostanza_singola_prescrizione(const DatiPaginaPrescrizione& dati);
+// The preparation text of the form (at most 899 bytes, cut between characters).
+std::string testo_preparazione_prescrizione(const DatiPaginaPrescrizione& dati);
+// The dose line and where it goes; empty text when there is none. The solid
+// forms read the quantities as the composer left them (decimal commas).
+struct RigaDose {
+    double x;
+    std::string testo;
+};
+RigaDose riga_dose_prescrizione(const DatiPaginaPrescrizione& dati);
+
+// Draws every text and mark of the page (not the template) on `cr`, in points
+// from the top-left corner.
+void disegna_prescrizione(cairo_t* cr, const DatiPaginaPrescrizione& dati);
+
+// The whole document: a temporary PDF with the template `modello_png` under
+// the page. Returns its path (release with free) or null with
+// `ultimo_errore_pdf` set and no file left.
+char* crea_pdf_prescrizione(const DatiPaginaPrescrizione& dati, const char* modello_png);

@@ -1,0 +1,274 @@
+#include "output/core/pdf.h"
+
+#include <cairo-pdf.h>
+#include <glib/gstdio.h>
+#include <sys/stat.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/core/righe.h"
+#include "platform/core/testo.h"
+#include "protect/core/vlr_crypto.h"
+
+char ultimo_errore_pdf[1024] = "";
+
+namespace {
+
+const cairo_user_data_key_t velarion_pdf_stream_key{};
+
+// Test replacements of the two base folders; empty means the system's.
+std::string base_cache_prova;
+std::string base_sistema_prova;
+bool basi_sostituite = false;
+
+const char* base_cache() { return basi_sostituite ? base_cache_prova.c_str() : g_get_user_cache_dir(); }
+const char* base_sistema() { return basi_sostituite ? base_sistema_prova.c_str() : g_get_tmp_dir(); }
+
+std::string cartella_sotto(const char* base) {
+    gchar* percorso = g_build_filename(base, "Velarion", "Temp", nullptr);
+    std::string risultato = percorso;
+    g_free(percorso);
+    return risultato;
+}
+
+}  // namespace
+
+void imposta_errore_pdf(const char* formato, ...) {
+    va_list argomenti;
+    va_start(argomenti, formato);
+    gchar* testo = g_strdup_vprintf(formato, argomenti);
+    va_end(argomenti);
+    // Cut on a character boundary: the text goes into a message window.
+    const std::size_t n = taglio_utf8(testo, sizeof ultimo_errore_pdf - 1);
+    std::memcpy(ultimo_errore_pdf, testo, n);
+    ultimo_errore_pdf[n] = '\0';
+    std::fprintf(stderr, "%s\n", ultimo_errore_pdf);
+    g_free(testo);
+}
+
+void imposta_basi_temporanee(const char* cache, const char* sistema) {
+    basi_sostituite = cache || sistema;
+    base_cache_prova = cache ? cache : "";
+    base_sistema_prova = sistema ? sistema : "";
+}
+
+std::string crea_cartella_temporanea_velarion() {
+    int ultimo_errore = 0;
+    for (const char* base : {base_cache(), base_sistema()}) {
+        if (!base || !*base) continue;
+        const std::string cartella = cartella_sotto(base);
+        if (g_mkdir_with_parents(cartella.c_str(), 0700) == 0) return cartella;
+        ultimo_errore = errno;
+    }
+    imposta_errore_pdf("Impossibile creare la cartella temporanea di Velarion: %s",
+                       g_strerror(ultimo_errore ? ultimo_errore : EACCES));
+    return {};
+}
+
+void svuota_cartella_temporanea_velarion() {
+    for (const char* base : {base_cache(), base_sistema()}) {
+        if (!base || !*base) continue;
+        const std::string cartella = cartella_sotto(base);
+        GDir* dir = g_dir_open(cartella.c_str(), 0, nullptr);
+        if (!dir) continue;
+        while (const gchar* nome = g_dir_read_name(dir)) {
+            gchar* file = g_build_filename(cartella.c_str(), nome, nullptr);
+            // Only plain files: nothing of ours is a folder or a link, and a
+            // link must never make us delete something elsewhere.
+            GStatBuf info;
+            if (g_lstat(file, &info) == 0 && S_ISREG(info.st_mode)) g_remove(file);
+            g_free(file);
+        }
+        g_dir_close(dir);
+    }
+}
+
+char* crea_file_temporaneo_estensione(const char* schema, const char* estensione) {
+    ultimo_errore_pdf[0] = '\0';
+    const std::string cartella = crea_cartella_temporanea_velarion();
+    if (cartella.empty()) return nullptr;
+    gchar* ultimo = g_path_get_basename(schema ? schema : "");
+    gchar* modello = g_build_filename(cartella.c_str(), ultimo, nullptr);
+    g_free(ultimo);
+    // The extension goes into the template itself, so the exclusive creation
+    // makes the final name unique: renaming a unique stem to stem + ".pdf"
+    // could replace a document another viewer still shows.
+    gchar* completo = g_strconcat(modello, estensione ? estensione : "", nullptr);
+    const int fd = g_mkstemp_full(completo, O_RDWR, 0600);
+    if (fd < 0) {
+        imposta_errore_pdf("Impossibile creare il PDF temporaneo in %s: %s", modello, g_strerror(errno));
+        g_free(completo);
+        g_free(modello);
+        return nullptr;
+    }
+    close(fd);
+    g_free(modello);
+    char* risultato = static_cast<char*>(std::malloc(std::strlen(completo) + 1));
+    if (!risultato) {
+        g_remove(completo);
+        g_free(completo);
+        imposta_errore_pdf("Memoria insufficiente durante la creazione del PDF");
+        return nullptr;
+    }
+    std::strcpy(risultato, completo);
+    g_free(completo);
+    return risultato;
+}
+
+cairo_status_t scrivi_pdf_stream(void* closure, const unsigned char* data, unsigned int length) {
+    auto* flusso = static_cast<VelarionPdfStream*>(closure);
+    if (!flusso || !flusso->stream) return CAIRO_STATUS_WRITE_ERROR;
+    // PDF files are never opened through the layer, so it passes them through unscrambled.
+    return vlr_crypto_fwrite(data, 1, length, flusso->stream) == length ? CAIRO_STATUS_SUCCESS
+                                                                        : CAIRO_STATUS_WRITE_ERROR;
+}
+
+void chiudi_pdf_stream(void* closure) {
+    auto* flusso = static_cast<VelarionPdfStream*>(closure);
+    if (!flusso) return;
+    if (flusso->stream) vlr_crypto_fclose(flusso->stream);
+    std::free(flusso);
+}
+
+bool chiudi_pdf_stream_verificato(cairo_surface_t* superficie) {
+    auto* flusso = static_cast<VelarionPdfStream*>(cairo_surface_get_user_data(superficie, &velarion_pdf_stream_key));
+    if (!flusso || !flusso->stream) return false;
+    FILE* stream = flusso->stream;
+    flusso->stream = nullptr;
+    const bool svuotato = std::fflush(stream) == 0 && !std::ferror(stream);
+    return vlr_crypto_fclose(stream) == 0 && svuotato;
+}
+
+cairo_surface_t* crea_superficie_pdf_portabile(const char* percorso, double larghezza, double altezza) {
+    FILE* stream = percorso ? std::fopen(percorso, "wb") : nullptr;
+    if (!stream) {
+        imposta_errore_pdf("Impossibile aprire il PDF %s: %s", percorso ? percorso : "", g_strerror(errno));
+        return nullptr;
+    }
+    auto* flusso = static_cast<VelarionPdfStream*>(std::calloc(1, sizeof(VelarionPdfStream)));
+    if (!flusso) {
+        vlr_crypto_fclose(stream);
+        imposta_errore_pdf("Impossibile inizializzare il PDF %s: %s", percorso, cairo_status_to_string(CAIRO_STATUS_NO_MEMORY));
+        return nullptr;
+    }
+    flusso->stream = stream;
+    cairo_surface_t* superficie = cairo_pdf_surface_create_for_stream(scrivi_pdf_stream, flusso, larghezza, altezza);
+    cairo_status_t stato = cairo_surface_status(superficie);
+    if (stato == CAIRO_STATUS_SUCCESS)
+        stato = cairo_surface_set_user_data(superficie, &velarion_pdf_stream_key, flusso, chiudi_pdf_stream);
+    if (stato != CAIRO_STATUS_SUCCESS) {
+        imposta_errore_pdf("Impossibile inizializzare il PDF %s: %s", percorso, cairo_status_to_string(stato));
+        cairo_surface_destroy(superficie);
+        chiudi_pdf_stream(flusso);
+        return nullptr;
+    }
+    return superficie;
+}
+
+ScalaModello scala_modello_826(int larghezza, int altezza) {
+    return {larghezza / 826.0 * 1.33, altezza / 1169.0 * 1.29};
+}
+
+ScalaModello scala_modello_a4(int larghezza, int altezza) {
+    return {(larghezza / 595) * 1.33, (altezza / 842) * 1.29};
+}
+
+DocumentoPdf::~DocumentoPdf() { abbandona(); }
+
+void DocumentoPdf::abbandona() {
+    contesto.reset();
+    superficie.reset();  // closes the file
+    if (file) {
+        g_remove(file);
+        std::free(file);
+        file = nullptr;
+    }
+}
+
+bool DocumentoPdf::crea(const char* schema) {
+    abbandona();
+    file = crea_file_temporaneo_estensione(schema, ".pdf");
+    if (!file) return false;
+    superficie.reset(crea_superficie_pdf_portabile(file, LARGHEZZA_PAGINA_PDF, ALTEZZA_PAGINA_PDF));
+    if (!superficie) {
+        abbandona();
+        return false;
+    }
+    contesto.reset(cairo_create(superficie.get()));
+    return true;
+}
+
+bool DocumentoPdf::posa_modello(const char* png, ScalaModello (*scala)(int, int), const char* errore_caricamento) {
+    Superficie immagine(cairo_image_surface_create_from_png(png));
+    const cairo_status_t stato = cairo_surface_status(immagine.get());
+    if (stato != CAIRO_STATUS_SUCCESS) {
+        imposta_errore_pdf("%s: %s", errore_caricamento, cairo_status_to_string(stato));
+        abbandona();
+        return false;
+    }
+    const ScalaModello s = scala(cairo_image_surface_get_width(immagine.get()),
+                                 cairo_image_surface_get_height(immagine.get()));
+    cairo_surface_set_device_scale(immagine.get(), s.x, s.y);
+    // Painted first with the normal operator: painting it last underneath
+    // (destination-over) would make cairo turn the whole page into a picture.
+    cairo_save(contesto.get());
+    cairo_set_source_surface(contesto.get(), immagine.get(), 0, 0);
+    cairo_paint(contesto.get());
+    cairo_restore(contesto.get());
+    return true;
+}
+
+char* DocumentoPdf::concludi(const char* errore_creazione) {
+    if (!file || !contesto) return nullptr;
+    cairo_show_page(contesto.get());
+    // A context in error drew nothing from that point on: the page would be
+    // incomplete, so it counts as a failure like a write error.
+    const cairo_status_t stato_contesto = cairo_status(contesto.get());
+    contesto.reset();
+    cairo_surface_finish(superficie.get());
+    cairo_status_t stato = stato_contesto != CAIRO_STATUS_SUCCESS ? stato_contesto : cairo_surface_status(superficie.get());
+    if (!chiudi_pdf_stream_verificato(superficie.get()) && stato == CAIRO_STATUS_SUCCESS) stato = CAIRO_STATUS_WRITE_ERROR;
+    superficie.reset();
+    if (stato != CAIRO_STATUS_SUCCESS) {
+        imposta_errore_pdf("%s: %s", errore_creazione, cairo_status_to_string(stato));
+        abbandona();
+        return nullptr;
+    }
+    char* risultato = file;
+    file = nullptr;
+    return risultato;
+}
+
+void scrivi_riga(cairo_t* cr, double x, double y, const char* testo) {
+    cairo_move_to(cr, x, y);
+    cairo_show_text(cr, testo_mostrabile(testo).c_str());
+}
+
+void scrivi_riga_formato(cairo_t* cr, double x, double y, const char* formato, ...) {
+    va_list argomenti;
+    va_start(argomenti, formato);
+    gchar* testo = g_strdup_vprintf(formato, argomenti);
+    va_end(argomenti);
+    scrivi_riga(cr, x, y, testo);
+    g_free(testo);
+}
+
+void scrivi_paragrafo(cairo_t* cr, double x, double y, double larghezza, const char* font, const char* testo) {
+    Impaginazione layout(pango_cairo_create_layout(cr));
+    // Points on the page, like the toy texts beside it (Pango's default is 96 dpi).
+    pango_cairo_context_set_resolution(pango_layout_get_context(layout.get()), 72.0);
+    pango_layout_context_changed(layout.get());
+    DescrizioneFont descrizione(pango_font_description_from_string(font));
+    pango_layout_set_font_description(layout.get(), descrizione.get());
+    pango_layout_set_width(layout.get(), static_cast<int>(larghezza * PANGO_SCALE));
+    pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
+    pango_layout_set_text(layout.get(), testo_mostrabile(testo).c_str(), -1);
+    cairo_move_to(cr, x, y);
+    pango_cairo_show_layout(cr, layout.get());
+}

@@ -1,0 +1,117 @@
+// The way every document of the program becomes a PDF: a uniquely named file
+// in a private temporary folder, a one-page A4 Cairo surface writing into it,
+// the page template painted first and the texts over it, then the page closed
+// and the file checked. A document that fails on the way leaves no file and
+// says why in `ultimo_errore_pdf`.
+#pragma once
+
+#include <cairo.h>
+#include <glib.h>
+
+#include <cstdio>
+#include <string>
+
+#include "output/core/cairo_raii.h"
+
+// The page of every document: A4 portrait in PDF points.
+inline constexpr double LARGHEZZA_PAGINA_PDF = 595.0;
+inline constexpr double ALTEZZA_PAGINA_PDF = 842.0;
+
+// The last PDF error, in Italian; emptied by each temporary-file creation.
+extern char ultimo_errore_pdf[1024];
+// Formats into `ultimo_errore_pdf` (cut at 1023 bytes on a character
+// boundary) and prints the text with a line feed on standard error.
+void imposta_errore_pdf(const char* formato, ...) G_GNUC_PRINTF(1, 2);
+
+// ---- the temporary folder ---------------------------------------------------------
+// "Velarion/Temp" under the user cache folder, else under the system temporary
+// folder, created with its parents in mode 0700. Empty (and the error set)
+// when neither can be made.
+std::string crea_cartella_temporanea_velarion();
+// Documents left behind by a previous run (killed while a viewer was open)
+// hold patient data: at start every file in either temporary folder goes.
+void svuota_cartella_temporanea_velarion();
+// Replaces the two base folders (tests); null restores the system ones.
+void imposta_basi_temporanee(const char* cache, const char* sistema);
+
+// ---- the file and its surface ---------------------------------------------------
+// Creates an empty file, mode 0600, named after the last component of
+// `schema` (which ends in "XXXXXX") with the six X made unique and
+// `estensione` appended, in the temporary folder. Returns the path (release
+// with free) or null with the error set.
+char* crea_file_temporaneo_estensione(const char* schema, const char* estensione);
+
+struct VelarionPdfStream {
+    FILE* stream;
+};
+// Opens `percorso` for writing and makes a PDF surface of the given size in
+// points writing into it; null with the error set on failure. Destroying the
+// surface closes the file.
+cairo_surface_t* crea_superficie_pdf_portabile(const char* percorso, double larghezza, double altezza);
+// Cairo's write callback: every byte through the file layer, or a write error.
+cairo_status_t scrivi_pdf_stream(void* closure, const unsigned char* data, unsigned int length);
+// Destroy function of the stream: closes the file (if still open) and frees the closure.
+void chiudi_pdf_stream(void* closure);
+// Closes the surface's file now, flushing it: false when bytes did not all
+// reach the file (a full disk often shows only here).
+bool chiudi_pdf_stream_verificato(cairo_surface_t* superficie);
+
+// ---- page templates -------------------------------------------------------------------
+// How a template of W × H pixels is scaled onto the page.
+struct ScalaModello {
+    double x;
+    double y;
+};
+// Prescription, therapeutic plan, pilot project: the picture always covers
+// 826/1.33 × 1169/1.29 points, whatever its resolution.
+ScalaModello scala_modello_826(int larghezza, int altezza);
+// Informed consent: whole-number ratios to the A4 page.
+ScalaModello scala_modello_a4(int larghezza, int altezza);
+
+// ---- one document ----------------------------------------------------------------------
+// A document under construction. Every document follows the same steps:
+//   DocumentoPdf doc;
+//   if (!doc.crea("prescrizioneXXXXXX")) return nullptr;
+//   if (!doc.posa_modello("../png/x.png", scala_modello_826, "Errore caricamento ../png/x.png")) return nullptr;
+//   disegna_x(doc.cr(), dati);
+//   return doc.concludi("Errore creazione PDF x");
+// Leaving before `concludi` succeeds deletes the file.
+class DocumentoPdf {
+public:
+    DocumentoPdf() = default;
+    DocumentoPdf(const DocumentoPdf&) = delete;
+    DocumentoPdf& operator=(const DocumentoPdf&) = delete;
+    ~DocumentoPdf();
+
+    // The temporary file from `schema`, its A4 surface and a drawing context.
+    bool crea(const char* schema);
+    // Paints the template under everything that follows, with the normal
+    // operator (the texts stay vector text). On a picture that does not load:
+    // "<errore_caricamento>: <Cairo text>", the file deleted, false.
+    bool posa_modello(const char* png, ScalaModello (*scala)(int, int), const char* errore_caricamento);
+    cairo_t* cr() const { return contesto.get(); }
+    const char* percorso() const { return file; }
+    // Shows the page, finishes the surface and closes the file. Returns the
+    // path (release with free) or null with "<errore_creazione>: <Cairo text>"
+    // and the file deleted.
+    char* concludi(const char* errore_creazione);
+
+private:
+    void abbandona();
+    char* file = nullptr;
+    Superficie superficie;
+    Contesto contesto;
+};
+
+// ---- drawing texts ---------------------------------------------------------------------
+// Cairo and Pango take only valid UTF-8: an invalid string puts the context in
+// an error state in which the rest of the page silently draws nothing, so
+// every text below is made valid first (invalid bytes become U+FFFD).
+// A single line with its baseline starting at (x, y), in the current toy face.
+void scrivi_riga(cairo_t* cr, double x, double y, const char* testo);
+// A single line built with printf-style arguments.
+void scrivi_riga_formato(cairo_t* cr, double x, double y, const char* formato, ...) G_GNUC_PRINTF(4, 5);
+// A Pango layout of `testo` in `font` (e.g. "Arial Bold 10"), `larghezza`
+// points wide, wrapping at words and inside long words, with its top-left
+// corner at (x, y). Sizes are points on the page.
+void scrivi_paragrafo(cairo_t* cr, double x, double y, double larghezza, const char* font, const char* testo);

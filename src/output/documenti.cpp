@@ -1,0 +1,65 @@
+#include "output/documenti.h"
+
+#include <glib/gi18n.h>
+#include <glib/gstdio.h>
+#include <gtk/gtk.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/core/testo.h"
+#include "app/messaggio.h"
+#include "output/core/pdf.h"
+#include "output/core/visualizzatore.h"
+
+void stampa_e_apri_pdf(const char* file_input) {
+    if (!file_input || !*file_input) {
+        messaggio(_("Il documento PDF non è stato creato"));
+        return;
+    }
+    if (!g_file_test(file_input, G_FILE_TEST_IS_REGULAR)) {
+        messaggio(_("Il documento PDF non è stato creato nella cartella temporanea"));
+        return;
+    }
+    if (!g_file_test(PERCORSO_VISUALIZZATORE, G_FILE_TEST_IS_REGULAR)) {
+        messaggio(_("Il visualizzatore PDF non è presente nella cartella reader dell'installazione"));
+        g_remove(file_input);
+        return;
+    }
+    std::string errore;
+    if (avvia_visualizzatore_con_pulizia(PERCORSO_VISUALIZZATORE, file_input, errore)) return;
+    if (errore.empty()) errore = "errore sconosciuto";
+    errore.resize(taglio_utf8(errore.c_str(), 299));
+    gchar* testo = g_strdup_printf(_("Impossibile aprire il PDF: %s"), errore.c_str());
+    messaggio(testo);
+    g_free(testo);
+    g_remove(file_input);
+}
+
+void mostra_errore_pdf(const char* ripiego) { messaggio(ultimo_errore_pdf[0] ? ultimo_errore_pdf : ripiego); }
+
+void esegui_pulsante_documento(int prescrizione_presente, GtkWidget* finestra, GeneratorePdf generatore,
+                               const char* ripiego) {
+    if (!prescrizione_presente) {
+        gdk_beep();
+        messaggio(_("Inserisci prima una prescrizione"));
+        return;
+    }
+    char* percorso = generatore(finestra);
+    if (!percorso) {
+        mostra_errore_pdf(ripiego);
+        return;
+    }
+    stampa_e_apri_pdf(percorso);
+    std::free(percorso);
+}
+
+void apri_manuale_velarion() {
+    for (const char* manuale : {"png/pdf/Manuale_Velarion.pdf", "../png/pdf/Manuale_Velarion.pdf"}) {
+        if (g_file_test(manuale, G_FILE_TEST_IS_REGULAR)) {
+            avvia_visualizzatore_senza_attesa(PERCORSO_VISUALIZZATORE, manuale);
+            return;
+        }
+    }
+    g_warning("Manuale Velarion non trovato");
+}

@@ -1,0 +1,91 @@
+#include "output/prescrizione_pdf.h"
+
+#include <glib/gi18n.h>
+
+#include <string>
+
+#include "platform/core/testo.h"
+#include "app/supporto.h"
+#include "archive/core/archivi.h"
+#include "composer/core/prescrizione.h"
+#include "composer/core/totali.h"
+#include "output/core/pagina_prescrizione.h"
+#include "output/documenti.h"
+
+int Prima_prescrizione = 0;
+
+namespace {
+
+const char* testo_entry(GtkWidget* finestra, const char* nome) {
+    GtkWidget* entry = finestra ? lookup_widget(finestra, nome) : nullptr;
+    return entry ? gtk_entry_get_text(GTK_ENTRY(entry)) : nullptr;
+}
+
+const char* campo(const testo_opzionale& t) { return t ? t->c_str() : nullptr; }
+
+// The solid forms have always rewritten the composer's grams and posology
+// with decimal commas before printing (the composer shows them so
+// afterwards); the texts keep their length.
+void virgole_decimali(testo_opzionale& testo) {
+    if (testo) get_float(testo->data());
+}
+
+}  // namespace
+
+char* modello_prescrizione(GtkWidget* finestra) {
+    open_def();
+    if (Sel_Capsule || Sel_Cartine) {
+        virgole_decimali(ricetta.quantita_cn);
+        virgole_decimali(ricetta.posologia_quantita);
+    }
+    DatiPaginaPrescrizione d;
+    d.forma = Global_ff;
+    d.tipo = Global_tipo;
+    d.eccipiente = Global_ecp;
+    d.qt_cps = Global_qt_cps;
+    d.qt_apribili = Global_qt_apribili;
+    d.qt_crt = Global_qt_crt;
+    d.nome_can = campo(ricetta.nome_can);
+    d.quantita_cn = campo(ricetta.quantita_cn);
+    d.quantita_eccipiente = campo(ricetta.quantita_eccipiente);
+    d.posologia_quantita = campo(ricetta.posologia_quantita);
+    d.posologia_frequenza = campo(ricetta.posologia_frequenza);
+    d.metodo = campo(ricetta.metodo);
+    d.sostanze_count = Ricetta_sostanze_count;
+    d.sostanze_descrizione = Ricetta_sostanze_descrizione;
+    d.via_orale = Via_Orale;
+    d.via_inalatoria = Via_Inalatoria;
+    d.sel_cartine = Sel_Cartine;
+    d.sel_capsule = Sel_Capsule;
+    d.sel_apribili = Sel_Apribili;
+    d.sel_olio = Sel_Olio;
+    d.prima_prescrizione = Prima_prescrizione;
+    d.medico_nome = Nome_start;
+    d.medico_cognome = Cognome_start;
+    d.medico_indirizzo = Indi_start;
+    d.medico_citta = City_start;
+    d.medico_prov = Prov_start;
+    d.medico_cap = Codr_start;
+    d.medico_tel = Tel_start;
+    d.medico_enpam = Enpam_start;
+    d.scadenza_mesi = testo_entry(finestra, "scadenza_pt");
+    d.data_prescrizione = testo_entry(finestra, "entry_data_sys2");
+    d.data_scadenza = testo_entry(finestra, "entry_scadenza");
+    d.mg_giorno = calcola_mg_goccia();
+    // The oil text with no recorded substance uses the single-substance text,
+    // which the composer keeps.
+    if (std::string(Global_ff) == FORMA_OLIO && Ricetta_sostanze_count <= 0)
+        copia_campo(Ricetta_sostanze_stampa, sizeof Ricetta_sostanze_stampa, sostanza_singola_prescrizione(d).c_str());
+    return crea_pdf_prescrizione(d, MODELLO_PRESCRIZIONE);
+}
+
+extern "C" {
+
+void on_stampa_prescrizione_clicked(GtkToolButton* button, gpointer) {
+    esegui_pulsante_documento(Salva_prescrizione, gtk_widget_get_toplevel(GTK_WIDGET(button)), modello_prescrizione,
+                              _("Errore creazione prescrizione"));
+}
+
+void on_button_help_clicked(GtkToolButton*, gpointer) { apri_manuale_velarion(); }
+
+}  // extern "C"

@@ -1,0 +1,20 @@
+// The prescription document of the composer window.
+#pragma once
+
+#include <gtk/gtk.h>
+
+// First prescription (1) or continuation (0): the plan page's two buttons set it.
+extern int Prima_prescrizione;
+
+// The page template of the prescription, relative to the program's folder.
+inline constexpr const char* MODELLO_PRESCRIZIONE = "../png/prescrizione-300dpi.png";
+
+// The prescription PDF from the composer's state and the entries of the
+// composer window `finestra`: its path (release with free) or null with
+// `ultimo_errore_pdf` set and no file left.
+char* modello_prescrizione(GtkWidget* finestra);
+
+extern "C" {
+void on_stampa_prescrizione_clicked(GtkToolButton* button, gpointer user_data);
+void on_button_help_clicked(GtkToolButton* button, gpointer user_data);
+}

@@ -1,0 +1,23 @@
+// The format upgrade window: one message per request, the window stays open.
+#include <glib/gi18n.h>
+
+#include "app/messaggio.h"
+#include "app/supporto.h"
+#include "register/archivio.h"
+#include "register/core/registrazione.h"
+
+GtkWidget* create_Converti() { return costruisci_finestra("Converti.ui", "Converti"); }
+
+void apri_converti() { gtk_widget_show(create_Converti()); }
+
+extern "C" {
+
+void on_annulla_conversione_clicked(GtkButton* bottone, gpointer) {
+    gtk_widget_destroy(gtk_widget_get_toplevel(GTK_WIDGET(bottone)));
+}
+
+void on_conferma_conversione_clicked(GtkButton*, gpointer) {
+    messaggio(_(testo_aggiornamento(aggiorna_registro(FILE_REGISTRO))));
+}
+
+}  // extern "C"

@@ -1,0 +1,97 @@
+// The composer's "Salva": the posology text is confirmed at once, the record
+// is built and appended only when the user confirms.
+#include "register/conferma_salva_pres.h"
+
+#include <glib/gi18n.h>
+
+#include <cstdio>
+
+#include "app/deskbase.h"
+#include "app/supporto.h"
+#include "app/widget.h"
+#include "composer/prescrizione.h"
+#include "platform/core/testo.h"
+#include "register/archivio.h"
+#include "register/core/registrazione.h"
+
+char Posologia_conferma[600] = "";
+std::string Inizio_conferma;
+std::string Durata_conferma;
+
+namespace {
+
+// A text of the composer; empty once it is closed.
+const char* testo_composer(const char* nome) {
+    return Prescrizione ? gtk_entry_get_text(GTK_ENTRY(lookup_widget(Prescrizione, nome))) : "";
+}
+
+void combo_al_primo(const char* nome) {
+    gtk_combo_box_set_active(GTK_COMBO_BOX(lookup_widget(Prescrizione, nome)), 0);
+}
+
+}  // namespace
+
+GtkWidget* create_conferma_salva_pres() { return costruisci_finestra("conferma_salva_pres.ui", "conferma_salva_pres"); }
+
+extern "C" {
+
+void on_salva_prescrizione_clicked(GtkToolButton*, gpointer) {
+    Inizio_conferma = testo_composer("entry_data_sys2");
+    Durata_conferma = testo_composer("scadenza_pt");
+    const PosologiaConferma p = componi_posologia(testo_o_vuoto(ricetta.forma_farmaceutica),
+                                                  testo_o_vuoto(ricetta.posologia_quantita),
+                                                  testo_o_vuoto(ricetta.posologia_frequenza));
+    std::fprintf(stderr, "Salva prescrizione: forma %s\n", testo_o_vuoto(ricetta.forma_farmaceutica));
+    if (p.eccipiente_nessuno) copia_campo(Global_ecp, sizeof Global_ecp, "Nessuno");
+    if (p.metodo_nessuno) ricetta.metodo = "Nessuno";
+    copia_campo(Posologia_conferma, sizeof Posologia_conferma, p.testo.c_str());
+    // The posology is composed whatever the state; only a complete
+    // prescription is offered for saving.
+    if (!Salva_prescrizione) return;
+    gtk_widget_show(create_conferma_salva_pres());
+    ricetta.quantita_cn.reset();
+}
+
+void on_annulla_salva_clicked(GtkButton* bottone, gpointer) {
+    gtk_widget_destroy(gtk_widget_get_toplevel(GTK_WIDGET(bottone)));
+}
+
+void on_conferma_salva_clicked(GtkButton* bottone, gpointer) {
+    copia_campo(DATA_PRIMA_PRESCRIZIONE, sizeof DATA_PRIMA_PRESCRIZIONE, testo_composer("pp_data_init"));
+    const std::string totale = testo_composer("totale_cannabis");
+    const std::string unita = testo_composer("capsule_qt");
+    DatiRegistrazione d{};
+    d.nome_paziente = Nome_paziente.c_str();
+    d.codice_paziente = Codice_paziente.c_str();
+    d.residenza_asp = Residenza_asp.c_str();
+    d.indirizzo_paziente = Indirizzo_paziente.c_str();
+    d.sostanze = Global_tipo;
+    d.totale = totale.c_str();
+    d.forma = testo_o_vuoto(ricetta.forma_farmaceutica);
+    d.eccipiente = Global_ecp;
+    d.quantita_eccipiente = testo_o_vuoto(ricetta.quantita_eccipiente);
+    d.unita = unita.c_str();
+    d.forma_farmaceutica = Global_ff;
+    d.metodo = testo_o_vuoto(ricetta.metodo);
+    d.posologia = Posologia_conferma;
+    d.via = testo_o_vuoto(ricetta.via_somministrazione);
+    d.data_prescrizione = Inizio_conferma.c_str();
+    d.durata = Durata_conferma.c_str();
+    d.data_prima_prescrizione = DATA_PRIMA_PRESCRIZIONE;
+    // A register that cannot take the record is left as it was, and the
+    // question stays open.
+    if (!registro_aggiungi(FILE_REGISTRO, componi_registrazione(d))) return;
+
+    if (Prescrizione) {
+        text_to(Prescrizione, "capsule_qt", "30");
+        for (const char* c : {"combo_posologia", "combo_freq", "combo_metodi"}) combo_al_primo(c);
+    }
+    Cerca_in_ricetta = 0;
+    Salva_prescrizione = 0;
+    // A browser open on the register would show a stale list.
+    if (REGISTRO_OPEN) chiudi_archivio();
+    gtk_widget_destroy(gtk_widget_get_toplevel(GTK_WIDGET(bottone)));
+    if (Prescrizione) set_label(Prescrizione, "label_anteprima", _("Anteprima"));
+}
+
+}  // extern "C"

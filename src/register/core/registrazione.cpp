@@ -1,0 +1,163 @@
+#include "register/core/registrazione.h"
+
+#include <glib/gi18n.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "archive/core/archivi_interni.h"
+#include "platform/core/testo.h"
+#include "protect/core/riscrittura.h"
+#include "protect/core/vlr_crypto.h"
+#include "register/core/registro_interno.h"
+
+using archivi_interni::Flusso;
+
+namespace {
+
+const char* o_vuoto(const char* t) { return t ? t : ""; }
+
+// "%s %s %s ..." of the parts into a field of `larghezza` bytes.
+void componi_campo(char* campo, std::size_t larghezza, std::initializer_list<const char*> parti) {
+    std::string testo;
+    for (const char* p : parti) testo += o_vuoto(p);
+    copia_campo(campo, larghezza, testo.c_str());
+}
+
+struct Parola {
+    const char* forma;
+    const char* una;      // dose of 1 or less
+    const char* molte;    // dose above 1
+    bool eccipiente_nessuno;
+    bool metodo_nessuno_sempre;  // else only for a dose of 1 or less
+    bool metodo_nessuno_singola;
+};
+
+const Parola parole[] = {
+    {"Capsule decarbossilate", "capsula", "capsule", true, false, true},
+    {"Capsule apribili", "capsula apribile", "Capsule apribili", true, true, true},
+    {"Cartine", "cartina", "cartine", true, true, true},
+    {"Estratto oleoso", "goccia", "gocce", false, false, false},
+};
+
+long lunghezza(const char* nome_file) {
+    Flusso f(nome_file, "rb");
+    return f ? archivi_interni::dimensione(f.f) : -1;
+}
+
+}  // namespace
+
+PosologiaConferma componi_posologia(const char* forma, const char* quantita, const char* frequenza) {
+    PosologiaConferma p{"", "", false, false};
+    const char* q = o_vuoto(quantita);
+    const char* f = o_vuoto(frequenza);
+    const bool una = !*q || std::atoi(q) <= 1;
+    for (const Parola& w : parole) {
+        if (std::strcmp(o_vuoto(forma), w.forma) != 0) continue;
+        p.unita = una ? w.una : w.molte;
+        p.eccipiente_nessuno = w.eccipiente_nessuno;
+        p.metodo_nessuno = w.metodo_nessuno_sempre || (una && w.metodo_nessuno_singola);
+    }
+    const std::string testo =
+        std::string(q) + " " + p.unita + " " + f + " " + (std::atoi(f) >= 2 ? "volte" : "volta") + " al giorno";
+    p.testo = testo.substr(0, taglio_utf8(testo.c_str(), 599));
+    return p;
+}
+
+archivia componi_registrazione(const DatiRegistrazione& d) {
+    archivia r;
+    std::memset(&r, 0, sizeof r);
+    componi_campo(r.nome_paziente, 60, {d.nome_paziente, " Cod. ", d.codice_paziente});
+    copia_campo(r.asp_residenza_paziente, 60, o_vuoto(d.residenza_asp));
+    copia_campo(r.indirizzo_paziente, 60, o_vuoto(d.indirizzo_paziente));
+    copia_campo(r.nome_cannabis_paziente, 300, o_vuoto(d.sostanze));
+    copia_campo(r.quantita_cannabis_paziente, 60, o_vuoto(d.totale));
+    if (std::strcmp(o_vuoto(d.forma), "Estratto oleoso") == 0)
+        componi_campo(r.eccipiente, 60, {d.eccipiente, " ml ", d.quantita_eccipiente});
+    else
+        componi_campo(r.eccipiente, 60, {d.eccipiente, " - Unita posologiche ", d.unita});
+    copia_campo(r.forma_farmaceutica_paziente, 60, o_vuoto(d.forma_farmaceutica));
+    copia_campo(r.metodo_paziente, 60, o_vuoto(d.metodo));
+    copia_campo(r.posologia_paziente, 60, o_vuoto(d.posologia));
+    copia_campo(r.via_somministrazione, 60, o_vuoto(d.via));
+    copia_campo(r.data_pres_paziente, 60, o_vuoto(d.data_prescrizione));
+    copia_campo(r.fine_pres_paziente, 60, o_vuoto(d.durata));
+    copia_campo(r.data_prima_prescrizione, 60, o_vuoto(d.data_prima_prescrizione));
+    return r;
+}
+
+namespace {
+
+// Rewrites the register as whole 1020-byte records when it is legacy or ends
+// in a partial record (which every reader ignores, but which an append would
+// put out of step). True when the file needs nothing or was rewritten.
+bool a_record_interi(const char* nome_file) {
+    const long l = lunghezza(nome_file);
+    if (l <= 0) return true;
+    if (registro_record_size(nome_file) == REGISTRO_RECORD_ESTESO && l % REGISTRO_RECORD_ESTESO == 0) return true;
+    std::vector<archivia> record;
+    return registro_leggi_tutti(nome_file, record) && registro_riscrivi(nome_file, record);
+}
+
+}  // namespace
+
+bool registro_aggiungi(const char* nome_file, const archivia& record) {
+    if (!nome_file || !a_record_interi(nome_file)) return false;
+    // Appending and then sorting would write the register twice; the same
+    // final register comes from one safe rewrite with the record in place.
+    if (registro_aggiungi_ordinato(nome_file, record)) return true;
+    // A register that cannot be read whole is not sorted: the record is appended.
+    return aggiungi_in_coda(nome_file, [&](FILE* f) { return scrivi_registro(f, &record); });
+}
+
+bool registro_leggi_record(const char* nome_file, int indice, archivia& record) {
+    if (!nome_file || indice < 0) return false;
+    Flusso f(nome_file, "rb");
+    if (!f) return false;
+    const long l = archivi_interni::dimensione(f.f);
+    const long dimensione = registro_record_size(nome_file);
+    if (l <= 0 || indice >= l / dimensione) return false;
+    if (std::fseek(f.f, indice * dimensione, SEEK_SET) != 0) return false;
+    return leggi_registro(f.f, &record,
+                          dimensione == REGISTRO_RECORD_ESTESO ? REGISTRO_SOSTANZA_ESTESA : REGISTRO_SOSTANZA_LEGACY) == 1;
+}
+
+bool registro_elimina(const char* nome_file, int indice) {
+    if (!nome_file || indice < 0 || indice >= elementi_file13(nome_file)) return false;
+    std::vector<archivia> record;
+    if (!registro_leggi_tutti(nome_file, record) || indice >= static_cast<int>(record.size())) return false;
+    record.erase(record.begin() + indice);
+    return registro_riscrivi(nome_file, record);
+}
+
+bool registro_svuota(const char* nome_file) {
+    return nome_file && riscrivi_file(nome_file, [](FILE*) { return true; });
+}
+
+bool converti_registro_esteso(const char* nome_file) {
+    if (!nome_file) return false;
+    if (registro_record_size(nome_file) == REGISTRO_RECORD_ESTESO) return true;
+    std::vector<archivia> record;
+    return registro_leggi_tutti(nome_file, record) && registro_riscrivi(nome_file, record);
+}
+
+EsitoAggiornamento aggiorna_registro(const char* nome_file) {
+    struct stat st;
+    if (!nome_file || ::stat(nome_file, &st) != 0) return EsitoAggiornamento::non_trovato;
+    if (elementi_file13(nome_file) <= 0) return EsitoAggiornamento::vuoto;
+    if (registro_record_size(nome_file) == REGISTRO_RECORD_ESTESO) return EsitoAggiornamento::gia_aggiornato;
+    return converti_registro_esteso(nome_file) ? EsitoAggiornamento::aggiornato : EsitoAggiornamento::non_riuscito;
+}
+
+const char* testo_aggiornamento(EsitoAggiornamento esito) {
+    switch (esito) {
+        case EsitoAggiornamento::non_trovato: return N_("Registro prescrizioni non trovato");
+        case EsitoAggiornamento::vuoto: return N_("Registro prescrizioni vuoto");
+        case EsitoAggiornamento::gia_aggiornato: return N_("Registro gia' aggiornato");
+        case EsitoAggiornamento::aggiornato: return N_("Registro aggiornato");
+        case EsitoAggiornamento::non_riuscito: break;
+    }
+    return N_("Registro non aggiornato: impossibile leggere o riscrivere il registro");
+}

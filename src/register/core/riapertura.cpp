@@ -1,0 +1,118 @@
+#include "register/core/riapertura.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "archive/core/archivi.h"
+#include "composer/core/numeri.h"
+#include "composer/core/quantita.h"
+#include "platform/core/testo.h"
+
+namespace {
+
+bool cifra(char c) { return c >= '0' && c <= '9'; }
+
+std::string cifre_da(const char* t, bool solo_iniziali) {
+    std::string r;
+    for (; t && *t && r.size() < 9; ++t) {
+        if (cifra(*t))
+            r += *t;
+        else if (solo_iniziali)
+            break;
+    }
+    return r;
+}
+
+std::string formato(const char* modello, std::initializer_list<std::string> argomenti) {
+    // The previews are fixed patterns of %s (and one %d, given as text):
+    // substitute in order so that no stored text is ever read as a format.
+    std::string r;
+    auto a = argomenti.begin();
+    for (const char* p = modello; *p; ++p) {
+        if (p[0] == '%' && (p[1] == 's' || p[1] == 'd') && a != argomenti.end()) {
+            r += *a++;
+            ++p;
+        } else {
+            r += *p;
+        }
+    }
+    return r;
+}
+
+}  // namespace
+
+void dividi_posologia(const char* posologia, std::string& quantita, std::string& frequenza) {
+    quantita.clear();
+    frequenza.clear();
+    char prima[20] = "", terza[20] = "";
+    if (!posologia || !*posologia) return;
+    std::sscanf(posologia, "%19s %*s %19s", prima, terza);
+    quantita = prima;
+    frequenza = terza;
+}
+
+std::string cifre_di(const char* testo) { return cifre_da(testo, false); }
+
+void dividi_somministrazione(const char* testo, std::string& dose, std::string& frequenza) {
+    const char* t = testo ? testo : "";
+    dose = cifre_da(t, true);
+    frequenza = cifre_da(std::strlen(t) > 1 ? t + 2 : t, false);
+}
+
+std::string nome_eccipiente(const char* eccipiente) {
+    const std::size_t n = eccipiente ? std::strlen(eccipiente) : 0;
+    if (n <= 8) return "";
+    return std::string(eccipiente, taglio_utf8(eccipiente, std::min<std::size_t>(n - 8, 299)));
+}
+
+std::string quantita_per_unita(const char* totale, const char* unita, int dose, int frequenza) {
+    const double n = unita ? numero_da_testo(unita) : 1.0;
+    if (n == 0) return "";
+    const int t = dose * frequenza;
+    char testo[64];
+    std::snprintf(testo, sizeof testo, "%.2f", somma_quantita_testo(totale) / (t ? n * t : n));
+    return testo;
+}
+
+bool forma_a_unita(const std::string& forma) {
+    return forma == "Cartine" || forma == "Capsule apribili" || forma == "Capsule decarbossilate";
+}
+
+std::string anteprima_riapertura(const DatiRiapertura& d) {
+    const int dose = std::atoi(d.dose.c_str());
+    const std::string volte = std::atoi(d.frequenza.c_str()) > 1 ? "volte" : "volta";
+    if (d.forma == "Cartine")
+        return formato("Prepara %s cartine da g %s numero %s\n somministra %s %s %s %s al giorno per via %s\n"
+                       " Validità 30 giorni %s",
+                       {d.sostanze, d.quantita, d.unita, d.dose, dose > 1 ? "cartine" : "cartina", d.frequenza, volte,
+                        d.via, d.motivo});
+    if (d.forma == "Capsule apribili")
+        return formato("Prepara %s capsule apribili da g %s numero %s\n somministra %s %s %s %s al giorno per via %s\n"
+                       " Validità 30 giorni %s",
+                       {d.sostanze, d.quantita, d.unita, d.dose, dose > 1 ? "capsule" : "capsula", d.frequenza, volte,
+                        d.via, d.motivo});
+    if (d.forma == "Capsule decarbossilate")
+        return formato(" Prepara %s n° %d capsule decarbossilate da g %s\n in %s %s somministra %s %s %s %s al di per "
+                       "via %s Validità 30 giorni\n%s ",
+                       {d.sostanze, std::to_string(d.capsule), d.quantita, d.eccipiente, "qb", d.dose,
+                        dose > 1 ? "capsule" : "capsula", d.frequenza, volte, d.via, d.motivo});
+    if (d.forma == "Estratto oleoso")
+        return formato(" Prepara %s g %s in %s\n metodica %s somministra %s %s %s %s al di per via %s\n"
+                       " Validità 30 giorni %s",
+                       {d.sostanze, d.quantita, d.eccipiente, d.metodo, d.dose, dose > 1 ? "gocce" : "goccia",
+                        d.frequenza, volte, d.via, d.motivo});
+    return "";
+}
+
+bool codice_paziente_registrato(const char* nome_file, const char* paziente_registrato, std::string& codice) {
+    bool trovato = false;
+    for (const scheda& p : leggi_pazienti(nome_file)) {
+        if (!Mystrcasestr(paziente_registrato, p.nome)) continue;
+        codice.assign(p.codice, strnlen(p.codice, LUNGHEZZA_CAMPO - 1));
+        trovato = true;
+    }
+    return trovato;
+}

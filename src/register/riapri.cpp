@@ -1,0 +1,155 @@
+// Reopening a registered prescription in the composer (double click on a row
+// of the browser). It works from the browser's detail entries as they stand:
+// two of them may have been edited.
+#include <glib/gi18n.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/messaggio.h"
+#include "app/supporto.h"
+#include "app/widget.h"
+#include "archive/core/archivi.h"
+#include "composer/prescrizione.h"
+#include "platform/core/testo.h"
+#include "register/archivio.h"
+#include "register/core/riapertura.h"
+
+char G_memo_posologia[61] = "";
+char G_memo_frequenza[61] = "";
+
+namespace {
+
+// What the detail entries say, read before the composer opens: opening puts
+// its own starting state in place (the oil form, no prescription, today's
+// therapy start), which must not win over the record.
+struct Letto {
+    std::string tipo, eccipiente, cifre_eccipiente, dose, frequenza, forma, totale, via, metodo, data_prima;
+};
+
+Letto leggi_dettaglio() {
+    auto testo = [](const char* nome) { return std::string(gtk_entry_get_text(GTK_ENTRY(lookup_widget(archivio, nome)))); };
+    Letto l;
+    l.tipo = testo("entry_tipo");
+    l.eccipiente = testo("entry_eccipiente");
+    l.cifre_eccipiente = cifre_di(l.eccipiente.c_str());
+    dividi_somministrazione(testo("entry_somministra").c_str(), l.dose, l.frequenza);
+    l.forma = testo("entry_forma_farm");
+    l.totale = testo("entry_quantita");
+    l.via = testo("entry_via");
+    l.metodo = testo("entry_method");
+    l.data_prima = DATA_PRIMA_PRESCRIZIONE;
+    return l;
+}
+
+void imposta_forma(int cartine, int apribili, int capsule, int olio) {
+    Sel_Cartine = cartine;
+    Sel_Apribili = apribili;
+    Sel_Capsule = capsule;
+    Sel_Olio = olio;
+}
+
+void scrivi_combo(const char* combo, const std::string& testo) {
+    gtk_entry_set_text(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(lookup_widget(Prescrizione, combo)))), testo.c_str());
+}
+
+void spunta(const char* nome) { gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(lookup_widget(Prescrizione, nome)), TRUE); }
+
+}  // namespace
+
+extern "C" void on_treeview6_row_activated(GtkTreeView*, GtkTreePath*, GtkTreeViewColumn*, gpointer) {
+    ARCHIVIO_IS_OPEN = 1;
+    const int pazienti = elementi_file(FILE_PAZIENTI);
+    if (pazienti < 1 || pazienti > 100000 || !archivio) return;
+
+    std::string codice;
+    const bool trovato = codice_paziente_registrato(FILE_PAZIENTI, FIND_PAZIENTE, codice);
+    if (trovato) std::printf("Paziente del registro: %s, codice %s\n", FIND_PAZIENTE, codice.c_str());
+    const Letto l = leggi_dettaglio();
+
+    if (PRESCRIZIONE_OPEN) {
+        messaggio(_("Prescrizione è iconizzato"));
+    } else {
+        prescrizione();
+        if (!Prescrizione) return;
+    }
+    // The composer is open: now what was read goes into it.
+    ARCHIVIO_IS_OPEN = 1;
+    if (trovato) copia_campo(piano.codice_paziente, sizeof piano.codice_paziente, codice.c_str());
+    copia_campo(Global_tipo, sizeof Global_tipo, l.tipo.c_str());
+    ricetta.nome_can = l.tipo;
+    ricetta.quantita_eccipiente = l.cifre_eccipiente;
+    ricetta.quantita_crt = l.cifre_eccipiente;
+    copia_campo(Global_qt_ecp, sizeof Global_qt_ecp, l.cifre_eccipiente.c_str());
+    ricetta.posologia_quantita = l.dose;
+    ricetta.posologia_frequenza = l.frequenza;
+    copia_campo(G_memo_posologia, sizeof G_memo_posologia, l.dose.c_str());
+    copia_campo(G_memo_frequenza, sizeof G_memo_frequenza, l.frequenza.c_str());
+    copia_campo(Global_ff, sizeof Global_ff, l.forma.c_str());
+    ricetta.forma_farmaceutica = l.forma;
+
+    copia_campo(DATA_PRIMA_PRESCRIZIONE, sizeof DATA_PRIMA_PRESCRIZIONE, l.data_prima.c_str());
+    text_to(Prescrizione, "pp_data_init", DATA_PRIMA_PRESCRIZIONE);
+    ricetta.quantita_cn = l.totale;
+    ricetta.via_somministrazione = l.via;
+    copia_campo(Global_qt_crt, sizeof Global_qt_crt, l.cifre_eccipiente.c_str());
+    const std::string nome_ecp = nome_eccipiente(l.eccipiente.c_str());
+    copia_campo(Global_ecp, sizeof Global_ecp, nome_ecp.c_str());
+    copia_campo(BUFFER_ECCIPIENTE, sizeof BUFFER_ECCIPIENTE, nome_ecp.c_str());
+    ricetta.eccipiente = nome_ecp;
+    std::printf("Riapertura: totale %s, via %s, eccipiente %s (%s)\n", l.totale.c_str(), l.via.c_str(),
+                nome_ecp.c_str(), l.cifre_eccipiente.c_str());
+    Salva_prescrizione = 1;
+
+    // The composer's own handlers run on these changes, before what follows.
+    scrivi_combo("combo_posologia", l.dose);
+    scrivi_combo("combo_freq", l.frequenza);
+    const bool olio = l.forma == FORMA_OLIO;
+    if (olio) {
+        ricetta.metodo = l.metodo;
+        scrivi_combo("combo_metodi", l.metodo);
+    }
+    if (trovato) set_label(Prescrizione, "label_codice_paziente", ("Codice paziente: " + codice).c_str());
+
+    const int dose = std::atoi(l.dose.c_str());
+    const int frequenza = std::atoi(l.frequenza.c_str());
+    DatiRiapertura d;
+    d.forma = l.forma;
+    d.sostanze = l.tipo;
+    d.unita = l.cifre_eccipiente;
+    d.dose = l.dose;
+    d.frequenza = l.frequenza;
+    d.via = l.via;
+    d.motivo = Motivo;
+    d.eccipiente = nome_ecp;
+    d.metodo = l.metodo;
+    d.capsule = Global_qt_cps;
+    if (forma_a_unita(l.forma)) {
+        d.quantita = quantita_per_unita(l.totale.c_str(), l.cifre_eccipiente.c_str(), dose, frequenza);
+        ricetta.quantita_cn = d.quantita;
+    }
+    const char* spunta_forma = nullptr;
+    if (l.forma == FORMA_CARTINE) {
+        imposta_forma(1, 0, 0, 0);
+        spunta_forma = "check_cartine";
+    } else if (l.forma == FORMA_APRIBILI) {
+        imposta_forma(0, 1, 0, 0);
+        Via_Orale = 1;
+        spunta_forma = "check_apribili";
+    } else if (l.forma == FORMA_CAPSULE) {
+        ricetta.quantita_eccipiente = "qb";
+        imposta_forma(0, 0, 1, 0);
+        Via_Orale = 1;
+        spunta_forma = "check_capsule";
+    } else if (olio) {
+        d.quantita = l.totale;
+        imposta_forma(0, 0, 0, 1);
+        Via_Orale = 1;
+    }
+    const std::string anteprima = anteprima_riapertura(d);
+    if (spunta_forma) spunta(spunta_forma);
+    if (anteprima.empty()) return;
+    set_label(Prescrizione, "label_anteprima", anteprima.c_str());
+    text_to(Prescrizione, "totale_cannabis", l.totale.c_str());
+}

@@ -1,0 +1,120 @@
+// The prescription button of the composer: the document made from the
+// composer's state and window, shown in the viewer and deleted after it.
+#include <glib/gstdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "app/supporto.h"
+#include "platform/core/testo.h"
+#include "archive/core/archivi.h"
+#include "composer/core/prescrizione.h"
+#include "output/core/pdf.h"
+#include "output/prescrizione_pdf.h"
+#include "support/gui/prova_gui.h"
+#include "support/gui/visualizzatore_finto.h"
+#include "support/pdf_prova.h"
+
+namespace {
+
+class PulsantePrescrizione : public ProvaGui {
+protected:
+    void SetUp() override {
+        ProvaGui::SetUp();
+        imposta_basi_temporanee((cartella + "/cache").c_str(), (cartella + "/tmp").c_str());
+        temp = cartella + "/cache/Velarion/Temp";
+        installa_visualizzatore_finto("../reader");
+        // A template of our own in place of the tree's pictures.
+        ASSERT_EQ(g_remove("../png"), 0);
+        ASSERT_EQ(g_mkdir("../png", 0755), 0);
+        scrivi_modello_prova("../png/prescrizione-300dpi.png", 826, 1169);
+
+        card medico{};
+        const char* campi[12] = {"Anna", "Verdi", "Via Dante 3", "Bologna", "BO", "40100",
+                                 "051123456", "ENP77", "", "", "", ""};
+        char* destinazioni[12] = {medico.nome, medico.cognome, medico.indirizzo, medico.citta,
+                                  medico.prov, medico.cap, medico.tel, medico.enpam,
+                                  medico.email, medico.centro_pres, medico.azienda_san, medico.special};
+        for (int i = 0; i < 12; ++i) copia_campo(destinazioni[i], 60, campi[i]);
+        ASSERT_EQ(medico_scrivi_default(&medico), 1);
+
+        finestra = costruisci_finestra("Prescrizione.ui", "Prescrizione");
+        gtk_entry_set_text(GTK_ENTRY(lookup_widget(finestra, "scadenza_pt")), "3");
+        gtk_entry_set_text(GTK_ENTRY(lookup_widget(finestra, "entry_data_sys2")), "14/12/26");
+        gtk_entry_set_text(GTK_ENTRY(lookup_widget(finestra, "entry_scadenza")), "14/03/27");
+
+        copia_campo(Global_ff, sizeof Global_ff, "Cartine");
+        copia_campo(Global_tipo, sizeof Global_tipo, "FM2");
+        copia_campo(Global_qt_crt, sizeof Global_qt_crt, "30");
+        Sel_Olio = 0;
+        Sel_Cartine = 1;
+        ricetta.quantita_cn = "1.5";
+        ricetta.posologia_quantita = "2";
+        ricetta.posologia_frequenza = "1";
+        Prima_prescrizione = 1;
+        Salva_prescrizione = 1;
+    }
+    void TearDown() override {
+        chiudi_visualizzatori("../reader");
+        if (finestra) gtk_widget_destroy(finestra);
+        attendi(100);
+        imposta_basi_temporanee(nullptr, nullptr);
+        ProvaGui::TearDown();
+    }
+    void premi_stampa() {
+        g_signal_emit_by_name(lookup_widget(finestra, "stampa_prescrizione"), "clicked");
+        svuota_eventi();
+    }
+    std::vector<std::string> file_temporanei() {
+        std::vector<std::string> nomi;
+        if (GDir* d = g_dir_open(temp.c_str(), 0, nullptr)) {
+            while (const char* n = g_dir_read_name(d)) nomi.push_back(temp + "/" + n);
+            g_dir_close(d);
+        }
+        return nomi;
+    }
+    GtkWidget* finestra = nullptr;
+    std::string temp;
+};
+
+TEST_F(PulsantePrescrizione, IlDocumentoSiApreNelVisualizzatoreEVaViaConLui) {
+    premi_stampa();
+    const auto avvii = avvii_visualizzatore("../reader", 1);
+    EXPECT_TRUE(messaggi_aperti().empty()) << messaggi_aperti()[0];
+    const auto file = file_temporanei();
+    ASSERT_EQ(file.size(), 1u);
+    EXPECT_EQ(avvii, (std::vector<std::vector<std::string>>{{"-new-window", file[0]}}));
+
+    std::string parole;
+    for (const ParolaPdf& p : parole_pdf(file[0])) parole += p.testo + " ";
+    EXPECT_NE(parole.find("FM2 g 1,5 n° 30 cartine"), std::string::npos) << parole;
+    EXPECT_NE(parole.find("Dott. Anna Verdi"), std::string::npos) << parole;
+    EXPECT_NE(parole.find("14/12/26"), std::string::npos) << parole;
+    EXPECT_NE(parole.find("14/03/27"), std::string::npos) << parole;
+    // The composer's texts now carry decimal commas, as it has always shown them.
+    EXPECT_EQ(ricetta.quantita_cn, "1,5");
+
+    chiudi_visualizzatori("../reader");
+    for (int i = 0; i < 200 && esiste_file(file[0]); ++i) g_usleep(10000);
+    EXPECT_FALSE(esiste_file(file[0]));
+}
+
+TEST_F(PulsantePrescrizione, SenzaModelloSenzaPrescrizioneONessunFile) {
+    Salva_prescrizione = 0;
+    premi_stampa();
+    ASSERT_EQ(messaggi_aperti().size(), 1u);
+    EXPECT_EQ(messaggi_aperti()[0], "Inserisci prima una prescrizione");
+    for (GtkWidget* m : finestre_aperte("mex")) gtk_widget_destroy(m);
+
+    Salva_prescrizione = 1;
+    g_remove("../png/prescrizione-300dpi.png");
+    premi_stampa();
+    ASSERT_EQ(messaggi_aperti().size(), 1u);
+    EXPECT_EQ(messaggi_aperti()[0], "Errore caricamento ../png/prescrizione-300dpi.png: file not found");
+    EXPECT_TRUE(file_temporanei().empty());
+    attendi(100);
+    EXPECT_TRUE(avvii_visualizzatore("../reader", 0).empty());
+}
+
+}  // namespace

@@ -1,0 +1,368 @@
+// The register browser and the format upgrade window, driven as the user
+// does, checked on the widgets, the shared state and the bytes of "registro.bin".
+#include <gdk/gdkkeysyms.h>
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/deskbase.h"
+#include "app/liste.h"
+#include "app/supporto.h"
+#include "composer/core/prescrizione.h"
+#include "protect/core/vlr_crypto.h"
+#include "register/archivio.h"
+#include "register/core/registro.h"
+#include "support/gui/prova_gui.h"
+
+namespace {
+
+const char* const voci_dettaglio[13] = {
+    "entry_nome",       "entry_asp",         "entry_indi",     "entry_tipo",       "entry_quantita",
+    "entry_eccipiente", "entry_forma_farm",  "entry_method",   "entry_somministra", "entry_via",
+    "entry_dat_inizio", "entry_dat_fine",    "entry_prima_prescrizione"};
+
+using Campi = std::array<std::string, 13>;
+
+Campi prescrizione_di(const std::string& paziente, const std::string& posologia = "2 capsule 3 volte al giorno") {
+    return {paziente, "ASP " + paziente.substr(0, 3), "Via " + paziente, "Bedrocan g 10 + Bediol g 5", "15",
+            "Nessuno - Unita posologiche 30", "Capsule decarbossilate", "Nessuno", posologia, "orale",
+            "14/12/26", "3", "01/0" + std::to_string(paziente.size() % 9 + 1) + "/26"};
+}
+
+archivia record_di(const Campi& c) {
+    archivia r;
+    std::memset(&r, 0, sizeof r);
+    char* campi[13] = {r.nome_paziente, r.asp_residenza_paziente, r.indirizzo_paziente, r.nome_cannabis_paziente,
+                       r.quantita_cannabis_paziente, r.eccipiente, r.forma_farmaceutica_paziente, r.metodo_paziente,
+                       r.posologia_paziente, r.via_somministrazione, r.data_pres_paziente, r.fine_pres_paziente,
+                       r.data_prima_prescrizione};
+    for (int i = 0; i < 13; ++i) std::strncpy(campi[i], c[i].c_str(), i == 3 ? 299 : 59);
+    return r;
+}
+
+void scrivi_registro(const std::vector<Campi>& prescrizioni) {
+    std::vector<archivia> r;
+    for (const Campi& c : prescrizioni) r.push_back(record_di(c));
+    ASSERT_TRUE(registro_riscrivi(FILE_REGISTRO, r));
+}
+
+// Patient names in file order, read straight from the bytes of 1020-byte records.
+std::vector<std::string> pazienti_nel_file() {
+    const std::string b = leggi_file(FILE_REGISTRO);
+    std::vector<std::string> n;
+    for (std::size_t p = 0; p + 1020 <= b.size(); p += 1020) n.emplace_back(b.c_str() + p, strnlen(b.c_str() + p, 59));
+    return n;
+}
+
+}  // namespace
+
+class Archivio : public ProvaGui {
+protected:
+    void SetUp() override {
+        ProvaGui::SetUp();
+        REGISTRO_OPEN = 0;
+        Ricerca_arc = 0;
+    }
+    void TearDown() override {
+        if (archivio) gtk_widget_destroy(archivio);
+        for (GtkWidget* f : finestre_aperte("Converti")) gtk_widget_destroy(f);
+        for (GtkWidget* f : finestre_aperte("mex")) gtk_widget_destroy(f);
+        ProvaGui::TearDown();
+    }
+    void apri() {
+        on_archivio_prescrizioni1_activate(nullptr, nullptr);
+        svuota_eventi();
+    }
+    GtkWidget* w(const char* nome) { return lookup_widget(archivio, nome); }
+    std::string testo(const char* nome) { return gtk_entry_get_text(GTK_ENTRY(w(nome))); }
+    Campi dettaglio() {
+        Campi c;
+        for (int i = 0; i < 13; ++i) c[i] = testo(voci_dettaglio[i]);
+        return c;
+    }
+    void clic(GtkWidget* bottone) {
+        g_signal_emit_by_name(bottone, "clicked");
+        svuota_eventi();
+    }
+    void clic(const char* nome) { clic(w(nome)); }
+    // The button of the one open confirmation window `finestra`.
+    void conferma(const char* finestra, const char* bottone) {
+        const auto aperte = finestre_aperte(finestra);
+        ASSERT_EQ(aperte.size(), 1u) << finestra;
+        clic(lookup_widget(aperte[0], bottone));
+    }
+    void cerca(const std::string& t, guint tasto = GDK_Return) {
+        gtk_entry_set_text(GTK_ENTRY(w("ricerca_arc")), t.c_str());
+        premi_tasto(w("ricerca_arc"), tasto);
+    }
+    void seleziona(int riga) {
+        GtkTreePath* p = gtk_tree_path_new_from_indices(riga, -1);
+        gtk_tree_view_set_cursor(GTK_TREE_VIEW(treeview6), p, nullptr, FALSE);
+        gtk_tree_path_free(p);
+        svuota_eventi();
+    }
+    std::vector<std::string> righe() { return righe_della_vista(treeview6); }
+};
+
+TEST_F(Archivio, FinestraDalLauncherEDalMenu) {
+    apri_deskbase_principale();
+    GtkTreePath* uno = gtk_tree_path_new_from_indices(1, -1);
+    gtk_icon_view_item_activated(GTK_ICON_VIEW(iconview), uno);
+    gtk_tree_path_free(uno);
+    svuota_eventi();
+    ASSERT_NE(archivio, nullptr);
+    EXPECT_EQ(REGISTRO_OPEN, 1);
+    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(archivio)), "Registro prescrizioni");
+    gint l = 0, a = 0;
+    gtk_widget_get_size_request(archivio, &l, &a);
+    EXPECT_EQ(l, 835);
+    EXPECT_EQ(a, 633);
+    EXPECT_EQ(gtk_entry_get_max_length(GTK_ENTRY(w("ricerca_arc"))), 30);
+    EXPECT_TRUE(gtk_widget_is_focus(w("ricerca_arc")));
+    for (const char* e : voci_dettaglio) {
+        const bool modificabile = !std::strcmp(e, "entry_eccipiente") || !std::strcmp(e, "entry_via") ||
+                                  !std::strcmp(e, "entry_prima_prescrizione");
+        EXPECT_EQ(gtk_editable_get_editable(GTK_EDITABLE(w(e))), modificabile) << e;
+    }
+    // A second opening from the menu only says so.
+    GtkWidget* prima = archivio;
+    gtk_menu_item_activate(GTK_MENU_ITEM(lookup_widget(deskbase, "archivio_prescrizioni1")));
+    svuota_eventi();
+    EXPECT_EQ(archivio, prima);
+    EXPECT_EQ(messaggi_aperti(), std::vector<std::string>{"Registro prescrizioni è già aperto"});
+    // Closing through the window manager clears the flag, and it opens again.
+    GdkEvent* chiudi = gdk_event_new(GDK_DELETE);
+    chiudi->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(archivio)));
+    gtk_main_do_event(chiudi);
+    gdk_event_free(chiudi);
+    svuota_eventi();
+    EXPECT_EQ(archivio, nullptr);
+    EXPECT_EQ(REGISTRO_OPEN, 0);
+    gtk_menu_item_activate(GTK_MENU_ITEM(lookup_widget(deskbase, "archivio_prescrizioni1")));
+    svuota_eventi();
+    EXPECT_NE(archivio, nullptr);
+    gtk_widget_destroy(deskbase);
+    deskbase = nullptr;
+}
+
+TEST_F(Archivio, RegistroAssenteOVuoto) {
+    for (bool presente : {false, true}) {
+        if (presente) scrivi_file(FILE_REGISTRO, std::string(1000, 'x'));  // not one whole record
+        apri();
+        EXPECT_TRUE(righe().empty());
+        EXPECT_EQ(dettaglio(), Campi{});
+        clic("cancella_arc");
+        clic("elimina_arc");
+        EXPECT_TRUE(finestre_aperte("elimina_reg").empty());
+        EXPECT_TRUE(finestre_aperte("elimina_registro").empty());
+        clic("uscita_arc");
+        EXPECT_EQ(archivio, nullptr);
+        EXPECT_EQ(REGISTRO_OPEN, 0);
+    }
+    EXPECT_EQ(leggi_file(FILE_REGISTRO), std::string(1000, 'x'));
+}
+
+TEST_F(Archivio, LaSelezioneMostraIlRecordEPreparaLaRiapertura) {
+    const std::vector<Campi> tre = {prescrizione_di("BIANCHI ANNA Cod. B1"),
+                                    prescrizione_di("ROSSI MARIO Cod. R1", "5"),
+                                    prescrizione_di("VERDI LUCA Cod. V1", "10 gocce 3 volte al giorno")};
+    scrivi_registro(tre);
+    ricetta = prescrizione{};
+    apri();
+    EXPECT_EQ(righe(), (std::vector<std::string>{tre[0][0], tre[1][0], tre[2][0]}));
+    EXPECT_EQ(dettaglio(), tre[0]);  // the first record is shown at once
+    EXPECT_EQ(*ricetta.posologia_quantita, "2");
+    EXPECT_EQ(*ricetta.posologia_frequenza, "3");
+    EXPECT_EQ(*ricetta.forma_farmaceutica, "Capsule decarbossilate");
+    EXPECT_EQ(*ricetta.via_somministrazione, "orale");
+
+    seleziona(2);
+    EXPECT_EQ(dettaglio(), tre[2]);
+    EXPECT_EQ(Item_lista, 2);
+    EXPECT_STREQ(FIND_PAZIENTE, "VERDI LUCA Cod. V1");
+    EXPECT_STREQ(DATA_PRIMA_PRESCRIZIONE, tre[2][12].c_str());
+    EXPECT_EQ(*ricetta.posologia_quantita, "10");
+    EXPECT_EQ(*ricetta.posologia_frequenza, "3");
+
+    // A one-word posology sets only the dose.
+    seleziona(1);
+    EXPECT_EQ(*ricetta.posologia_quantita, "5");
+    EXPECT_EQ(*ricetta.posologia_frequenza, "3");
+}
+
+TEST_F(Archivio, RicercaCancellaEAnnulla) {
+    const std::vector<Campi> tre = {prescrizione_di("BIANCHI Cod. 1"), prescrizione_di("ROSSI Cod. 2"),
+                                    prescrizione_di("ROSSO Cod. 3")};
+    scrivi_registro(tre);
+    apri();
+    // A letter key does not search.
+    gtk_entry_set_text(GTK_ENTRY(w("ricerca_arc")), "ros");
+    premi_tasto(w("ricerca_arc"), GDK_a);
+    EXPECT_EQ(righe().size(), 3u);
+    EXPECT_EQ(Ricerca_arc, 0);
+
+    for (guint tasto : {GDK_Tab, GDK_KP_Enter, GDK_Return}) {
+        cerca("ros", tasto);
+        EXPECT_EQ(Ricerca_arc, 1);
+        EXPECT_EQ(righe(), (std::vector<std::string>{"ROSSI Cod. 2", "ROSSO Cod. 3"}));
+        EXPECT_EQ(dettaglio(), tre[1]);
+        EXPECT_EQ(testo("ricerca_arc"), "");
+    }
+    // Cancella, Annulla, then the second result shows record 2.
+    clic("cancella_arc");
+    conferma("elimina_reg", "annulla_elemento");
+    EXPECT_TRUE(finestre_aperte("elimina_reg").empty());
+    EXPECT_EQ(Ricerca_arc, 1);
+    seleziona(1);
+    EXPECT_EQ(dettaglio(), tre[2]);
+    // Back to the first result: Cancella, Conferma removes record 1.
+    seleziona(0);
+    clic("cancella_arc");
+    conferma("elimina_reg", "elimina_elemento");
+    EXPECT_TRUE(finestre_aperte("elimina_reg").empty());
+    EXPECT_EQ(pazienti_nel_file(), (std::vector<std::string>{"BIANCHI Cod. 1", "ROSSO Cod. 3"}));
+    EXPECT_EQ(Ricerca_arc, 0);
+    EXPECT_EQ(righe(), (std::vector<std::string>{"BIANCHI Cod. 1", "ROSSO Cod. 3"}));
+    EXPECT_EQ(dettaglio(), tre[0]);
+
+    // No result: empty list and details; Reload brings everything back.
+    cerca("nessuno");
+    EXPECT_TRUE(righe().empty());
+    EXPECT_EQ(dettaglio(), Campi{});
+    EXPECT_EQ(testo("ricerca_arc"), "");
+    clic("reload_arc");
+    EXPECT_EQ(righe().size(), 2u);
+    EXPECT_EQ(dettaglio(), tre[0]);
+    EXPECT_EQ(Ricerca_arc, 0);
+}
+
+TEST_F(Archivio, LaCancellazioneColpisceLaRigaDiQuestaFinestra) {
+    scrivi_registro({prescrizione_di("A Cod. 1"), prescrizione_di("B Cod. 2"), prescrizione_di("C Cod. 3")});
+    apri();
+    seleziona(2);
+    clic("cancella_arc");
+    Item_lista = 0;  // another list selected its own row meanwhile
+    conferma("elimina_reg", "elimina_elemento");
+    EXPECT_EQ(pazienti_nel_file(), (std::vector<std::string>{"A Cod. 1", "B Cod. 2"}));
+}
+
+TEST_F(Archivio, CancellazioniSuRegistriParticolari) {
+    // A legacy register of three: two 1020-byte records remain.
+    std::string legacy;
+    for (const char* n : {"A Cod. 1", "B Cod. 2", "C Cod. 3"}) {
+        std::string r(780, '\0');
+        std::memcpy(&r[0], n, std::strlen(n));
+        std::memcpy(&r[180], "Bedrocan", 8);
+        legacy += r;
+    }
+    scrivi_file(FILE_REGISTRO, legacy);
+    apri();
+    EXPECT_EQ(testo("entry_tipo"), "Bedrocan");
+    seleziona(1);
+    clic("cancella_arc");
+    conferma("elimina_reg", "elimina_elemento");
+    EXPECT_EQ(leggi_file(FILE_REGISTRO).size(), 2040u);
+    EXPECT_EQ(pazienti_nel_file(), (std::vector<std::string>{"A Cod. 1", "C Cod. 3"}));
+
+    // A register that cannot be read whole: nothing changes, the question stays.
+    const std::string prima = leggi_file(FILE_REGISTRO);
+    clic("cancella_arc");
+    vlr_crypto_simula_guasto_lettura(1500);
+    conferma("elimina_reg", "elimina_elemento");
+    vlr_crypto_simula_guasto_lettura(-1);
+    EXPECT_EQ(finestre_aperte("elimina_reg").size(), 1u);
+    EXPECT_EQ(leggi_file(FILE_REGISTRO), prima);
+    conferma("elimina_reg", "annulla_elemento");
+
+    // Deleting down to nothing leaves the file, empty.
+    for (int i = 0; i < 2; ++i) {
+        clic("cancella_arc");
+        conferma("elimina_reg", "elimina_elemento");
+    }
+    EXPECT_TRUE(esiste_file(FILE_REGISTRO));
+    EXPECT_EQ(leggi_file(FILE_REGISTRO).size(), 0u);
+    EXPECT_TRUE(righe().empty());
+    EXPECT_EQ(dettaglio(), Campi{});
+}
+
+TEST_F(Archivio, SvuotaIlRegistro) {
+    scrivi_registro({prescrizione_di("A Cod. 1"), prescrizione_di("B Cod. 2")});
+    apri();
+    cerca("B");
+    clic("elimina_arc");
+    auto aperte = finestre_aperte("elimina_registro");
+    ASSERT_EQ(aperte.size(), 1u);
+    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(aperte[0])), "Cancella un elemento");
+    EXPECT_STREQ(gtk_label_get_label(GTK_LABEL(lookup_widget(aperte[0], "label_elimina_registro"))),
+                 "<b>Vuoi eliminare il contenuto di tutto il registro  ?</b>");
+    conferma("elimina_registro", "elimina_annulla");
+    EXPECT_EQ(pazienti_nel_file().size(), 2u);
+    EXPECT_EQ(Ricerca_arc, 1);
+    clic("elimina_arc");
+    conferma("elimina_registro", "elimina_conferma");
+    EXPECT_TRUE(finestre_aperte("elimina_registro").empty());
+    EXPECT_TRUE(esiste_file(FILE_REGISTRO));
+    EXPECT_EQ(leggi_file(FILE_REGISTRO).size(), 0u);
+    EXPECT_TRUE(righe().empty());
+    EXPECT_EQ(dettaglio(), Campi{});
+    EXPECT_EQ(Ricerca_arc, 0);
+    EXPECT_TRUE(gtk_widget_is_focus(w("ricerca_arc")));
+}
+
+TEST_F(Archivio, AggiornamentoDalMenu) {
+    apri_deskbase_principale();
+    GtkWidget* voce = lookup_widget(deskbase, "aggiorna_formato_registro1");
+    gtk_menu_item_activate(GTK_MENU_ITEM(voce));
+    gtk_menu_item_activate(GTK_MENU_ITEM(voce));
+    svuota_eventi();
+    auto aperte = finestre_aperte("Converti");
+    ASSERT_EQ(aperte.size(), 2u);  // every request makes a new window
+    GtkWidget* f = aperte[0];
+    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(f)), "Aggiorna");
+    gint l = 0, a = 0;
+    gtk_widget_get_size_request(f, &l, &a);
+    EXPECT_EQ(l, 428);
+    EXPECT_EQ(a, 421);
+    gtk_widget_destroy(aperte[1]);
+
+    std::string legacy(2340, '\0');
+    for (int i = 0; i < 3; ++i) legacy[i * 780] = 'A' + i;
+    struct Caso {
+        const char* contenuto;  // null: no file
+        std::size_t lunghezza;
+        const char* messaggio;
+        std::size_t dopo;
+    } casi[] = {
+        {nullptr, 0, "Registro prescrizioni non trovato", 0},
+        {"", 0, "Registro prescrizioni vuoto", 0},
+        {legacy.data(), legacy.size(), "Registro aggiornato", 3060},
+        {nullptr, 3060, "Registro gia' aggiornato", 3060},  // the same file, asked again
+    };
+    for (const Caso& c : casi) {
+        if (c.contenuto) scrivi_file(FILE_REGISTRO, std::string(c.contenuto, c.lunghezza));
+        clic(lookup_widget(f, "conferma_conversione"));
+        EXPECT_EQ(messaggi_aperti(), std::vector<std::string>{c.messaggio});
+        EXPECT_EQ(leggi_file(FILE_REGISTRO).size(), c.dopo) << c.messaggio;
+        EXPECT_EQ(finestre_aperte("Converti").size(), 1u);  // the window stays
+        EXPECT_EQ(gtk_entry_get_text(GTK_ENTRY(lookup_widget(f, "conv_in"))), std::string());
+        for (GtkWidget* m : finestre_aperte("mex")) gtk_widget_destroy(m);
+        svuota_eventi();
+    }
+    EXPECT_EQ(pazienti_nel_file(), (std::vector<std::string>{"A", "B", "C"}));
+
+    // An upgrade that cannot read the register says so, and changes nothing.
+    scrivi_file(FILE_REGISTRO, legacy);
+    vlr_crypto_simula_guasto_lettura(1000);
+    clic(lookup_widget(f, "conferma_conversione"));
+    vlr_crypto_simula_guasto_lettura(-1);
+    ASSERT_EQ(messaggi_aperti().size(), 1u);
+    EXPECT_NE(messaggi_aperti()[0], "Registro aggiornato");
+    EXPECT_EQ(leggi_file(FILE_REGISTRO), legacy);
+
+    clic(lookup_widget(f, "annulla_conversione"));
+    EXPECT_TRUE(finestre_aperte("Converti").empty());
+    gtk_widget_destroy(deskbase);
+    deskbase = nullptr;
+}

@@ -1,0 +1,292 @@
+// The whole road of a prescription through the register: composed in the
+// composer, saved after the confirmation, found in the browser, reopened
+// into the composer (open or closed) and deleted; the bytes of "registro.bin"
+// checked on the way.
+#include <gdk/gdkkeysyms.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/core/date.h"
+#include "app/deskbase.h"
+#include "app/liste.h"
+#include "app/supporto.h"
+#include "archive/core/archivi.h"
+#include "archive/core/record.h"
+#include "composer/prescrizione.h"
+#include "platform/core/testo.h"
+#include "register/archivio.h"
+#include "register/conferma_salva_pres.h"
+#include "register/core/registro.h"
+#include "support/gui/prova_gui.h"
+
+namespace {
+
+std::string campo_del_file(const std::string& b, std::size_t record, std::size_t offset) {
+    return std::string(b.c_str() + record * 1020 + offset);
+}
+
+std::string con_punto(std::string s) {
+    for (char& c : s)
+        if (c == ',') c = '.';
+    return s;
+}
+
+}  // namespace
+
+class Strada : public ProvaGui {
+protected:
+    void SetUp() override {
+        ProvaGui::SetUp();
+        fissa_oggi(Data{14, 12, 2026});
+        REGISTRO_OPEN = 0;
+        Ricerca_arc = 0;
+        ASSERT_TRUE(sostanza_aggiungi("Bedrocan", 0));
+        for (const auto& [nome, codice] : {std::pair{"BIANCHI ANNA", "BNCNNA"}, std::pair{"ROSSI MARIO", "RSSMRA"}}) {
+            scheda p{};
+            imposta_campo(p.nome, nome);
+            imposta_campo(p.codice, codice);
+            imposta_campo(p.indirizzo, "Via Etnea 2");
+            imposta_campo(p.asp_res, "ASP Catania");
+            ASSERT_TRUE(paziente_aggiungi(p));
+        }
+        ricetta = decltype(ricetta){};
+        chiudi_prescrizione_stato();
+        Motivo[0] = '\0';
+    }
+    void TearDown() override {
+        if (archivio) gtk_widget_destroy(archivio);
+        if (Prescrizione) chiudi_prescrizione();
+        for (const char* n : {"conferma_salva_pres", "mex"})
+            for (GtkWidget* f : finestre_aperte(n)) gtk_widget_destroy(f);
+        fissa_oggi(std::nullopt);
+        ProvaGui::TearDown();
+    }
+    GtkWidget* c(const char* nome) { return lookup_widget(Prescrizione, nome); }
+    GtkWidget* a(const char* nome) { return lookup_widget(archivio, nome); }
+    std::string testo(GtkWidget* e) { return gtk_entry_get_text(GTK_ENTRY(e)); }
+    void clic(GtkWidget* w) {
+        g_signal_emit_by_name(w, "clicked");
+        svuota_eventi();
+    }
+    void seleziona(GtkWidget* vista, int riga) {
+        GtkTreePath* p = gtk_tree_path_new_from_indices(riga, -1);
+        gtk_tree_view_set_cursor(GTK_TREE_VIEW(vista), p, nullptr, FALSE);
+        gtk_tree_path_free(p);
+        svuota_eventi();
+    }
+    void doppio_clic(int riga) {
+        GtkTreePath* p = gtk_tree_path_new_from_indices(riga, -1);
+        gtk_tree_view_row_activated(GTK_TREE_VIEW(treeview6), p, gtk_tree_view_get_column(GTK_TREE_VIEW(treeview6), 1));
+        gtk_tree_path_free(p);
+        svuota_eventi();
+    }
+    std::string anteprima() { return gtk_label_get_text(GTK_LABEL(c("label_anteprima"))); }
+    std::string combo(const char* nome) { return testo(gtk_bin_get_child(GTK_BIN(c(nome)))); }
+    void apri_browser() {
+        on_archivio_prescrizioni1_activate(nullptr, nullptr);
+        svuota_eventi();
+    }
+
+    // A prescription of sachets composed as the user does, for patient row
+    // `paziente`: 0.25 g of Bedrocan per sachet, 30 sachets, 1 sachet twice a
+    // day, plan of 3 months, therapy started on 01/06/26.
+    void componi_cartine(int paziente) {
+        seleziona(treeview3, paziente);
+        gtk_notebook_set_current_page(GTK_NOTEBOOK(c("notebook4")), 1);
+        svuota_eventi();
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(c("check_cartine")), TRUE);
+        gtk_combo_box_set_active(GTK_COMBO_BOX(c("combo_freq")), 1);
+        gtk_entry_set_text(GTK_ENTRY(c("cerca_sostanze")), "Bedrocan");
+        premi_tasto(c("cerca_sostanze"), GDK_Return);
+        for (const char* q : {"0.25", "30"}) {
+            for (const char* k = q; *k; ++k) premi_tasto(c("quantita_sostanze"), gdk_unicode_to_keyval(*k));
+            premi_tasto(c("quantita_sostanze"), GDK_Return);
+        }
+        gtk_entry_set_text(GTK_ENTRY(c("scadenza_pt")), "3");
+        gtk_entry_set_text(GTK_ENTRY(c("pp_data_init")), "01/06/26");
+        svuota_eventi();
+    }
+};
+
+TEST_F(Strada, ComponiSalvaCercaRiapriCancella) {
+    prescrizione();
+    ASSERT_NE(Prescrizione, nullptr);
+    componi_cartine(1);
+    ASSERT_EQ(Salva_prescrizione, 1);
+    EXPECT_EQ(testo(c("totale_cannabis")), "15.00");
+
+    // Nothing is offered while the composer holds no prescription.
+    Salva_prescrizione = 0;
+    clic(c("salva_prescrizione"));
+    EXPECT_TRUE(finestre_aperte("conferma_salva_pres").empty());
+    EXPECT_STREQ(Posologia_conferma, "1 cartina 2 volte al giorno");  // composed all the same
+    Salva_prescrizione = 1;
+
+    // The question, then Annulla: nothing saved.
+    clic(c("salva_prescrizione"));
+    auto domanda = finestre_aperte("conferma_salva_pres");
+    ASSERT_EQ(domanda.size(), 1u);
+    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(domanda[0])), "Salva prescrizione");
+    EXPECT_FALSE(gtk_window_get_resizable(GTK_WINDOW(domanda[0])));
+    gint l = 0, h = 0;
+    gtk_widget_get_size_request(domanda[0], &l, &h);
+    EXPECT_EQ(l, 366);
+    EXPECT_EQ(h, 105);
+    EXPECT_STREQ(gtk_label_get_label(GTK_LABEL(lookup_widget(domanda[0], "label_conferma_salva"))),
+                 "<b>Vuoi salvare la prescrizione ?</b>");
+    EXPECT_STREQ(Global_ecp, "Nessuno");
+    EXPECT_EQ(*ricetta.metodo, "Nessuno");
+    EXPECT_FALSE(ricetta.quantita_cn.has_value());
+    clic(lookup_widget(domanda[0], "annulla_salva"));
+    EXPECT_TRUE(finestre_aperte("conferma_salva_pres").empty());
+    EXPECT_FALSE(esiste_file(FILE_REGISTRO));
+
+    // Saved: one 1020-byte record, every field as the composer held it.
+    clic(c("salva_prescrizione"));
+    domanda = finestre_aperte("conferma_salva_pres");
+    ASSERT_EQ(domanda.size(), 1u);
+    clic(lookup_widget(domanda[0], "conferma_salva"));
+    EXPECT_TRUE(finestre_aperte("conferma_salva_pres").empty());
+    const std::string b = leggi_file(FILE_REGISTRO);
+    ASSERT_EQ(b.size(), 1020u);
+    const std::vector<std::pair<std::size_t, std::string>> campi = {
+        {0, "ROSSI MARIO Cod. RSSMRA"}, {60, "ASP Catania"}, {120, "Via Etnea 2"}, {180, "Bedrocan"},
+        {480, "15.00"}, {540, "Nessuno - Unita posologiche 30"}, {600, "Cartine"}, {660, "Nessuno"},
+        {720, "1 cartina 2 volte al giorno"}, {780, "orale"}, {840, "14/12/26"}, {900, "3"}, {960, "01/06/26"}};
+    for (const auto& [offset, atteso] : campi) EXPECT_EQ(campo_del_file(b, 0, offset), atteso) << offset;
+    // The composer is ready for the next prescription.
+    EXPECT_EQ(testo(c("capsule_qt")), "30");
+    for (const char* combo : {"combo_posologia", "combo_freq", "combo_metodi"})
+        EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(c(combo))), 0) << combo;
+    EXPECT_EQ(Salva_prescrizione, 0);
+    EXPECT_EQ(anteprima(), "Anteprima");
+
+    // A second save, with the browser open: the browser closes, the list would be stale.
+    apri_browser();
+    ASSERT_NE(archivio, nullptr);
+    componi_cartine(0);
+    clic(c("salva_prescrizione"));
+    clic(lookup_widget(finestre_aperte("conferma_salva_pres").at(0), "conferma_salva"));
+    EXPECT_EQ(archivio, nullptr);
+    EXPECT_EQ(REGISTRO_OPEN, 0);
+    EXPECT_EQ(leggi_file(FILE_REGISTRO).size(), 2040u);
+    EXPECT_EQ(campo_del_file(leggi_file(FILE_REGISTRO), 0, 0), "BIANCHI ANNA Cod. BNCNNA");  // sorted
+
+    // Found in the browser, reopened into the open composer.
+    apri_browser();
+    gtk_entry_set_text(GTK_ENTRY(a("ricerca_arc")), "rossi");
+    premi_tasto(a("ricerca_arc"), GDK_Return);
+    EXPECT_EQ(righe_della_vista(treeview6), std::vector<std::string>{"ROSSI MARIO Cod. RSSMRA"});
+    EXPECT_EQ(testo(a("entry_nome")), "ROSSI MARIO Cod. RSSMRA");
+    copia_campo(Motivo, sizeof Motivo, "");
+    doppio_clic(0);
+    EXPECT_EQ(messaggi_aperti(), std::vector<std::string>{"Prescrizione è iconizzato"});
+    EXPECT_EQ(ARCHIVIO_IS_OPEN, 1);
+    EXPECT_EQ(Salva_prescrizione, 1);
+    EXPECT_STREQ(Global_ff, "Cartine");
+    EXPECT_EQ((std::vector<int>{Sel_Cartine, Sel_Apribili, Sel_Capsule, Sel_Olio}), (std::vector<int>{1, 0, 0, 0}));
+    EXPECT_TRUE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(c("check_cartine"))));
+    EXPECT_EQ(con_punto(*ricetta.quantita_cn), "0.25");
+    EXPECT_EQ(*ricetta.quantita_crt, "30");
+    EXPECT_STREQ(Global_qt_crt, "30");
+    EXPECT_STREQ(Global_ecp, "Nessuno - Unita posolo");
+    EXPECT_EQ(*ricetta.posologia_quantita, "1");
+    EXPECT_EQ(*ricetta.posologia_frequenza, "2");
+    EXPECT_EQ(combo("combo_posologia"), "1");
+    EXPECT_EQ(combo("combo_freq"), "2");
+    EXPECT_EQ(testo(c("totale_cannabis")), "15.00");
+    EXPECT_EQ(testo(c("pp_data_init")), "01/06/26");
+    EXPECT_STREQ(piano.codice_paziente, "RSSMRA");
+    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(c("label_codice_paziente"))), "Codice paziente: RSSMRA");
+    EXPECT_EQ(con_punto(anteprima()),
+              "Prepara Bedrocan cartine da g 0.25 numero 30\n somministra 1 cartina 2 volte al giorno per via orale\n "
+              "Validità 30 giorni ");
+    for (GtkWidget* m : finestre_aperte("mex")) gtk_widget_destroy(m);
+
+    // Deleted from the browser.
+    clic(a("reload_arc"));
+    seleziona(treeview6, 1);
+    clic(a("cancella_arc"));
+    clic(lookup_widget(finestre_aperte("elimina_reg").at(0), "elimina_elemento"));
+    EXPECT_EQ(leggi_file(FILE_REGISTRO).size(), 1020u);
+    EXPECT_EQ(righe_della_vista(treeview6), std::vector<std::string>{"BIANCHI ANNA Cod. BNCNNA"});
+}
+
+TEST_F(Strada, RiapreNelComposerChiusoConLaFormaDelRecord) {
+    // Opening the composer puts the oil extract and today's therapy start in
+    // place; the reopened record's form and dates must win.
+    struct Caso {
+        const char *forma, *posologia, *eccipiente, *totale, *metodo;
+        std::vector<int> flag;  // Sel_Cartine, Sel_Apribili, Sel_Capsule, Sel_Olio
+        const char *spunta, *quantita, *anteprima;
+    } casi[] = {
+        {"Cartine", "1 cartina 1 volta al giorno", "Nessuno - Unita posologiche 30", "15", "Nessuno", {1, 0, 0, 0},
+         "check_cartine", "0.50",
+         "Prepara Bedrocan cartine da g 0.50 numero 30\n somministra 1 cartina 1 volta al giorno per via orale\n "
+         "Validità 30 giorni "},
+        {"Capsule apribili", "2 Capsule apribili 1 volta al giorno", "Nessuno - Unita posologiche 20", "10",
+         "Nessuno", {0, 1, 0, 0}, "check_apribili", "0.25",
+         "Prepara Bedrocan capsule apribili da g 0.25 numero 20\n somministra 2 capsule 1 volta al giorno per via "
+         "orale\n Validità 30 giorni "},
+        {"Estratto oleoso", "10 gocce 3 volte al giorno", "Olio ml 20", "5", "Sifap", {0, 0, 0, 1}, nullptr, "5",
+         " Prepara Bedrocan g 5 in Ol\n metodica Sifap somministra 10 gocce 3 volte al di per via orale\n "
+         "Validità 30 giorni "},
+        // No unit count in the excipient text: no amount per unit.
+        {"Cartine", "1 cartina 1 volta al giorno", "Nessuno", "15", "Nessuno", {1, 0, 0, 0}, "check_cartine", "",
+         "Prepara Bedrocan cartine da g  numero \n somministra 1 cartina 1 volta al giorno per via orale\n "
+         "Validità 30 giorni "},
+    };
+    copia_campo(Motivo, sizeof Motivo, "");
+    for (const Caso& k : casi) {
+        SCOPED_TRACE(std::string(k.forma) + " / " + k.eccipiente);
+        std::vector<archivia> r(1);
+        std::memset(r.data(), 0, sizeof(archivia));
+        std::strcpy(r[0].nome_paziente, "ROSSI MARIO Cod. RSSMRA");
+        std::strcpy(r[0].nome_cannabis_paziente, "Bedrocan");
+        std::strcpy(r[0].quantita_cannabis_paziente, k.totale);
+        std::strcpy(r[0].eccipiente, k.eccipiente);
+        std::strcpy(r[0].forma_farmaceutica_paziente, k.forma);
+        std::strcpy(r[0].metodo_paziente, k.metodo);
+        std::strcpy(r[0].posologia_paziente, k.posologia);
+        std::strcpy(r[0].via_somministrazione, "orale");
+        std::strcpy(r[0].data_prima_prescrizione, "02/03/25");
+        ASSERT_TRUE(registro_riscrivi(FILE_REGISTRO, r));
+        apri_browser();
+        doppio_clic(0);
+        ASSERT_NE(Prescrizione, nullptr);
+        EXPECT_TRUE(messaggi_aperti().empty());
+        EXPECT_STREQ(Global_ff, k.forma);
+        EXPECT_EQ(*ricetta.forma_farmaceutica, k.forma);
+        EXPECT_EQ((std::vector<int>{Sel_Cartine, Sel_Apribili, Sel_Capsule, Sel_Olio}), k.flag);
+        if (k.spunta) {
+            EXPECT_TRUE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(c(k.spunta))));
+        }
+        EXPECT_EQ(Salva_prescrizione, 1);
+        EXPECT_EQ(con_punto(*ricetta.quantita_cn), k.quantita);
+        EXPECT_EQ(con_punto(anteprima()), k.anteprima);
+        EXPECT_EQ(testo(c("pp_data_init")), "02/03/25");
+        EXPECT_STREQ(DATA_PRIMA_PRESCRIZIONE, "02/03/25");
+        EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(c("label_codice_paziente"))), "Codice paziente: RSSMRA");
+        chiudi_prescrizione();
+        gtk_widget_destroy(archivio);
+        REGISTRO_OPEN = 0;
+        svuota_eventi();
+    }
+}
+
+TEST_F(Strada, RiaperturaSenzaPazientiNonFaNulla) {
+    ::unlink(FILE_PAZIENTI);
+    std::vector<archivia> r(1);
+    std::memset(r.data(), 0, sizeof(archivia));
+    std::strcpy(r[0].nome_paziente, "ROSSI MARIO Cod. RSSMRA");
+    std::strcpy(r[0].forma_farmaceutica_paziente, "Cartine");
+    ASSERT_TRUE(registro_riscrivi(FILE_REGISTRO, r));
+    ARCHIVIO_IS_OPEN = 0;
+    apri_browser();
+    doppio_clic(0);
+    EXPECT_EQ(ARCHIVIO_IS_OPEN, 1);
+    EXPECT_EQ(Prescrizione, nullptr);
+    EXPECT_EQ(PRESCRIZIONE_OPEN, 0);
+}
