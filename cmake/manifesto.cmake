@@ -7,11 +7,20 @@ cmake_policy(VERSION 3.25)
 set(_prefisso "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}")
 set(_manifesto "${_prefisso}/share/velarion/installati.txt")
 
+# What this install ships: what it recorded, and every file of the build's
+# tree outside bin/ (CMake does not record a symbolic link it found already in
+# place, such as gs/gs on a second install, and that link must stay).
 set(_nuovi "")
 foreach(_f IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
   file(RELATIVE_PATH _r "${_prefisso}" "${_f}")
   list(APPEND _nuovi "${_r}")
 endforeach()
+if(DEFINED VELARION_ALBERO)
+  file(GLOB_RECURSE _spediti LIST_DIRECTORIES false RELATIVE "${VELARION_ALBERO}" "${VELARION_ALBERO}/*")
+  list(FILTER _spediti EXCLUDE REGEX "^bin/")
+  list(APPEND _nuovi ${_spediti})
+endif()
+list(REMOVE_DUPLICATES _nuovi)
 
 if(EXISTS "${_manifesto}")
   file(STRINGS "${_manifesto}" _vecchi)

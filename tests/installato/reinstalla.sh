@@ -40,6 +40,7 @@ echo "img/icona_dismessa.png" >>"$albero/share/velarion/installati.txt"
 installa || { echo "FALLITO: seconda installazione"; fallito=1; }
 controlla "programma aggiornato" "cmp -s '$build/tree/bin/velarion' '$albero/bin/velarion'"
 controlla "file dismesso tolto" "[ ! -e '$albero/img/icona_dismessa.png' ]"
+controlla "file ancora spediti al loro posto" "[ -L '$albero/gs/gs' ] && [ -x '$albero/reader/viewer' ] && [ -s '$albero/Licenza/LICENZA' ]"
 
 mkdir -p "$prova/b" "$prova/ba"
 fai clean BUILD="$prova/b" BUILD_ASAN="$prova/ba" DIST="$albero" >/dev/null
