@@ -9,7 +9,6 @@
 
 #include "app/cancella.h"
 #include "app/liste.h"
-#include "app/messaggio.h"
 #include "app/supporto.h"
 #include "app/widget.h"
 #include "composer/core/prescrizione.h"

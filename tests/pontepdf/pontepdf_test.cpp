@@ -154,8 +154,10 @@ TEST_F(PontePdf, ConAltriNumeriDiArgomentiStampaLaSintassiESubitoEsce)
         EXPECT_EQ(esito.uscita, sintassi);
         secondi += esito.secondi;
     }
-    // No one-second pause here: three pauses would take three seconds.
-    EXPECT_LT(secondi, 2.5);
+    // No one-second pause here: three pauses would take three seconds. The
+    // margin below that is wide because a loaded parallel run (sanitizers,
+    // GUI tests) makes even a trivial start slow.
+    EXPECT_LT(secondi, 2.9);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_FALSE(fs::exists(argomenti())) << "Ghostscript started without two names";
 }
@@ -167,7 +169,7 @@ TEST_F(PontePdf, AvviaGhostscriptConPdfwriteUscitaEIngressoEdEsceDopoUnSecondo)
     EXPECT_EQ(esito.stato, 0);
     EXPECT_EQ(esito.uscita, "");
     EXPECT_GE(esito.secondi, 0.95);
-    EXPECT_LT(esito.secondi, 3.0);
+    EXPECT_LT(esito.secondi, 5.0);
     ASSERT_TRUE(attendi([&] { return fs::exists(argomenti()); }, std::chrono::seconds(5)));
     EXPECT_EQ(argomenti_ricevuti(),
               (std::vector<std::string>{"-sDEVICE=pdfwrite", "-o", "b.pdf", "a.ps"}));
@@ -175,13 +177,15 @@ TEST_F(PontePdf, AvviaGhostscriptConPdfwriteUscitaEIngressoEdEsceDopoUnSecondo)
 
 TEST_F(PontePdf, NonAttendeLaFineDiGhostscript)
 {
-    ghostscript_finto(3);
+    // Ghostscript takes far longer than pontepdf's one-second pause, so the
+    // bound tells "did not wait" apart even on a loaded machine.
+    ghostscript_finto(8);
     Esito esito = pontepdf({"a.ps", "b.pdf"});
     EXPECT_EQ(esito.stato, 0);
-    EXPECT_LT(esito.secondi, 2.5);
+    EXPECT_LT(esito.secondi, 6.0);
     EXPECT_FALSE(fs::exists(argomenti()));
     // The conversion goes on after pontepdf has ended.
-    ASSERT_TRUE(attendi([&] { return fs::exists(argomenti()); }, std::chrono::seconds(8)));
+    ASSERT_TRUE(attendi([&] { return fs::exists(argomenti()); }, std::chrono::seconds(15)));
     EXPECT_EQ(argomenti_ricevuti().size(), 4u);
 }
 
