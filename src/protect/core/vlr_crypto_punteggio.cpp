@@ -130,28 +130,6 @@ void trasforma(const unsigned char* b, std::size_t n, long offset, const unsigne
     applica_flusso(uscita, n, offset, f2, l2);
 }
 
-// Most candidates lose within their first bytes. The score a candidate could
-// at best reach, from its first sixteen bytes: an ASCII byte there that is
-// not text is lost, any other non-zero byte (text, or a byte above 0x7F that
-// may belong to a character) is counted as text, and every later byte as a
-// zero byte. True when even that cannot exceed `da_superare`: the candidate
-// need not be built. An upper bound, so the choice is the same as scoring it.
-bool escluso_dal_prefisso(const unsigned char* b, std::size_t n, long offset, const unsigned char* f1,
-                          std::size_t l1, const unsigned char* f2, std::size_t l2, int da_superare) {
-    constexpr std::size_t PREFISSO = 16;
-    if (n < PREFISSO || da_superare < 0) return false;
-    unsigned char t[PREFISSO];
-    std::memcpy(t, b, PREFISSO);
-    applica_flusso(t, PREFISSO, offset, f1, l1);
-    applica_flusso(t, PREFISSO, offset, f2, l2);
-    std::uint64_t zeri = 0, persi = 0;
-    for (unsigned char c : t) {
-        zeri += c == 0;
-        persi += (c != 0 && c < 0x20 && c != 9 && c != 10 && c != 13) || c == 0x7F;
-    }
-    return punteggio(n, persi, zeri + (n - PREFISSO)) <= da_superare;
-}
-
 // Length of the well-formed UTF-8 multibyte sequence that starts at t[0]
 // (with `resto` bytes available), or 0 when there is none.
 std::size_t sequenza_utf8(const unsigned char* t, std::size_t resto) {
@@ -206,6 +184,42 @@ inline bool blocco_ascii(const unsigned char* t, int validi, std::uint64_t& zeri
     (void)t, (void)validi, (void)zeri, (void)testo;
     return false;
 #endif
+}
+
+// Most candidates lose within their first bytes. The score a candidate could
+// at best reach, from its first sixteen bytes: an ASCII byte there that is
+// not text is lost, any other non-zero byte (text, or a byte above 0x7F that
+// may belong to a character) is counted as text, and every later byte as a
+// zero byte. True when even that cannot exceed `da_superare`: the candidate
+// need not be built. An upper bound, so the choice is the same as scoring it.
+bool escluso_dal_prefisso(const unsigned char* b, std::size_t n, long offset, const unsigned char* f1,
+                          std::size_t l1, const unsigned char* f2, std::size_t l2, int da_superare) {
+    constexpr std::size_t PREFISSO = 16;
+    if (n < PREFISSO || da_superare < 0) return false;
+    // The written-out keys hold at least PREFISSO bytes past any start index.
+    const unsigned char* k1 = l1 ? f1 + indice_iniziale(offset, l1) : nullptr;
+    const unsigned char* k2 = l2 ? f2 + indice_iniziale(offset, l2) : nullptr;
+    std::uint64_t zeri = 0, persi = 0;
+#if defined(__SSE2__)
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+    if (k1) v = _mm_xor_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(k1)));
+    if (k2) v = _mm_xor_si128(v, _mm_loadu_si128(reinterpret_cast<const __m128i*>(k2)));
+    // 1 to 0x1F except tab, line feed, carriage return; and DEL.
+    const __m128i controllo = _mm_andnot_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(9)),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(10)), _mm_cmpeq_epi8(v, _mm_set1_epi8(13)))),
+        _mm_and_si128(_mm_cmpgt_epi8(v, _mm_setzero_si128()), _mm_cmplt_epi8(v, _mm_set1_epi8(0x20))));
+    const __m128i perso = _mm_or_si128(controllo, _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)));
+    zeri = bit_accesi(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128()))));
+    persi = bit_accesi(static_cast<unsigned>(_mm_movemask_epi8(perso)));
+#else
+    for (std::size_t i = 0; i < PREFISSO; ++i) {
+        const unsigned char c = b[i] ^ (k1 ? k1[i] : 0) ^ (k2 ? k2[i] : 0);
+        zeri += c == 0;
+        persi += (c != 0 && c < 0x20 && c != 9 && c != 10 && c != 13) || c == 0x7F;
+    }
+#endif
+    return punteggio(n, persi, zeri + (n - PREFISSO)) <= da_superare;
 }
 
 // Score of `t`; -1 as soon as it is sure not to exceed `da_superare` (pass
