@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "archive/core/archivi.h"
+#include "copia_file.h"
 #include "protect/core/protezione_dati.h"
 #include "register/core/registro.h"
 
@@ -64,18 +65,6 @@ void scrivi_registro_casuale(int n) {
     vlr_crypto_fclose(f);
 }
 
-void copia_con_sync(const char* da, const char* a) {
-    FILE* in = std::fopen(da, "rb");
-    FILE* out = std::fopen(a, "wb");
-    static std::vector<char> buffer(1 << 20);
-    std::size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), in)) > 0) std::fwrite(buffer.data(), 1, n, out);
-    std::fclose(in);
-    std::fflush(out);
-    ::fsync(fileno(out));
-    std::fclose(out);
-}
-
 double secondi_di(const std::chrono::steady_clock::time_point& inizio) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - inizio).count();
 }
@@ -93,11 +82,11 @@ void BM_Protezione_ConversioneControCopia(benchmark::State& state) {
     scrivi_registro_casuale(PRESCRIZIONI);
     int modo = 0;
     if (!cifra && !riscrivi_archivi_protetti(1, modo)) state.SkipWithError("preparazione non riuscita");
-    double copia = 0, conversione = 0;
+    double tempo_copia = 0, conversione = 0;
     for (auto _ : state) {
         ::sync();
         auto inizio = std::chrono::steady_clock::now();
-        for (const char* nome : FILE_MISURATI) copia_con_sync(nome, (std::string(nome) + ".copia").c_str());
+        for (const char* nome : FILE_MISURATI) copia(nome, (std::string(nome) + ".copia").c_str(), true);
         const double t_copia = secondi_di(inizio);
         for (const char* nome : FILE_MISURATI) ::unlink((std::string(nome) + ".copia").c_str());
         ::sync();
@@ -105,15 +94,15 @@ void BM_Protezione_ConversioneControCopia(benchmark::State& state) {
         if (!riscrivi_archivi_protetti(cifra, modo)) state.SkipWithError("conversione non riuscita");
         const double t_conversione = secondi_di(inizio);
         state.SetIterationTime(t_conversione);
-        copia += t_copia;
+        tempo_copia += t_copia;
         conversione += t_conversione;
         // Back to the starting form, not timed.
         if (!riscrivi_archivi_protetti(!cifra, modo)) state.SkipWithError("ritorno non riuscito");
     }
     const double n = static_cast<double>(state.iterations());
-    state.counters["copia_ms"] = 1000 * copia / n;
+    state.counters["copia_ms"] = 1000 * tempo_copia / n;
     state.counters["conversione_ms"] = 1000 * conversione / n;
-    state.counters["rapporto"] = conversione / copia;
+    state.counters["rapporto"] = conversione / tempo_copia;
     state.SetBytesProcessed(state.iterations() *
                             (static_cast<long>(PAZIENTI) * 600 + static_cast<long>(MEDICI) * 720 +
                              static_cast<long>(PRESCRIZIONI) * 1020));
