@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "display_bench.h"
 #include "app/deskbase.h"
 #include "app/liste.h"
 #include "app/supporto.h"
@@ -89,16 +90,6 @@ void prepara_cartella() {
     imposta_campo(medico.nome, "ANNA");
     imposta_campo(medico.cognome, "VERDI");
     scrivi(FILE_MEDICO_DEFAULT, std::vector<card>{medico});
-}
-
-bool display_presente() {
-    static const bool presente = gtk_init_check(nullptr, nullptr);
-    return presente;
-}
-
-void svuota_eventi() {
-    gdk_flush();
-    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
 }
 
 // Opening the composer as the launcher does, until the window is drawn and

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "display_bench.h"
 #include "app/liste.h"
 #include "archive/core/record.h"
 #include "protect/core/vlr_crypto.h"
@@ -69,16 +70,6 @@ void prepara_archivio(bool protetto) {
     FILE* f = vlr_crypto_fopen(FILE_PAZIENTI, "wb");
     vlr_crypto_fwrite(archivio.data(), sizeof(scheda), archivio.size(), f);
     vlr_crypto_fclose(f);
-}
-
-bool display_presente() {
-    static const bool presente = gtk_init_check(nullptr, nullptr);
-    return presente;
-}
-
-void svuota_eventi() {
-    gdk_flush();
-    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
 }
 
 // A shown window holding the patient list, as the registry has it.
