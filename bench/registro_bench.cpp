@@ -18,6 +18,7 @@
 #include "app/deskbase.h"
 #include "app/supporto.h"
 #include "copia_file.h"
+#include "display_bench.h"
 #include "protect/core/vlr_crypto.h"
 #include "register/archivio.h"
 #include "register/core/registrazione.h"
@@ -95,15 +96,9 @@ const char* etichetta(bool protetto, bool ordinato) {
     return t.c_str();
 }
 
-void svuota_eventi() {
-    gdk_flush();
-    while (gtk_events_pending()) gtk_main_iteration_do(FALSE);
-}
-
 // A cursor change in the open browser, on rows spread over the whole register.
 void BM_Registro_Selezione(benchmark::State& state) {
-    static const bool display = gtk_init_check(nullptr, nullptr);
-    if (!display) {
+    if (!display_presente()) {
         state.SkipWithError("nessun display");
         return;
     }
