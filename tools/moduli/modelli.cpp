@@ -5,6 +5,9 @@
 
 #include <cairo-pdf.h>
 
+#include <cstdint>
+#include <cstdio>
+
 
 namespace moduli {
 
@@ -124,7 +127,7 @@ void disegna_piano_terapeutico(Foglio& f) {
 void disegna_piano_orvenza(Foglio& f) {
     // Regional letterhead: an emblem and the region's name; the form's lines follow lower.
     cairo_t* cr = f.cr();
-    cairo_set_source_rgb(cr, 0.08, 0.30, 0.32);
+    f.colore(0.08, 0.30, 0.32);
     cairo_set_line_width(cr, 1.2);
     cairo_move_to(cr, 42, 30);
     cairo_line_to(cr, 76, 30);
@@ -326,18 +329,47 @@ const Modello MODELLI[] = {
 
 const Modello* modelli() { return MODELLI; }
 
+namespace {
+// The page as a one-bit picture, which cairo writes as a black and white PNG:
+// a set bit is white paper. Null, with the first stray pixel reported, when
+// the page holds a colour other than black and white.
+Superficie un_bit(cairo_surface_t* pagina, const char* nome) {
+    cairo_surface_flush(pagina);
+    const int w = cairo_image_surface_get_width(pagina), h = cairo_image_surface_get_height(pagina);
+    Superficie bit(cairo_image_surface_create(CAIRO_FORMAT_A1, w, h));
+    const unsigned char* da = cairo_image_surface_get_data(pagina);
+    unsigned char* a = cairo_image_surface_get_data(bit.get());
+    const int passo_da = cairo_image_surface_get_stride(pagina), passo_a = cairo_image_surface_get_stride(bit.get());
+    for (int y = 0; y < h; ++y) {
+        const auto* riga = reinterpret_cast<const uint32_t*>(da + y * passo_da);
+        auto* parole = reinterpret_cast<uint32_t*>(a + y * passo_a);
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = riga[x] & 0xffffff;
+            if (p != 0 && p != 0xffffff) {
+                std::fprintf(stderr, "moduli: %s: il pixel (%d, %d) è %06x, né bianco né nero\n", nome, x, y, p);
+                return nullptr;
+            }
+            // A1 keeps its pixels in 32-bit words, the first pixel in the low bit on this byte order.
+            if (p) parole[x / 32] |= uint32_t(1) << (x % 32);
+        }
+    }
+    cairo_surface_mark_dirty(bit.get());
+    return bit;
+}
+}  // namespace
+
 bool scrivi_png(const Modello& m, const std::string& percorso) {
-    // RGB without alpha: an opaque flat page compresses to little and decodes fast.
     Superficie s(cairo_image_surface_create(CAIRO_FORMAT_RGB24, m.larghezza_px, m.altezza_px));
     Contesto cr(cairo_create(s.get()));
     cairo_set_source_rgb(cr.get(), 1, 1, 1);
     cairo_paint(cr.get());
     cairo_scale(cr.get(), m.larghezza_px / m.copertura_x, m.altezza_px / m.copertura_y);
-    Foglio f(cr.get(), m.file);
+    Foglio f(cr.get(), m.file, Foglio::Tinte::BiancoENero);
     m.disegna(f);
     f.verifica();
     cr.reset();
-    return riuscito(cairo_surface_write_to_png(s.get(), percorso.c_str()), percorso);
+    const Superficie bit = un_bit(s.get(), m.file);
+    return bit && riuscito(cairo_surface_write_to_png(bit.get(), percorso.c_str()), percorso);
 }
 
 bool scrivi_pdf(const std::string& percorso, std::initializer_list<void (*)(Foglio&)> pagine, const char* titolo) {
