@@ -32,11 +32,14 @@ Foglio::Foglio(cairo_t* cr, std::string nome, Tinte tinte) : cr_(cr), nome_(std:
     prepara_testo(cr_);
     if (tinte_ == Tinte::BiancoENero) {
         // Whole pixels only, for shapes and for letters: an edge of grey would
-        // turn the page into a greyscale picture.
+        // turn the page into a greyscale picture. Hinted outlines keep the
+        // stems of small captions even at 150 dpi; the metrics stay unhinted,
+        // so every caption keeps its place.
         cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
         cairo_font_options_t* opzioni = cairo_font_options_create();
         cairo_get_font_options(cr_, opzioni);
         cairo_font_options_set_antialias(opzioni, CAIRO_ANTIALIAS_NONE);
+        cairo_font_options_set_hint_style(opzioni, CAIRO_HINT_STYLE_FULL);
         cairo_set_font_options(cr_, opzioni);
         cairo_font_options_destroy(opzioni);
     }
