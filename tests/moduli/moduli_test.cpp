@@ -218,6 +218,14 @@ TEST(Moduli, IModelliSonoPulitiEPiatti) {
         GStatBuf st {};
         ASSERT_EQ(g_stat((ALBERO + "/png/" + c.file).c_str(), &st), 0);
         EXPECT_LT(st.st_size, 400 * 1024);
+        // One bit per pixel, grey: the documents decode the template for every PDF.
+        gchar* dati = nullptr;
+        gsize n = 0;
+        ASSERT_TRUE(g_file_get_contents((ALBERO + "/png/" + c.file).c_str(), &dati, &n, nullptr));
+        ASSERT_GE(n, 26u);
+        EXPECT_EQ(dati[24], 1) << "bit depth";
+        EXPECT_EQ(dati[25], 0) << "colour type (0 is grey)";
+        g_free(dati);
     }
 }
 
