@@ -170,7 +170,7 @@ TEST(Moduli, OgniModelloHaLaSuaMisuraSoloBiancoENeroEIBordiSottoIPuntiDoveScrivo
         EXPECT_GT(bianchi * 100 / totale, 90);
         // Only black and white: the documents embed the template in every PDF,
         // and cairo writes such a picture with one bit per pixel, a grey or a
-        // colour edge anywhere makes it eight times larger and slower to write.
+        // colour edge anywhere makes it many times larger and slower to write.
         long altri = 0;
         std::string primo;
         for (int y = 0; y < im.h(); ++y) {
