@@ -1,6 +1,6 @@
 # Page templates, blank forms, the caduceus picture and the user manual, drawn
 # at build time by tools/moduli into the installation tree.
-pkg_check_modules(MODULI REQUIRED IMPORTED_TARGET cairo pangocairo glib-2.0)
+pkg_check_modules(MODULI REQUIRED IMPORTED_TARGET cairo pangocairo glib-2.0 libpng)
 file(GLOB MODULI_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/moduli/*.cpp)
 add_executable(moduli ${MODULI_SOURCES})
 target_link_libraries(moduli PRIVATE PkgConfig::MODULI)

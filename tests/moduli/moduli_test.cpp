@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -153,7 +154,7 @@ const std::vector<Punto> PUNTI_PIANO = {
     {T::Segno, 60, 505},  {T::Segno, 60, 520},  {T::Segno, 60, 535},  {T::Segno, 60, 550},  {T::Segno, 60, 579},
     {T::Segno, 60, 695},  {T::Segno, 60, 725},  {T::Segno, 60, 770}};
 
-TEST(Moduli, OgniModelloHaLaSuaMisuraEIBordiSottoIPuntiDoveScrivonoIDocumenti) {
+TEST(Moduli, OgniModelloHaLaSuaMisuraSoloBiancoENeroEIBordiSottoIPuntiDoveScrivonoIDocumenti) {
     for (const Caso& c : casi()) {
         SCOPED_TRACE(c.file);
         const Immagine im(ALBERO + "/png/" + c.file);
@@ -167,6 +168,21 @@ TEST(Moduli, OgniModelloHaLaSuaMisuraEIBordiSottoIPuntiDoveScrivonoIDocumenti) {
         for (int y = 0; y < im.h(); y += 17)
             for (int x = 0; x < im.w(); x += 17, ++totale) bianchi += im.luce(x, y) >= 250;
         EXPECT_GT(bianchi * 100 / totale, 90);
+        // Only black and white: the documents embed the template in every PDF,
+        // and cairo writes such a picture with one bit per pixel, a grey or a
+        // colour edge anywhere makes it many times larger and slower to write.
+        long altri = 0;
+        std::string primo;
+        for (int y = 0; y < im.h(); ++y) {
+            const auto* riga = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(im.s) +
+                                                                 y * cairo_image_surface_get_stride(im.s));
+            for (int x = 0; x < im.w(); ++x) {
+                const uint32_t p = riga[x] & 0xffffff;
+                if (p == 0 || p == 0xffffff) continue;
+                if (!altri++) primo = testing::PrintToString(x) + ", " + testing::PrintToString(y);
+            }
+        }
+        EXPECT_EQ(altri, 0) << "pixels neither black nor white, the first at (" << primo << ")";
         const Mappa m(im.w(), im.h(), c.scala);
         std::vector<Punto> punti = c.punti;
         if (std::string(c.file).find("piano") != std::string::npos || std::string(c.file) == "pt_orvenza.png")
@@ -202,6 +218,14 @@ TEST(Moduli, IModelliSonoPulitiEPiatti) {
         GStatBuf st {};
         ASSERT_EQ(g_stat((ALBERO + "/png/" + c.file).c_str(), &st), 0);
         EXPECT_LT(st.st_size, 400 * 1024);
+        // One bit per pixel, grey: the documents decode the template for every PDF.
+        gchar* dati = nullptr;
+        gsize n = 0;
+        ASSERT_TRUE(g_file_get_contents((ALBERO + "/png/" + c.file).c_str(), &dati, &n, nullptr));
+        ASSERT_GE(n, 26u);
+        EXPECT_EQ(dati[24], 1) << "bit depth";
+        EXPECT_EQ(dati[25], 0) << "colour type (0 is grey)";
+        g_free(dati);
     }
 }
 

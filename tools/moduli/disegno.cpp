@@ -28,8 +28,21 @@ void prepara_testo(cairo_t* cr) {
     cairo_font_options_destroy(opzioni);
 }
 
-Foglio::Foglio(cairo_t* cr, std::string nome) : cr_(cr), nome_(std::move(nome)) {
+Foglio::Foglio(cairo_t* cr, std::string nome, Tinte tinte) : cr_(cr), nome_(std::move(nome)), tinte_(tinte) {
     prepara_testo(cr_);
+    if (tinte_ == Tinte::BiancoENero) {
+        // Whole pixels only, for shapes and for letters: an edge of grey would
+        // turn the page into a greyscale picture. Hinted outlines keep the
+        // stems of small captions even at 150 dpi; the metrics stay unhinted,
+        // so every caption keeps its place.
+        cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
+        cairo_font_options_t* opzioni = cairo_font_options_create();
+        cairo_get_font_options(cr_, opzioni);
+        cairo_font_options_set_antialias(opzioni, CAIRO_ANTIALIAS_NONE);
+        cairo_font_options_set_hint_style(opzioni, CAIRO_HINT_STYLE_FULL);
+        cairo_set_font_options(cr_, opzioni);
+        cairo_font_options_destroy(opzioni);
+    }
     cairo_set_source_rgb(cr_, 1, 1, 1);
     cairo_rectangle(cr_, 0, 0, LARGHEZZA_A4, ALTEZZA_A4);
     cairo_fill(cr_);
@@ -75,7 +88,7 @@ double Foglio::testo(double x, double y, const std::string& t, double corpo, boo
     const double base = pango_layout_get_baseline(l.get()) / double(PANGO_SCALE);
     PangoRectangle logico;
     pango_layout_get_extents(l.get(), nullptr, &logico);
-    cairo_set_source_rgb(cr_, INCHIOSTRO, INCHIOSTRO, INCHIOSTRO);
+    colore(INCHIOSTRO, INCHIOSTRO, INCHIOSTRO);
     cairo_move_to(cr_, x, y - base);
     pango_cairo_show_layout(cr_, l.get());
     registra(x, y, l.get());
@@ -104,7 +117,7 @@ double Foglio::paragrafo(double x, double y, double larghezza, const std::string
     pango_layout_set_wrap(l.get(), PANGO_WRAP_WORD);
     if (interlinea > 0) pango_layout_set_spacing(l.get(), int(interlinea * PANGO_SCALE));
     const double base = pango_layout_get_baseline(l.get()) / double(PANGO_SCALE);
-    cairo_set_source_rgb(cr_, INCHIOSTRO, INCHIOSTRO, INCHIOSTRO);
+    colore(INCHIOSTRO, INCHIOSTRO, INCHIOSTRO);
     cairo_move_to(cr_, x, y - base);
     pango_cairo_show_layout(cr_, l.get());
     registra(x, y, l.get());
@@ -118,7 +131,7 @@ double Foglio::paragrafo(double x, double y, double larghezza, const std::string
 }
 
 void Foglio::linea(double x0, double y0, double x1, double y1, double spessore) {
-    cairo_set_source_rgb(cr_, TRATTO, TRATTO, TRATTO);
+    colore(TRATTO, TRATTO, TRATTO);
     cairo_set_line_width(cr_, spessore);
     cairo_move_to(cr_, x0, y0);
     cairo_line_to(cr_, x1, y1);
@@ -126,16 +139,23 @@ void Foglio::linea(double x0, double y0, double x1, double y1, double spessore) 
 }
 
 void Foglio::riquadro(double x0, double y0, double x1, double y1, double spessore) {
-    cairo_set_source_rgb(cr_, TRATTO, TRATTO, TRATTO);
+    colore(TRATTO, TRATTO, TRATTO);
     cairo_set_line_width(cr_, spessore);
     cairo_rectangle(cr_, x0, y0, x1 - x0, y1 - y0);
     cairo_stroke(cr_);
 }
 
 void Foglio::fascia(double x0, double y0, double x1, double y1, double grigio) {
+    // On a black and white page a light band is paper, a dark one ink.
+    if (tinte_ == Tinte::BiancoENero) grigio = grigio < 0.5 ? 0 : 1;
     cairo_set_source_rgb(cr_, grigio, grigio, grigio);
     cairo_rectangle(cr_, x0, y0, x1 - x0, y1 - y0);
     cairo_fill(cr_);
+}
+
+void Foglio::colore(double r, double g, double b) {
+    if (tinte_ == Tinte::BiancoENero) r = g = b = 0;
+    cairo_set_source_rgb(cr_, r, g, b);
 }
 
 void Foglio::zona(double x0, double y0, double x1, double y1) { zone_.push_back({x0, y0, x1, y1}); }
@@ -156,7 +176,7 @@ void Foglio::casella(double x, double y, const std::string& etichetta, double la
     // The box is centred on the letter, so a mark drawn at (x, y) falls in its middle.
     const double cx = x + X_LARGHEZZA / 2, cy = y - X_ALTEZZA / 2;
     const double m = LATO_CASELLA / 2;
-    cairo_set_source_rgb(cr_, 0.1, 0.1, 0.1);
+    colore(0.1, 0.1, 0.1);
     cairo_set_line_width(cr_, 0.8);
     cairo_rectangle(cr_, cx - m, cy - m, LATO_CASELLA, LATO_CASELLA);
     cairo_stroke(cr_);
@@ -172,7 +192,7 @@ void Foglio::casella(double x, double y, const std::string& etichetta, double la
 void Foglio::sezione(double y, const std::string& titolo) {
     Layout l = prepara(titolo, 8.5, true);
     const double base = pango_layout_get_baseline(l.get()) / double(PANGO_SCALE);
-    cairo_set_source_rgb(cr_, TITOLO_R, TITOLO_G, TITOLO_B);
+    colore(TITOLO_R, TITOLO_G, TITOLO_B);
     cairo_move_to(cr_, MARGINE_SX, y - base);
     pango_cairo_show_layout(cr_, l.get());
     registra(MARGINE_SX, y, l.get());

@@ -35,7 +35,11 @@ struct Rettangolo {
 // text is caught when the templates are made, not by a doctor on paper.
 class Foglio {
 public:
-    explicit Foglio(cairo_t* cr, std::string nome);
+    // A page template is pure black on white: the documents embed it in every
+    // PDF they make, and such a picture goes in as one bit per pixel, small and
+    // quick to write. A blank form is vector and keeps its greys and colour.
+    enum class Tinte { Colori, BiancoENero };
+    Foglio(cairo_t* cr, std::string nome, Tinte tinte = Tinte::Colori);
 
     cairo_t* cr() const { return cr_; }
 
@@ -52,6 +56,8 @@ public:
     void linea(double x0, double y0, double x1, double y1, double spessore = 0.6);
     void riquadro(double x0, double y0, double x1, double y1, double spessore = 0.6);
     void fascia(double x0, double y0, double x1, double y1, double grigio);
+    // Source colour for what follows; black on a black and white page.
+    void colore(double r, double g, double b);
 
     // Field written by the program with its baseline at (x, y): a caption that
     // ends before x and a rule under the text up to x_fine.
@@ -75,6 +81,7 @@ private:
 
     cairo_t* cr_;
     std::string nome_;
+    Tinte tinte_;
     std::vector<Rettangolo> zone_;
     std::vector<std::pair<Rettangolo, std::string>> didascalie_;
 };

@@ -5,6 +5,14 @@
 
 #include <cairo-pdf.h>
 
+#include <png.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
 
 namespace moduli {
 
@@ -124,7 +132,7 @@ void disegna_piano_terapeutico(Foglio& f) {
 void disegna_piano_orvenza(Foglio& f) {
     // Regional letterhead: an emblem and the region's name; the form's lines follow lower.
     cairo_t* cr = f.cr();
-    cairo_set_source_rgb(cr, 0.08, 0.30, 0.32);
+    f.colore(0.08, 0.30, 0.32);
     cairo_set_line_width(cr, 1.2);
     cairo_move_to(cr, 42, 30);
     cairo_line_to(cr, 76, 30);
@@ -326,18 +334,68 @@ const Modello MODELLI[] = {
 
 const Modello* modelli() { return MODELLI; }
 
+namespace {
+// libpng reports a failure by a jump back to here.
+bool scrivi_righe(png_structp png, png_infop info, std::FILE* f, int w, int h, png_bytepp righe) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_init_io(png, f);
+    png_set_IHDR(png, info, w, h, 1, PNG_COLOR_TYPE_GRAY, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_rows(png, info, righe);
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    return true;
+}
+
+// Writes the page as a PNG of one bit per pixel, 1 for white paper: the
+// smallest file and the quickest for the documents to decode. Fails, naming
+// the first stray pixel, when the page holds a colour other than black and white.
+bool scrivi_un_bit(cairo_surface_t* pagina, const std::string& percorso, const char* nome) {
+    cairo_surface_flush(pagina);
+    const int w = cairo_image_surface_get_width(pagina), h = cairo_image_surface_get_height(pagina);
+    const unsigned char* dati = cairo_image_surface_get_data(pagina);
+    const int passo = cairo_image_surface_get_stride(pagina);
+    const int byte_riga = (w + 7) / 8;
+    std::vector<unsigned char> righe(size_t(byte_riga) * h, 0);
+    for (int y = 0; y < h; ++y) {
+        const auto* riga = reinterpret_cast<const uint32_t*>(dati + y * passo);
+        unsigned char* bit = righe.data() + size_t(y) * byte_riga;
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = riga[x] & 0xffffff;
+            if (p != 0 && p != 0xffffff) {
+                std::fprintf(stderr, "moduli: %s: il pixel (%d, %d) è %06x, né bianco né nero\n", nome, x, y, p);
+                return false;
+            }
+            if (p) bit[x / 8] |= 0x80 >> (x % 8);  // the leftmost pixel in the high bit
+        }
+    }
+    std::FILE* f = std::fopen(percorso.c_str(), "wb");
+    if (!f) {
+        std::fprintf(stderr, "moduli: %s: %s\n", percorso.c_str(), std::strerror(errno));
+        return false;
+    }
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    std::vector<png_bytep> puntatori(h);
+    for (int y = 0; y < h; ++y) puntatori[y] = righe.data() + size_t(y) * byte_riga;
+    bool ok = info && scrivi_righe(png, info, f, w, h, puntatori.data());
+    png_destroy_write_struct(&png, &info);
+    if (std::fclose(f) != 0) ok = false;
+    if (!ok) std::fprintf(stderr, "moduli: %s: scrittura non riuscita\n", percorso.c_str());
+    return ok;
+}
+}  // namespace
+
 bool scrivi_png(const Modello& m, const std::string& percorso) {
-    // RGB without alpha: an opaque flat page compresses to little and decodes fast.
     Superficie s(cairo_image_surface_create(CAIRO_FORMAT_RGB24, m.larghezza_px, m.altezza_px));
     Contesto cr(cairo_create(s.get()));
     cairo_set_source_rgb(cr.get(), 1, 1, 1);
     cairo_paint(cr.get());
     cairo_scale(cr.get(), m.larghezza_px / m.copertura_x, m.altezza_px / m.copertura_y);
-    Foglio f(cr.get(), m.file);
+    Foglio f(cr.get(), m.file, Foglio::Tinte::BiancoENero);
     m.disegna(f);
     f.verifica();
     cr.reset();
-    return riuscito(cairo_surface_write_to_png(s.get(), percorso.c_str()), percorso);
+    return scrivi_un_bit(s.get(), percorso, m.file);
 }
 
 bool scrivi_pdf(const std::string& percorso, std::initializer_list<void (*)(Foglio&)> pagine, const char* titolo) {
