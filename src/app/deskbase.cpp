@@ -12,6 +12,7 @@
 #include "app/widget.h"
 #include "composer/base.h"
 #include "composer/prescrizione.h"
+#include "output/coordinate.h"
 #include "output/print_model.h"
 #include "protect/Protezione.h"
 #include "register/archivio.h"
@@ -65,7 +66,7 @@ const VoceLancio voci[9] = {
     {&MEDICI_OPEN, N_("Anagrafica medici già aperta"), N_("Anagrafica medici è già aperto"), false, nullptr, apri_anagrafica},
     {nullptr, nullptr, nullptr, false, nullptr, [](Origine) { apri_convertitore(); }},
     {nullptr, nullptr, nullptr, false, nullptr, [](Origine) { apri_print_model(); }},
-    {nullptr, nullptr, nullptr, false, nullptr, nullptr},
+    {nullptr, nullptr, nullptr, false, nullptr, [](Origine) { apri_coordinate(); }},
     {nullptr, nullptr, nullptr, false, &Info, [](Origine) { apri_info(); }},
 };
 

@@ -46,7 +46,7 @@ inline std::vector<ParolaPdf> parole_pdf(const std::string& pdf) {
         ParolaPdf w{};
         auto valore = [&](const char* nome) {
             const std::size_t a = html.find(std::string(nome) + "=\"", p) + std::char_traits<char>::length(nome) + 2;
-            return std::strtod(html.c_str() + a, nullptr);
+            return g_ascii_strtod(html.c_str() + a, nullptr);  // poppler writes a full stop in every locale
         };
         w.x_min = valore("xMin");
         w.y_min = valore("yMin");

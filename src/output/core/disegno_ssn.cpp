@@ -1,0 +1,140 @@
+// Drawing of the SSN form and of its calibration test page, in millimetres.
+#include <pango/pangocairo.h>
+
+#include <cmath>
+#include <string>
+
+#include "app/core/righe.h"
+#include "output/core/cairo_raii.h"
+#include "output/core/ricetta_ssn.h"
+
+namespace {
+
+// A layout whose unit is the context's: with the millimetre as the unit, a
+// resolution of 25.4 keeps the font sizes in points. Metrics and glyph
+// positions are not rounded to whole units, or every letter would snap to a
+// millimetre.
+Impaginazione impaginazione_mm(cairo_t* cr, const char* font) {
+    Impaginazione layout(pango_cairo_create_layout(cr));
+    PangoContext* contesto = pango_layout_get_context(layout.get());
+    pango_cairo_context_set_resolution(contesto, 25.4);
+    cairo_font_options_t* opzioni = cairo_font_options_create();
+    cairo_font_options_set_hint_metrics(opzioni, CAIRO_HINT_METRICS_OFF);
+    cairo_font_options_set_hint_style(opzioni, CAIRO_HINT_STYLE_NONE);
+    pango_cairo_context_set_font_options(contesto, opzioni);
+    cairo_font_options_destroy(opzioni);
+    pango_context_set_round_glyph_positions(contesto, FALSE);
+    pango_layout_context_changed(layout.get());
+    DescrizioneFont descrizione(pango_font_description_from_string(font));
+    pango_layout_set_font_description(layout.get(), descrizione.get());
+    return layout;
+}
+
+// The layout's top-left corner at (x, y).
+void mostra(cairo_t* cr, PangoLayout* layout, double x, double y, const std::string& testo) {
+    if (testo.empty()) return;
+    pango_layout_set_text(layout, testo_mostrabile(testo.c_str()).c_str(), -1);
+    cairo_move_to(cr, x, y);
+    pango_cairo_show_layout(cr, layout);
+}
+
+// Lines of the grid every `passo` millimetres, skipping those a coarser pass draws.
+void linee_griglia(cairo_t* cr, double larghezza, double altezza, int passo, int salta) {
+    for (int i = 0; i <= larghezza; i += passo)
+        if (salta == 0 || i % salta != 0) {
+            cairo_move_to(cr, i, 0);
+            cairo_line_to(cr, i, altezza);
+        }
+    for (int i = 0; i <= altezza; i += passo)
+        if (salta == 0 || i % salta != 0) {
+            cairo_move_to(cr, 0, i);
+            cairo_line_to(cr, larghezza, i);
+        }
+    cairo_stroke(cr);
+}
+
+void griglia(cairo_t* cr, double larghezza, double altezza) {
+    struct Passata {
+        int passo, salta;
+        double spessore, r, g, b;
+    };
+    // Light enough that the crosses and their names stand out, dark enough to
+    // count millimetres against the light.
+    const Passata passate[] = {
+        {1, 5, 0.05, 0.70, 0.85, 1.00},
+        {5, 10, 0.10, 0.45, 0.70, 0.95},
+        {10, 0, 0.20, 0.20, 0.45, 0.80},
+    };
+    cairo_save(cr);
+    for (const Passata& p : passate) {
+        cairo_set_line_width(cr, p.spessore);
+        cairo_set_source_rgb(cr, p.r, p.g, p.b);
+        linee_griglia(cr, larghezza, altezza, p.passo, p.salta);
+    }
+    // The millimetres of every tenth line, along the top and the left edge.
+    Impaginazione numeri = impaginazione_mm(cr, "Arial 5");
+    cairo_set_source_rgb(cr, 0.20, 0.45, 0.80);
+    for (int i = 10; i <= larghezza; i += 10) mostra(cr, numeri.get(), i + 0.3, 0.2, std::to_string(i));
+    for (int i = 10; i <= altezza; i += 10) mostra(cr, numeri.get(), 0.3, i + 0.2, std::to_string(i));
+    cairo_restore(cr);
+}
+
+// A text on a white ground, so the grid does not cross it.
+void mostra_su_bianco(cairo_t* cr, PangoLayout* layout, double x, double y, const std::string& testo) {
+    pango_layout_set_text(layout, testo_mostrabile(testo.c_str()).c_str(), -1);
+    PangoRectangle r;
+    pango_layout_get_extents(layout, nullptr, &r);
+    const double margine = 0.3;
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_rectangle(cr, x + pango_units_to_double(r.x) - margine, y + pango_units_to_double(r.y) - margine,
+                    pango_units_to_double(r.width) + 2 * margine, pango_units_to_double(r.height) + 2 * margine);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_move_to(cr, x, y);
+    pango_cairo_show_layout(cr, layout);
+}
+
+void croce(cairo_t* cr, PangoLayout* etichetta, PuntoMm p, const std::string& nome) {
+    cairo_set_source_rgb(cr, 0.85, 0.0, 0.0);
+    cairo_set_line_width(cr, 0.3);
+    cairo_move_to(cr, p.x - BRACCIO_CROCE_PROVA, p.y);
+    cairo_line_to(cr, p.x + BRACCIO_CROCE_PROVA, p.y);
+    cairo_move_to(cr, p.x, p.y - BRACCIO_CROCE_PROVA);
+    cairo_line_to(cr, p.x, p.y + BRACCIO_CROCE_PROVA);
+    cairo_stroke(cr);
+    const std::string testo = nome + "  X " + std::to_string(p.x) + "  Y " + std::to_string(p.y);
+    mostra_su_bianco(cr, etichetta, p.x + BRACCIO_CROCE_PROVA + 0.5, p.y + 0.5, testo);
+}
+
+}  // namespace
+
+void disegna_ricetta_ssn(cairo_t* cr, const DatiRicettaSsn& dati, const PosizioniSsn& posizioni) {
+    Impaginazione layout = impaginazione_mm(cr, "Arial 10");
+    PangoLayout* l = layout.get();
+    cairo_save(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    mostra(cr, l, POSIZIONE_CODICE_PAZIENTE.x, POSIZIONE_CODICE_PAZIENTE.y, dati.codice_paziente);
+    mostra(cr, l, posizioni[BLOCCO_ASP].x, posizioni[BLOCCO_ASP].y, dati.asp);
+    // The prescription text wraps, between words where it can, at 420 units.
+    pango_layout_set_width(l, 430080);
+    pango_layout_set_wrap(l, PANGO_WRAP_WORD_CHAR);
+    mostra(cr, l, posizioni[BLOCCO_TESTO].x, posizioni[BLOCCO_TESTO].y, testo_ricetta_ssn(dati));
+    pango_layout_set_width(l, -1);
+    mostra(cr, l, posizioni[BLOCCO_TIMBRO].x, posizioni[BLOCCO_TIMBRO].y, testo_timbro_ssn(dati));
+    mostra(cr, l, posizioni[BLOCCO_DATA].x, posizioni[BLOCCO_DATA].y, testo_data_ssn(dati.data));
+    cairo_restore(cr);
+}
+
+void disegna_pagina_prova_ssn(cairo_t* cr, const PosizioniSsn& posizioni, double larghezza, double altezza) {
+    cairo_save(cr);
+    griglia(cr, larghezza, altezza);
+    Impaginazione titolo = impaginazione_mm(cr, "Arial 8");
+    mostra_su_bianco(cr, titolo.get(), 12, std::floor(altezza) - 12,
+           "Prova delle coordinate di stampa: ogni croce rossa segna l'angolo in alto a sinistra di un testo.\n"
+           "Millimetri dall'angolo in alto a sinistra dell'area stampabile. Appoggiare il foglio su una ricetta "
+           "rossa, controluce.");
+    Impaginazione etichetta = impaginazione_mm(cr, "Arial Bold 7");
+    for (int i = 0; i < NUMERO_BLOCCHI_SSN; ++i) croce(cr, etichetta.get(), posizioni[i], blocchi_ssn[i].nome);
+    croce(cr, etichetta.get(), POSIZIONE_CODICE_PAZIENTE, "Codice paziente (fisso)");
+    cairo_restore(cr);
+}

@@ -1,0 +1,119 @@
+#include "output/core/ricetta_ssn.h"
+
+#include <glib.h>
+
+#include <cstdarg>
+#include <cstdlib>
+#include <optional>
+#include <string_view>
+
+#include "platform/core/testo.h"
+
+namespace {
+
+// Up to `massimo` bytes of `testo`, cut between characters.
+std::string al_piu(std::string testo, std::size_t massimo) {
+    testo.resize(taglio_utf8(testo.c_str(), massimo));
+    return testo;
+}
+
+std::string formatta(const char* formato, ...) G_GNUC_PRINTF(1, 2);
+std::string formatta(const char* formato, ...) {
+    va_list argomenti;
+    va_start(argomenti, formato);
+    gchar* t = g_strdup_vprintf(formato, argomenti);
+    va_end(argomenti);
+    std::string testo = t ? t : "";
+    g_free(t);
+    return testo;
+}
+
+// A run of `minimo` to `massimo` digits at `pos`, advancing past it.
+std::optional<std::string_view> cifre(std::string_view testo, std::size_t& pos, std::size_t minimo,
+                                      std::size_t massimo) {
+    std::size_t fine = pos;
+    while (fine < testo.size() && g_ascii_isdigit(testo[fine])) ++fine;
+    const std::size_t n = fine - pos;
+    if (n < minimo || n > massimo) return std::nullopt;
+    const std::string_view parte = testo.substr(pos, n);
+    pos = fine;
+    return parte;
+}
+
+bool separatore(std::string_view testo, std::size_t& pos) {
+    if (pos >= testo.size() || std::string_view("/-.").find(testo[pos]) == std::string_view::npos) return false;
+    ++pos;
+    return true;
+}
+
+// "05" -> "0   5": the two boxes of one part of the date.
+std::string caselle(std::string_view due_cifre) {
+    return std::string(1, due_cifre[0]) + "   " + due_cifre[1];
+}
+
+std::string due_cifre(std::string_view parte) { return parte.size() == 1 ? "0" + std::string(parte) : std::string(parte); }
+
+// The Motivo line starts where its text does: leading blanks and line breaks
+// would push it off its line on the form.
+const char* senza_inizio_vuoto(const std::string& testo) {
+    const char* p = testo.c_str();
+    while (*p == ' ' || *p == '\r' || *p == '\n') ++p;
+    return p;
+}
+
+const char* singolare_plurale(const std::string& numero, const char* uno, const char* piu) {
+    return std::atoi(numero.c_str()) <= 1 ? uno : piu;
+}
+
+}  // namespace
+
+std::string testo_data_ssn(const std::string& data) {
+    std::string_view testo(data);
+    while (!testo.empty() && g_ascii_isspace(testo.front())) testo.remove_prefix(1);
+    while (!testo.empty() && g_ascii_isspace(testo.back())) testo.remove_suffix(1);
+    std::size_t pos = 0;
+    const auto giorno = cifre(testo, pos, 1, 2);
+    if (!giorno || !separatore(testo, pos)) return {};
+    const auto mese = cifre(testo, pos, 1, 2);
+    if (!mese || !separatore(testo, pos)) return {};
+    const auto anno = cifre(testo, pos, 2, 4);
+    if (!anno || anno->size() == 3 || pos != testo.size()) return {};
+    return caselle(due_cifre(*giorno)) + "     " + caselle(due_cifre(*mese)) + "     " +
+           caselle(anno->substr(anno->size() - 2));
+}
+
+std::string testo_ricetta_ssn(const DatiRicettaSsn& d) {
+    const std::string& q = d.posologia_quantita;
+    const char* volte = singolare_plurale(d.posologia_frequenza, "volta", "volte");
+    const char* nota = senza_inizio_vuoto(d.motivo);
+    std::string testo;
+    if (d.forma == "Cartine")
+        testo = formatta("Prepara %s\nn. %s cartine somministra %s %s %s %s al giorno\nper via %s validita 30 giorni\n%s",
+                         d.sostanze.c_str(), d.qt_crt.c_str(), q.c_str(), singolare_plurale(q, "cartina", "cartine"),
+                         d.posologia_frequenza.c_str(), volte, d.via.c_str(), nota);
+    else if (d.forma == "Capsule decarbossilate")
+        testo = formatta("Prepara %s\nn. %d capsule decarbossilate\nin %s %s somministra %s %s %s %s al di per via %s "
+                         "Validita 30 giorni\n%s",
+                         d.sostanze.c_str(), d.qt_cps, d.eccipiente.c_str(), d.quantita_eccipiente.c_str(), q.c_str(),
+                         singolare_plurale(q, "capsula", "capsule"), d.posologia_frequenza.c_str(), volte,
+                         d.via.c_str(), nota);
+    else if (d.forma == "Capsule apribili")
+        testo = formatta("Prepara %s\nn. %s capsule apribili somministra %s %s %s %s al giorno\nper via %s validita 30 "
+                         "giorni\n%s",
+                         d.sostanze.c_str(), d.qt_apribili.c_str(), q.c_str(), singolare_plurale(q, "capsula", "capsule"),
+                         d.posologia_frequenza.c_str(), volte, d.via.c_str(), nota);
+    else if (d.forma == "Estratto oleoso")
+        testo = formatta("Prepara %s\nin %s ml %s metodica %s\nsomministra %s %s %s %s al giorno\nper via %s validita 30 "
+                         "giorni\n%s",
+                         d.sostanze.c_str(), d.ecp.c_str(), d.qt_ecp.c_str(), d.metodo.c_str(), q.c_str(),
+                         singolare_plurale(q, "goccia", "gocce"), d.posologia_frequenza.c_str(), volte, d.via.c_str(),
+                         nota);
+    return al_piu(std::move(testo), 1399);
+}
+
+std::string testo_timbro_ssn(const DatiRicettaSsn& d) {
+    return al_piu(formatta("     Dott. %s %s\n     %s\n     %s   %s (%s)\n     COD.%s Tl.%s", d.medico_nome.c_str(),
+                           d.medico_cognome.c_str(), d.medico_indirizzo.c_str(), d.medico_cap.c_str(),
+                           d.medico_citta.c_str(), d.medico_prov.c_str(), d.medico_enpam.c_str(), d.medico_tel.c_str()),
+                  499);
+}

@@ -1,0 +1,138 @@
+#include "output/stampa_ssn.h"
+
+#include <glib/gi18n.h>
+
+#include "app/messaggio.h"
+#include "app/supporto.h"
+#include "archive/core/archivi.h"
+#include "composer/core/prescrizione.h"
+#include "composer/core/quantita.h"
+#include "platform/core/testo.h"
+
+GtkPrintSettings* Impostazioni_stampa_ssn = nullptr;
+
+namespace {
+
+const char* const CHIAVE_PRINT_DATA = "velarion-print-data-ssn";
+
+std::string testo(const char* t) { return t ? t : ""; }
+
+std::string testo_entry(GtkWidget* finestra, const char* nome) {
+    GtkWidget* entry = finestra ? lookup_widget(finestra, nome) : nullptr;
+    return entry ? gtk_entry_get_text(GTK_ENTRY(entry)) : "";
+}
+
+}  // namespace
+
+void print_data_free(gpointer user_data) { delete static_cast<PrintData*>(user_data); }
+
+DatiRicettaSsn dati_ricetta_ssn(GtkWidget* finestra) {
+    open_def();
+    DatiRicettaSsn d;
+    d.forma = testo_o_vuoto(ricetta.forma_farmaceutica);
+    d.posologia_quantita = testo_o_vuoto(ricetta.posologia_quantita);
+    d.posologia_frequenza = testo_o_vuoto(ricetta.posologia_frequenza);
+    d.via = testo_o_vuoto(ricetta.via_somministrazione);
+    d.metodo = testo_o_vuoto(ricetta.metodo);
+    d.eccipiente = testo_o_vuoto(ricetta.eccipiente);
+    d.quantita_eccipiente = testo_o_vuoto(ricetta.quantita_eccipiente);
+    d.qt_crt = Global_qt_crt;
+    d.qt_cps = Global_qt_cps;
+    d.qt_apribili = Global_qt_apribili;
+    d.ecp = Global_ecp;
+    d.qt_ecp = Global_qt_ecp;
+    d.sostanze = sostanze_con_quantita_ricetta_ssn();
+    d.motivo = Motivo;
+    d.codice_paziente = Codice_paziente;
+    d.asp = Residenza_asp;
+    d.medico_nome = testo(Nome_start);
+    d.medico_cognome = testo(Cognome_start);
+    d.medico_indirizzo = testo(Indi_start);
+    d.medico_cap = testo(Codr_start);
+    d.medico_citta = testo(City_start);
+    d.medico_prov = testo(Prov_start);
+    d.medico_enpam = testo(Enpam_start);
+    d.medico_tel = testo(Tel_start);
+    d.data = testo_entry(finestra, "entry_data_sys2");
+    return d;
+}
+
+void draw_page(GtkPrintOperation*, GtkPrintContext* context, gint, gpointer user_data) {
+    auto* dati = static_cast<PrintData*>(user_data);
+    if (!dati) return;
+    cairo_t* cr = gtk_print_context_get_cairo_context(context);
+    if (dati->prova) {
+        disegna_pagina_prova_ssn(cr, *dati->prova, gtk_print_context_get_width(context),
+                                 gtk_print_context_get_height(context));
+        return;
+    }
+    dati->font_size = 10.0;
+    // Read at every drawing, so a position saved a moment ago is the one printed.
+    disegna_ricetta_ssn(cr, dati->dati, posizioni_ssn_salvate());
+}
+
+GtkPrintOperation* crea_operazione_stampa_ssn(PrintData* dati) {
+    GtkPrintOperation* operazione = gtk_print_operation_new();
+    g_object_set_data_full(G_OBJECT(operazione), CHIAVE_PRINT_DATA, dati, print_data_free);
+    g_signal_connect(operazione, "draw-page", G_CALLBACK(draw_page), dati);
+    gtk_print_operation_set_n_pages(operazione, 1);
+    gtk_print_operation_set_unit(operazione, GTK_UNIT_MM);
+    // The form is A4 whatever the printer's default paper.
+    GtkPageSetup* pagina = gtk_page_setup_new();
+    GtkPaperSize* a4 = gtk_paper_size_new(GTK_PAPER_NAME_A4);
+    gtk_page_setup_set_paper_size_and_default_margins(pagina, a4);
+    gtk_paper_size_free(a4);
+    gtk_print_operation_set_default_page_setup(operazione, pagina);
+    g_object_unref(pagina);
+    if (Impostazioni_stampa_ssn) gtk_print_operation_set_print_settings(operazione, Impostazioni_stampa_ssn);
+    return operazione;
+}
+
+GtkPrintOperationResult esegui_stampa_ssn(PrintData* dati, GtkPrintOperationAction azione, GtkWindow* genitore,
+                                          const char* file_esportazione, GError** errore) {
+    GtkPrintOperation* operazione = crea_operazione_stampa_ssn(dati);
+    if (file_esportazione) gtk_print_operation_set_export_filename(operazione, file_esportazione);
+    const GtkPrintOperationResult esito = gtk_print_operation_run(operazione, azione, genitore, errore);
+    if (esito == GTK_PRINT_OPERATION_RESULT_APPLY && azione != GTK_PRINT_OPERATION_ACTION_EXPORT) {
+        GtkPrintSettings* usate = gtk_print_operation_get_print_settings(operazione);
+        if (usate) {
+            g_object_ref(usate);
+            if (Impostazioni_stampa_ssn) g_object_unref(Impostazioni_stampa_ssn);
+            Impostazioni_stampa_ssn = usate;
+        }
+    }
+    g_object_unref(operazione);
+    return esito;
+}
+
+void mostra_errore_stampa_ssn(const char* prefisso, const GError* error) {
+    gchar* completo = g_strdup_printf("%s: %s", prefisso, error && error->message ? error->message : _("errore sconosciuto"));
+    char testo_errore[500];
+    copia_campo(testo_errore, sizeof testo_errore, completo);
+    g_free(completo);
+    messaggio(testo_errore);
+}
+
+void stampa_ssn_diretta(PrintData* dati, GtkWindow* genitore) {
+    GError* errore = nullptr;
+    if (esegui_stampa_ssn(dati, GTK_PRINT_OPERATION_ACTION_PRINT_DIALOG, genitore, nullptr, &errore) ==
+        GTK_PRINT_OPERATION_RESULT_ERROR)
+        mostra_errore_stampa_ssn(_("Errore durante la stampa SSN"), errore);
+    if (errore) g_error_free(errore);
+}
+
+extern "C" {
+
+void on_stampa_ricetta_clicked(GtkToolButton* button, gpointer) {
+    if (!Salva_prescrizione) {
+        gdk_beep();
+        messaggio(_("Inserisci prima una prescrizione"));
+        return;
+    }
+    GtkWidget* finestra = gtk_widget_get_toplevel(GTK_WIDGET(button));
+    auto* dati = new PrintData;
+    dati->dati = dati_ricetta_ssn(finestra);
+    stampa_ssn_diretta(dati, GTK_WINDOW(finestra));
+}
+
+}  // extern "C"
