@@ -14,6 +14,7 @@
 #include "output/coordinate.h"
 #include "output/stampa_ssn.h"
 #include "protect/core/vlr_crypto.h"
+#include "support/gui/dialogo_stampa.h"
 #include "support/gui/prova_gui.h"
 #include "support/pdf_prova.h"
 
@@ -293,6 +294,30 @@ TEST_F(FinestraCoordinate, LaPaginaDiProvaSegnaOgniPosizioneComeLaScrivonoLeEntr
     }
     EXPECT_EQ(leggi_file("coordinate.bin"), campi("120", "70"));
     EXPECT_FALSE(esiste_file("coordinate_data.bin"));
+}
+
+TEST_F(FinestraCoordinate, IlPulsanteStampaProvaPassaDalDialogoDiStampa) {
+    const std::string pdf = cartella + "/prova-da-dialogo.pdf";
+    Impostazioni_stampa_ssn = impostazioni_stampa_su_file(pdf);
+    scrivi("colonne", "125");
+    scrivi("linee", "60");
+    RispostaDialogo stampa{GTK_RESPONSE_OK, true};
+    const guint sorgente = g_timeout_add(50, rispondi_al_dialogo_stampa, &stampa);
+    premi("stampa_prova");
+    ASSERT_TRUE(stampa.visto);
+    if (!stampa.visto) g_source_remove(sorgente);
+    for (int i = 0; i < 200 && !esiste_file(pdf); ++i) attendi(10);
+    attendi(100);
+    EXPECT_TRUE(messaggi_aperti().empty());
+    GtkPaperSize* a4 = gtk_paper_size_new(GTK_PAPER_NAME_A4);
+    const double origine = gtk_paper_size_get_default_left_margin(a4, GTK_UNIT_MM);
+    gtk_paper_size_free(a4);
+    const Croce timbro = croce_vicino(rasterizza(pdf, cartella + "/da-dialogo"), PuntoMm{125, 60}, origine);
+    EXPECT_NEAR(timbro.x, 125, 0.5);
+    EXPECT_NEAR(timbro.y, 60, 0.5);
+    EXPECT_FALSE(esiste_file("coordinate.bin"));
+    g_object_unref(Impostazioni_stampa_ssn);
+    Impostazioni_stampa_ssn = nullptr;
 }
 
 }  // namespace

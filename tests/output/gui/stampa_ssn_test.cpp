@@ -16,6 +16,7 @@
 #include "output/coordinate.h"
 #include "output/stampa_ssn.h"
 #include "platform/core/testo.h"
+#include "support/gui/dialogo_stampa.h"
 #include "support/gui/prova_gui.h"
 #include "support/pdf_prova.h"
 
@@ -232,34 +233,6 @@ TEST_F(PulsanteSsn, StampaLoStatoDelComposerEIlMedicoPredefinito) {
     EXPECT_EQ(pagina.riga(87, 92, 130), "050325");
 }
 
-// Answers the print dialog once it shows: with `risposta`, after the printer
-// named in the settings has been picked when `attendi_stampante` is set.
-struct RispostaDialogo {
-    int risposta;
-    bool attendi_stampante;
-    bool visto = false;
-};
-
-gboolean rispondi_al_dialogo(gpointer dato) {
-    auto* r = static_cast<RispostaDialogo*>(dato);
-    GList* tutte = gtk_window_list_toplevels();
-    GtkWidget* dialogo = nullptr;
-    for (GList* f = tutte; f; f = f->next)
-        if (std::strcmp(G_OBJECT_TYPE_NAME(f->data), "GtkPrintUnixDialog") == 0 && gtk_widget_get_visible(GTK_WIDGET(f->data)))
-            dialogo = GTK_WIDGET(f->data);
-    g_list_free(tutte);
-    if (!dialogo) return TRUE;
-    if (r->attendi_stampante) {
-        GObject* stampante = nullptr;
-        g_object_get(dialogo, "selected-printer", &stampante, nullptr);
-        if (!stampante) return TRUE;
-        g_object_unref(stampante);
-    }
-    r->visto = true;
-    gtk_dialog_response(GTK_DIALOG(dialogo), r->risposta);
-    return FALSE;
-}
-
 TEST_F(PulsanteSsn, IlPulsanteApreIlDialogoDiStampaDelSistema) {
     Salva_prescrizione = 0;
     g_signal_emit_by_name(lookup_widget(finestra, "stampa_ricetta"), "clicked");
@@ -269,7 +242,7 @@ TEST_F(PulsanteSsn, IlPulsanteApreIlDialogoDiStampaDelSistema) {
     // A cancelled dialog says nothing.
     Salva_prescrizione = 1;
     RispostaDialogo annulla{GTK_RESPONSE_CANCEL, false};
-    const guint sorgente = g_timeout_add(50, rispondi_al_dialogo, &annulla);
+    const guint sorgente = g_timeout_add(50, rispondi_al_dialogo_stampa, &annulla);
     g_signal_emit_by_name(lookup_widget(finestra, "stampa_ricetta"), "clicked");
     EXPECT_TRUE(annulla.visto);
     if (!annulla.visto) g_source_remove(sorgente);
@@ -279,14 +252,9 @@ TEST_F(PulsanteSsn, IlPulsanteApreIlDialogoDiStampaDelSistema) {
 
 TEST_F(PulsanteSsn, DalDialogoSuFileEIlDialogoSeguenteRicordaLaScelta) {
     const std::string pdf = cartella + "/su-file.pdf";
-    Impostazioni_stampa_ssn = gtk_print_settings_new();
-    gtk_print_settings_set_printer(Impostazioni_stampa_ssn, g_dgettext("gtk20", "Print to File"));
-    gchar* uri = g_filename_to_uri(pdf.c_str(), nullptr, nullptr);
-    gtk_print_settings_set(Impostazioni_stampa_ssn, GTK_PRINT_SETTINGS_OUTPUT_URI, uri);
-    g_free(uri);
-    gtk_print_settings_set(Impostazioni_stampa_ssn, GTK_PRINT_SETTINGS_OUTPUT_FILE_FORMAT, "pdf");
+    Impostazioni_stampa_ssn = impostazioni_stampa_su_file(pdf);
     RispostaDialogo stampa{GTK_RESPONSE_OK, true};
-    const guint sorgente = g_timeout_add(50, rispondi_al_dialogo, &stampa);
+    const guint sorgente = g_timeout_add(50, rispondi_al_dialogo_stampa, &stampa);
     g_signal_emit_by_name(lookup_widget(finestra, "stampa_ricetta"), "clicked");
     ASSERT_TRUE(stampa.visto);
     if (!stampa.visto) g_source_remove(sorgente);
