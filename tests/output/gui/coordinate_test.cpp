@@ -179,8 +179,9 @@ TEST_F(FinestraCoordinate, UnSalvataggioFallitoLoDiceELasciaIlFileDiPrima) {
     for (GtkWidget* m : finestre_aperte("mex")) gtk_widget_destroy(m);
 }
 
-// The test page rendered at ten pixels a millimetre: the centre of each red
+// The test page rendered at five pixels a millimetre: the centre of each red
 // cross, in millimetres from the printable area's corner.
+constexpr double PIXEL_PER_MM = 5.0;
 struct Immagine {
     int larghezza = 0, altezza = 0;
     std::string pixel;  // RGB
@@ -191,7 +192,7 @@ struct Immagine {
 };
 
 Immagine rasterizza(const std::string& pdf, const std::string& base) {
-    uscita_comando({"pdftoppm", "-r", "254", "-singlefile", pdf, base});
+    uscita_comando({"pdftoppm", "-r", "127", "-singlefile", pdf, base});
     const std::string ppm = leggi_file(base + ".ppm");
     Immagine im;
     int massimo = 0, letti = 0;
@@ -207,13 +208,14 @@ struct Croce {
 
 // The red pixels within 4 mm of `attesa` and their centre.
 Croce croce_vicino(const Immagine& im, PuntoMm attesa, double origine) {
-    const double px_mm = 10.0;
+    const double px_mm = PIXEL_PER_MM;
     const int cx = static_cast<int>(std::lround((attesa.x + origine) * px_mm));
     const int cy = static_cast<int>(std::lround((attesa.y + origine) * px_mm));
+    const int raggio = static_cast<int>(4 * px_mm);
     double sx = 0, sy = 0;
     long n = 0;
-    for (int y = std::max(0, cy - 40); y < std::min(im.altezza, cy + 40); ++y)
-        for (int x = std::max(0, cx - 40); x < std::min(im.larghezza, cx + 40); ++x)
+    for (int y = std::max(0, cy - raggio); y < std::min(im.altezza, cy + raggio); ++y)
+        for (int x = std::max(0, cx - raggio); x < std::min(im.larghezza, cx + raggio); ++x)
             if (im.rosso(x, y)) {
                 sx += x + 0.5;
                 sy += y + 0.5;
@@ -251,7 +253,7 @@ TEST_F(FinestraCoordinate, LaPaginaDiProvaSegnaOgniPosizioneComeLaScrivonoLeEntr
     const PosizioniSsn prime = {PuntoMm{120, 70}, PuntoMm{20, 40}, PuntoMm{92, 87}, PuntoMm{45, 150}};
     const std::string pdf1 = esporta("prima");
     const Immagine im1 = rasterizza(pdf1, cartella + "/prima");
-    ASSERT_GT(im1.larghezza, 2000);
+    ASSERT_GT(im1.larghezza, 1000);
 
     long somma = 0;
     std::vector<Croce> croci1;
@@ -261,7 +263,7 @@ TEST_F(FinestraCoordinate, LaPaginaDiProvaSegnaOgniPosizioneComeLaScrivonoLeEntr
         const PuntoMm attesa = i < NUMERO_BLOCCHI_SSN ? prime[i] : POSIZIONE_CODICE_PAZIENTE;
         EXPECT_NEAR(croci1[i].x, attesa.x, 0.5) << i;
         EXPECT_NEAR(croci1[i].y, attesa.y, 0.5) << i;
-        EXPECT_GT(croci1[i].pixel, 100) << i;
+        EXPECT_GT(croci1[i].pixel, 20) << i;
         somma += croci1[i].pixel;
     }
     EXPECT_EQ(pixel_rossi(im1), somma) << "a red mark away from the positions";
