@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -55,6 +56,8 @@ TEST_F(Coordinate, CioCheIlFileTieneSpostaSoloLaCoordinataCheContiene) {
         // Blanks around the number, a sign, a field filling its 10 bytes.
         {"coordinate.bin", campi(" 7 ", "-3"), BLOCCO_TIMBRO, {7, -3}},
         {"coordinate.bin", std::string("0000000012") + "0000000034", BLOCCO_TIMBRO, {12, 34}},
+        // Ten digits do not fit an int: held at its largest, never undefined.
+        {"coordinate.bin", std::string("9999999999") + "0000000001", BLOCCO_TIMBRO, {INT_MAX, 1}},
         // Text that is not a number counts as 0, as it always has.
         {"coordinate.bin", campi("abc", "9x"), BLOCCO_TIMBRO, {0, 9}},
         {"coordinate.bin", std::string(), BLOCCO_TIMBRO, {138, 75}},

@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -19,12 +20,13 @@ const CalibrazioneBlocco blocchi_ssn[NUMERO_BLOCCHI_SSN] = {
 namespace {
 
 // The two raw fields of a file, each zero-terminated (a field may fill all
-// its 10 bytes). Empty when the file does not open.
+// its 10 bytes).
 struct CampiGrezzi {
     char primo[LARGHEZZA_CAMPO_COORDINATA + 1] = {};
     char secondo[LARGHEZZA_CAMPO_COORDINATA + 1] = {};
 };
 
+// Empty when the file does not open.
 std::optional<CampiGrezzi> leggi_campi(const char* nome_file) {
     FILE* f = vlr_crypto_fopen(nome_file, "rb");
     if (!f) return std::nullopt;
@@ -64,7 +66,10 @@ std::optional<int> valore_coordinata(const char* testo) {
     std::size_t n = std::strlen(testo);
     while (n > 0 && g_ascii_isspace(testo[n - 1])) --n;
     if (n == 0) return std::nullopt;
-    return std::atoi(std::string(testo, n).c_str());
+    // atoi's reading, without its undefined result for a number too large
+    // for an int (a field holds 10 digits).
+    const long valore = std::strtol(std::string(testo, n).c_str(), nullptr, 10);
+    return static_cast<int>(std::clamp<long>(valore, INT_MIN, INT_MAX));
 }
 
 bool leggi_coppia_coordinate_ssn(const char* nome_file, int* prima, int* seconda) {
