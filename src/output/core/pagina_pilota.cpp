@@ -87,8 +87,8 @@ void riga_timbro(cairo_t* cr, double y, const char* formato, ...) {
     scrivi_riga(cr, 60, y, riga.c_str());
 }
 
-char* crea_pagina(const char* schema, const char* modello_png, void (*disegna)(cairo_t*, const void*),
-                  const void* dati) {
+template <typename Dati>
+char* crea_pagina(const char* schema, const char* modello_png, void (*disegna)(cairo_t*, const Dati&), const Dati& dati) {
     DocumentoPdf documento;
     if (!documento.crea(schema)) return nullptr;
     if (const cairo_status_t stato = cairo_status(documento.cr()); stato != CAIRO_STATUS_SUCCESS) {
@@ -162,13 +162,9 @@ void disegna_pilota_pg2(cairo_t* cr, const DatiPilotaPg2& d) {
 }
 
 char* crea_pdf_pilota_pg1(const DatiPilotaPg1& dati, const char* modello_png) {
-    return crea_pagina("../png/progetto-pilota-pg1XXXXXX", modello_png,
-                       [](cairo_t* cr, const void* d) { disegna_pilota_pg1(cr, *static_cast<const DatiPilotaPg1*>(d)); },
-                       &dati);
+    return crea_pagina("../png/progetto-pilota-pg1XXXXXX", modello_png, disegna_pilota_pg1, dati);
 }
 
 char* crea_pdf_pilota_pg2(const DatiPilotaPg2& dati, const char* modello_png) {
-    return crea_pagina("../png/progetto-pilota-pg2XXXXXX", modello_png,
-                       [](cairo_t* cr, const void* d) { disegna_pilota_pg2(cr, *static_cast<const DatiPilotaPg2*>(d)); },
-                       &dati);
+    return crea_pagina("../png/progetto-pilota-pg2XXXXXX", modello_png, disegna_pilota_pg2, dati);
 }
