@@ -5,11 +5,13 @@
 #include <glib/gstdio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 
 #include "app/supporto.h"
 #include "archive/core/archivi.h"
+#include "composer/prescrizione.h"
 #include "composer/core/prescrizione.h"
 #include "output/consenso.h"
 #include "output/core/pdf.h"
@@ -194,6 +196,92 @@ TEST_F(StampePagine, SenzaPazienteLaRicettaNonSSNNonNominaNessuno) {
     EXPECT_EQ(testo.find("Codice"), std::string::npos) << testo;
     EXPECT_EQ(testo.find("Mario"), std::string::npos) << testo;
     EXPECT_NE(testo.find("MOTIVAZIONE"), std::string::npos) << testo;
+}
+
+
+// The road of a user: the composer opened from its opener, a patient chosen
+// in its list, then the documents of that patient.
+class StampeDalCompositore : public ProvaGui {
+protected:
+    void SetUp() override {
+        ProvaGui::SetUp();
+        imposta_basi_temporanee((cartella + "/cache").c_str(), (cartella + "/tmp").c_str());
+        temp = cartella + "/cache/Velarion/Temp";
+        installa_visualizzatore_finto("../reader");
+        card medico{};
+        copia_campo(medico.nome, 60, "Anna");
+        copia_campo(medico.cognome, 60, "Verdi");
+        copia_campo(medico.special, 60, "Neurologia");
+        ASSERT_EQ(medico_scrivi_default(&medico), 1);
+        std::string archivio;
+        for (const auto& p : {std::vector<std::string>{"ANNA BIANCHI", "Via Po 7", "Torino", "TO", "10100", "011554433",
+                                                       "PZ0001", "44", "F", "ASL-Torino"},
+                              std::vector<std::string>{"LUCA NERI", "Via Etna 5", "Catania", "CT", "95100", "095667788",
+                                                       "PZ0002", "71", "M", "ASP-Catania"}})
+            for (std::string campo : p) {
+                campo.resize(60, '\0');
+                archivio += campo;
+            }
+        scrivi_file("pazienti.bin", archivio);
+    }
+    void TearDown() override {
+        chiudi_visualizzatori("../reader");
+        for (GtkWidget* f : finestre_aperte("win_consenso")) gtk_widget_destroy(f);
+        if (Prescrizione) chiudi_prescrizione();
+        attendi(100);
+        imposta_basi_temporanee(nullptr, nullptr);
+        ProvaGui::TearDown();
+    }
+    // The words of the newest document in the temporary folder.
+    std::vector<ParolaPdf> ultimo_documento(std::size_t documenti) {
+        EXPECT_EQ(avvii_visualizzatore("../reader", documenti).size(), documenti);
+        std::vector<std::pair<long, std::string>> file;
+        if (GDir* d = g_dir_open(temp.c_str(), 0, nullptr)) {
+            while (const char* n = g_dir_read_name(d)) {
+                GStatBuf st;
+                const std::string p = temp + "/" + n;
+                if (g_stat(p.c_str(), &st) == 0) file.emplace_back(st.st_mtim.tv_sec * 1000000000L + st.st_mtim.tv_nsec, p);
+            }
+            g_dir_close(d);
+        }
+        EXPECT_EQ(file.size(), documenti);
+        if (file.empty()) return {};
+        return parole_pdf(std::max_element(file.begin(), file.end())->second);
+    }
+    void premi(GtkWidget* finestra, const char* pulsante) {
+        g_signal_emit_by_name(lookup_widget(finestra, pulsante), "clicked");
+        svuota_eventi();
+        EXPECT_TRUE(messaggi_aperti().empty()) << messaggi_aperti()[0];
+    }
+    std::string temp;
+};
+
+TEST_F(StampeDalCompositore, IDocumentiSonoDelPazienteScelto) {
+    prescrizione();
+    svuota_eventi();
+    ASSERT_NE(Prescrizione, nullptr);
+    GtkTreePath* riga = gtk_tree_path_new_from_indices(1, -1);
+    gtk_tree_view_set_cursor(GTK_TREE_VIEW(treeview3), riga, nullptr, FALSE);
+    gtk_tree_path_free(riga);
+    svuota_eventi();
+    ASSERT_EQ(Codice_paziente, "PZ0002");
+    Salva_prescrizione = 1;  // a composed prescription
+
+    premi(Prescrizione, "stampa_prg_pl");
+    const std::string oggi_corto = gtk_entry_get_text(GTK_ENTRY(lookup_widget(Prescrizione, "pp_data_init")));
+    controlla_presenti(ultimo_documento(1), {{"Abruzzo", 88, 159}, {"ASP-Catania", 373, 159}, {"Anna", 88, 212},
+                                              {"Neurologia", 210, 272}, {"PZ0002", 150, 326}, {"71", 447, 327},
+                                              {"M", 524, 326}, {oggi_corto, 190, 397}, {"x", 83, 487}});
+    premi(Prescrizione, "btt_non_ssn");
+    const std::string non_ssn = testo_pagina(ultimo_documento(2));
+    EXPECT_NE(non_ssn.find("Codice paziente: PZ0002"), std::string::npos) << non_ssn;
+    EXPECT_EQ(non_ssn.find("LUCA"), std::string::npos) << non_ssn;
+
+    premi(Prescrizione, "button_consenso");
+    ASSERT_NE(win_consenso, nullptr);
+    premi(win_consenso, "stampa_consenso");
+    controlla_presenti(ultimo_documento(3), {{"LUCA", 85, 142}, {"Catania", 75, 165}, {"Via", 215, 165},
+                                              {"095667788", 62, 187}, {"Anna", 260, 244}});
 }
 
 }  // namespace
