@@ -14,6 +14,7 @@
 #include "app/supporto.h"
 #include "app/widget.h"
 #include "archive/core/archivi.h"
+#include "output/consenso.h"
 
 GtkWidget* pazienti = nullptr;
 GtkWidget* treeview2 = nullptr;
@@ -272,8 +273,11 @@ void on_conferma2_clicked(GtkButton* button, gpointer) {
     gtk_widget_destroy(gtk_widget_get_toplevel(GTK_WIDGET(button)));
 }
 
-// The informed-consent window opens here, with the current texts of pv_nome,
-// pv_citta, pv_indirizzo and pv_tel, once that window is part of the program.
-void on_consenso_informato_clicked(GtkToolButton*, gpointer) {}
+// The consent window of the patient this registry window shows now.
+void on_consenso_informato_clicked(GtkToolButton* button, gpointer) {
+    GtkWidget* finestra = gtk_widget_get_toplevel(GTK_WIDGET(button));
+    apri_win_consenso(get_testo(finestra, "pv_nome"), get_testo(finestra, "pv_citta"),
+                      get_testo(finestra, "pv_indirizzo"), get_testo(finestra, "pv_tel"));
+}
 
 }  // extern "C"

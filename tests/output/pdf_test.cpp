@@ -210,12 +210,28 @@ TEST_F(Pdf, LeScaleDeiModelliNonDipendonoDallaRisoluzione) {
         {scala_modello_826, 826, 1169, 1.33, 1.29},
         {scala_modello_a4, 2480, 3508, 5.32, 5.16},
         {scala_modello_a4, 1240, 1754, 2 * 1.33, 2 * 1.29},
+        // Smaller than the page: never a scale of 0, which would paint nothing.
+        {scala_modello_a4, 500, 700, 1.33, 1.29},
+        {scala_modello_a4, 1240, 700, 2 * 1.33, 1.29},
     };
     for (const Caso& c : casi) {
         const ScalaModello s = c.scala(c.w, c.h);
         EXPECT_NEAR(s.x, c.x, 1e-9);
         EXPECT_NEAR(s.y, c.y, 1e-9);
     }
+}
+
+// A context in error draws nothing from that point on: the page would be
+// half drawn, so it is an error with its reason, never a finished document.
+TEST_F(Pdf, UnaPaginaDisegnataMaleNonEUnDocumento) {
+    DocumentoPdf documento;
+    ASSERT_TRUE(documento.crea("non-ssnXXXXXX"));
+    scrivi_riga(documento.cr(), 60, 100, "prima");
+    cairo_scale(documento.cr(), 0, 0);
+    scrivi_riga(documento.cr(), 60, 200, "dopo");
+    EXPECT_EQ(documento.concludi("Errore creazione PDF prova"), nullptr);
+    EXPECT_STREQ(ultimo_errore_pdf, "Errore creazione PDF prova: invalid matrix (not invertible)");
+    EXPECT_TRUE(file_in(temp).empty());
 }
 
 // An invalid byte in an archive field must not blank the rest of the page.

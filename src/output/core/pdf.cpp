@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
@@ -125,8 +126,9 @@ cairo_status_t scrivi_pdf_stream(void* closure, const unsigned char* data, unsig
     auto* flusso = static_cast<VelarionPdfStream*>(closure);
     if (!flusso || !flusso->stream) return CAIRO_STATUS_WRITE_ERROR;
     // PDF files are never opened through the layer, so it passes them through unscrambled.
-    return vlr_crypto_fwrite(data, 1, length, flusso->stream) == length ? CAIRO_STATUS_SUCCESS
-                                                                        : CAIRO_STATUS_WRITE_ERROR;
+    if (vlr_crypto_fwrite(data, 1, length, flusso->stream) == length) return CAIRO_STATUS_SUCCESS;
+    flusso->perso = true;
+    return CAIRO_STATUS_WRITE_ERROR;
 }
 
 void chiudi_pdf_stream(void* closure) {
@@ -141,7 +143,7 @@ bool chiudi_pdf_stream_verificato(cairo_surface_t* superficie) {
     if (!flusso || !flusso->stream) return false;
     FILE* stream = flusso->stream;
     flusso->stream = nullptr;
-    const bool svuotato = std::fflush(stream) == 0 && !std::ferror(stream);
+    const bool svuotato = !flusso->perso && std::fflush(stream) == 0 && !std::ferror(stream);
     return vlr_crypto_fclose(stream) == 0 && svuotato;
 }
 
@@ -176,7 +178,10 @@ ScalaModello scala_modello_826(int larghezza, int altezza) {
 }
 
 ScalaModello scala_modello_a4(int larghezza, int altezza) {
-    return {(larghezza / 595) * 1.33, (altezza / 842) * 1.29};
+    // A picture smaller than the page would give a quotient of 0, a device
+    // scale of 0 and nothing on the page: it is laid at one pixel per point.
+    const int qx = std::max(1, larghezza / 595), qy = std::max(1, altezza / 842);
+    return {qx * 1.33, qy * 1.29};
 }
 
 DocumentoPdf::~DocumentoPdf() { abbandona(); }

@@ -43,6 +43,10 @@ char* crea_file_temporaneo_estensione(const char* schema, const char* estensione
 
 struct VelarionPdfStream {
     FILE* stream;
+    // A write that lost bytes. Cairo does not carry every write error into
+    // the surface's status (a page of Pango text into a full disk finished
+    // "successfully" truncated), so the closing check looks here too.
+    bool perso;
 };
 // Opens `percorso` for writing and makes a PDF surface of the given size in
 // points writing into it; null with the error set on failure. Destroying the
@@ -65,7 +69,7 @@ struct ScalaModello {
 // Prescription, therapeutic plan, pilot project: the picture always covers
 // 826/1.33 × 1169/1.29 points, whatever its resolution.
 ScalaModello scala_modello_826(int larghezza, int altezza);
-// Informed consent: whole-number ratios to the A4 page.
+// Informed consent: whole-number ratios to the A4 page, each at least 1.
 ScalaModello scala_modello_a4(int larghezza, int altezza);
 
 // ---- one document ----------------------------------------------------------------------

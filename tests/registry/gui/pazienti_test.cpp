@@ -122,7 +122,7 @@ TEST_F(Pazienti, FinestraEApertura) {
     EXPECT_FALSE(gtk_widget_get_sensitive(w("p_salva1")));
     EXPECT_STREQ(gtk_tree_view_column_get_title(gtk_tree_view_get_column(GTK_TREE_VIEW(treeview2), 1)), "Paziente");
     EXPECT_STREQ(gtk_widget_get_tooltip_text(w("consenso_informato")), "Consenso Informato");
-    clic("consenso_informato");  // the hook for the consent window does nothing yet
+    clic("consenso_informato");  // opens the consent window (its own tests follow it further)
     EXPECT_TRUE(messaggi_aperti().empty());
 }
 

@@ -1,0 +1,180 @@
+// The pilot-project pages, the non-SSN prescription and the informed consent,
+// each against a minimal program that only paints the same picture into a
+// one-page PDF: what the texts, fonts and checks cost on top of it. Every
+// run writes a real file in a private temporary folder and deletes it.
+#include <benchmark/benchmark.h>
+#include <cairo-pdf.h>
+#include <glib.h>
+#include <glib/gstdio.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "output/core/caratteri.h"
+#include "output/core/pagina_consenso.h"
+#include "output/core/pagina_non_ssn.h"
+#include "output/core/pagina_pilota.h"
+#include "output/core/pdf.h"
+
+namespace {
+
+const std::string ALBERO = VELARION_TREE_DIR;
+const std::string PG1 = ALBERO + "/png/progetto-pilota-pg1.png";
+const std::string PG2 = ALBERO + "/png/progetto-pilota-pg2-300dpi.png";
+const std::string CONSENSO = ALBERO + "/png/Consensoinformato.png";
+const std::string CADUCEO = ALBERO + "/img/mt_caduceo.png";
+
+std::string cartella_prova() {
+    static std::string cartella = [] {
+        gchar* c = g_dir_make_tmp("velarion-bench-XXXXXX", nullptr);
+        std::string s = c;
+        g_free(c);
+        imposta_basi_temporanee((s + "/cache").c_str(), (s + "/tmp").c_str());
+        carica_regole_caratteri();
+        return s;
+    }();
+    return cartella;
+}
+
+// Runs `crea` as the benchmark body, reporting the size of the last file.
+void misura(benchmark::State& stato, const std::function<char*()>& crea) {
+    cartella_prova();
+    long byte = 0;
+    for (auto _ : stato) {
+        char* percorso = crea();
+        if (!percorso) {
+            stato.SkipWithError(ultimo_errore_pdf);
+            break;
+        }
+        GStatBuf info;
+        if (g_stat(percorso, &info) == 0) byte = info.st_size;
+        g_remove(percorso);
+        std::free(percorso);
+    }
+    stato.counters["byte"] = static_cast<double>(byte);
+}
+
+// The least a document over `png` can cost: the picture alone, scaled as the
+// document scales it, at (x, y).
+void solo_figura(benchmark::State& stato, const std::string& png, ScalaModello (*scala)(int, int), double x, double y) {
+    const std::string file = cartella_prova() + "/solo_figura.pdf";
+    long byte = 0;
+    for (auto _ : stato) {
+        cairo_surface_t* pdf = cairo_pdf_surface_create(file.c_str(), 595, 842);
+        cairo_t* cr = cairo_create(pdf);
+        cairo_surface_t* immagine = cairo_image_surface_create_from_png(png.c_str());
+        const ScalaModello s = scala(cairo_image_surface_get_width(immagine), cairo_image_surface_get_height(immagine));
+        cairo_surface_set_device_scale(immagine, s.x, s.y);
+        cairo_set_source_surface(cr, immagine, x, y);
+        cairo_paint(cr);
+        cairo_show_page(cr);
+        cairo_destroy(cr);
+        cairo_surface_destroy(pdf);
+        cairo_surface_destroy(immagine);
+        GStatBuf info;
+        if (g_stat(file.c_str(), &info) == 0) byte = info.st_size;
+        g_remove(file.c_str());
+    }
+    stato.counters["byte"] = static_cast<double>(byte);
+}
+
+// The caduceus is 60 points high on the letterhead.
+ScalaModello scala_caduceo(int, int altezza) { return {altezza / 60.0, altezza / 60.0}; }
+
+void BM_PdfPilotaPg1(benchmark::State& stato) {
+    DatiPilotaPg1 d;
+    d.regione = "Emilia-Romagna";
+    d.asl = "AUSL Bologna";
+    d.medico_nome = "Anna";
+    d.medico_cognome = "Verdi";
+    d.medico_tel = "051123456";
+    d.medico_email = "anna.verdi@esempio.it";
+    d.medico_specialita = "Neurologia";
+    d.codice_paziente = "PZ0042";
+    d.eta_paziente = "57";
+    d.sesso_paziente = "F";
+    d.varieta = "Bedrocan";
+    d.data_inizio = "01/12/2026";
+    d.dose_die = "g 0,75";
+    d.somministrazioni = "1,5";
+    d.special = d.importazione = d.via_orale = d.cronico = d.prosecuzione = d.prosecuzione_migliorata = true;
+    d.sostituisce = true;
+    misura(stato, [&] { return crea_pdf_pilota_pg1(d, PG1.c_str()); });
+}
+BENCHMARK(BM_PdfPilotaPg1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_SoloFiguraPilotaPg1(benchmark::State& stato) { solo_figura(stato, PG1, scala_modello_826, 0, 0); }
+BENCHMARK(BM_SoloFiguraPilotaPg1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_PdfPilotaPg2(benchmark::State& stato) {
+    DatiPilotaPg2 d;
+    d.nessun_effetto = d.oltre_12_mesi = d.migliorata = d.timbro = true;
+    d.prodotto = "Bedrocan infiorescenze";
+    d.posologia = "5 gocce tre volte al giorno";
+    d.osservazioni = "Buona tolleranza";
+    d.data_ultima = "10/12/2026";
+    d.luogo = "Bologna";
+    d.data = "14/12/2026";
+    d.medico_nome = "Anna";
+    d.medico_cognome = "Verdi";
+    d.medico_indirizzo = "Via Dante 3";
+    d.medico_cap = "40100";
+    d.medico_citta = "Bologna";
+    d.medico_prov = "BO";
+    d.medico_enpam = "ENP77";
+    d.medico_tel = "051123456";
+    misura(stato, [&] { return crea_pdf_pilota_pg2(d, PG2.c_str()); });
+}
+BENCHMARK(BM_PdfPilotaPg2)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_SoloFiguraPilotaPg2(benchmark::State& stato) { solo_figura(stato, PG2, scala_modello_826, 0, 0); }
+BENCHMARK(BM_SoloFiguraPilotaPg2)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_PdfNonSsn(benchmark::State& stato) {
+    DatiNonSsn d;
+    d.medico_nome = "Anna";
+    d.medico_cognome = "Verdi";
+    d.medico_indirizzo = "Via Dante 3";
+    d.medico_cap = "40100";
+    d.medico_citta = "Bologna";
+    d.medico_prov = "BO";
+    d.medico_enpam = "ENP77";
+    d.medico_tel = "051123456";
+    d.medico_specialita = "Neurologia";
+    d.codice_paziente = "PZ0042";
+    d.data = "14/12/26";
+    d.forma = "Estratto oleoso";
+    d.posologia_quantita = "5";
+    d.posologia_frequenza = "3";
+    d.via = "orale";
+    d.metodo = "Romano";
+    d.eccipiente = "Olio di oliva";
+    d.qt_eccipiente = "10";
+    d.sostanze = "Bedrocan g 1\ne Bediol g 0,5";
+    misura(stato, [&] { return crea_pdf_non_ssn(d, CADUCEO.c_str()); });
+}
+BENCHMARK(BM_PdfNonSsn)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The non-SSN page has no template: its only picture is the caduceus.
+void BM_SoloFiguraNonSsn(benchmark::State& stato) { solo_figura(stato, CADUCEO, scala_caduceo, 42, 39); }
+BENCHMARK(BM_SoloFiguraNonSsn)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_PdfConsenso(benchmark::State& stato) {
+    DatiConsenso d;
+    d.nome = "Mario Rossi";
+    d.nato = "Ferrara";
+    d.citta = "Bologna";
+    d.indirizzo = "Via Emilia 12";
+    d.telefono = "051998877";
+    d.emergenza = "3331234567";
+    d.dottore = "Anna  Verdi";
+    d.data = "14/12/26";
+    misura(stato, [&] { return crea_pdf_consenso(d, CONSENSO.c_str()); });
+}
+BENCHMARK(BM_PdfConsenso)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_SoloFiguraConsenso(benchmark::State& stato) { solo_figura(stato, CONSENSO, scala_modello_a4, 0, 0); }
+BENCHMARK(BM_SoloFiguraConsenso)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace

@@ -1,0 +1,48 @@
+#include "output/non_ssn_pdf.h"
+
+#include <glib/gi18n.h>
+
+#include "app/supporto.h"
+#include "app/widget.h"
+#include "archive/core/archivi.h"
+#include "composer/core/prescrizione.h"
+#include "composer/core/quantita.h"
+#include "output/core/pagina_non_ssn.h"
+#include "output/documenti.h"
+
+char* modello_non_ssn(GtkWidget* finestra) {
+    open_def();
+    DatiNonSsn d;
+    d.medico_nome = Nome_start;
+    d.medico_cognome = Cognome_start;
+    d.medico_indirizzo = Indi_start;
+    d.medico_cap = Codr_start;
+    d.medico_citta = City_start;
+    d.medico_prov = Prov_start;
+    d.medico_enpam = Enpam_start;
+    d.medico_tel = Tel_start;
+    d.medico_specialita = Special_start;
+    d.codice_paziente = Codice_paziente.c_str();
+    d.data = get_testo(finestra, "entry_data_sys2");
+    d.forma = testo_o_vuoto(ricetta.forma_farmaceutica);
+    d.posologia_quantita = testo_o_vuoto(ricetta.posologia_quantita);
+    d.posologia_frequenza = testo_o_vuoto(ricetta.posologia_frequenza);
+    d.via = testo_o_vuoto(ricetta.via_somministrazione);
+    d.metodo = testo_o_vuoto(ricetta.metodo);
+    d.qt_crt = Global_qt_crt;
+    d.qt_apribili = Global_qt_apribili;
+    d.qt_cps = Global_qt_cps;
+    d.eccipiente = Global_ecp;
+    d.qt_eccipiente = Global_qt_ecp;
+    d.sostanze = sostanze_con_quantita_ricetta_ssn();
+    return crea_pdf_non_ssn(d, CADUCEO_NON_SSN);
+}
+
+extern "C" {
+
+void on_btt_non_ssn_clicked(GtkToolButton* button, gpointer) {
+    esegui_pulsante_documento(Salva_prescrizione, gtk_widget_get_toplevel(GTK_WIDGET(button)), modello_non_ssn,
+                              _("Errore creazione prescrizione non SSN"));
+}
+
+}  // extern "C"

@@ -1,0 +1,13 @@
+// The composer's non-SSN prescription: a page of its own, no template.
+#pragma once
+
+#include <gtk/gtk.h>
+
+// The document from the composer's state and the entries of the composer
+// window `finestra`: its path (release with free) or null with
+// `ultimo_errore_pdf` set and no file left.
+char* modello_non_ssn(GtkWidget* finestra);
+
+extern "C" {
+void on_btt_non_ssn_clicked(GtkToolButton* button, gpointer user_data);
+}

@@ -1,0 +1,119 @@
+#include "plan/progetto_pilota_pdf.h"
+
+#include <glib/gi18n.h>
+
+#include "app/supporto.h"
+#include "app/widget.h"
+#include "archive/core/archivi.h"
+#include "composer/core/prescrizione.h"
+#include "output/core/pagina_pilota.h"
+#include "output/documenti.h"
+#include "plan/core/stato_piano.h"
+
+namespace {
+
+// The region as the combo shows it now (an item or a typed name); the last
+// one taken when the combo has no entry.
+const char* regione_del_combo(GtkWidget* finestra) {
+    GtkWidget* combo = finestra ? lookup_widget(finestra, "combo_regione") : nullptr;
+    GtkWidget* entry = combo && GTK_IS_BIN(combo) ? gtk_bin_get_child(GTK_BIN(combo)) : nullptr;
+    return entry && GTK_IS_ENTRY(entry) ? gtk_entry_get_text(GTK_ENTRY(entry)) : stato_piano().Regione.c_str();
+}
+
+}  // namespace
+
+char* print_prg_pilota(GtkWidget* finestra) {
+    open_def();
+    const FlagPilota& f = stato_piano().pilota;
+    DatiPilotaPg1 d;
+    d.regione = regione_del_combo(finestra);
+    d.asl = Asp_Residenza;
+    d.medico_nome = Nome_start;
+    d.medico_cognome = Cognome_start;
+    d.medico_tel = Tel_start;
+    d.medico_email = Email_start;
+    d.medico_specialita = Special_start;
+    d.codice_paziente = Codice_paziente.c_str();
+    d.eta_paziente = Eta_paziente.c_str();
+    d.sesso_paziente = Sesso_paziente.c_str();
+    d.varieta = Global_tipo;
+    d.data_inizio = get_testo(finestra, "pp_data_init");
+    d.dose_die = get_testo(finestra, "pp_dose_die");
+    d.somministrazioni = get_testo(finestra, "pp_somm_num");
+    d.altro = get_testo(finestra, "entry_pp_altro");
+    d.data_sospensione = get_testo(finestra, "pp_data_sosp");
+    d.special = f.SPECIAL;
+    d.mmg = f.MMG;
+    d.fm2 = f.FM2;
+    d.fm19 = f.FM19;
+    d.importazione = f.IMPORTAZIONE;
+    d.via_orale = Via_Orale;
+    d.via_inalatoria = Via_Inalatoria;
+    d.spasticita = f.PP_SPA;
+    d.cronico = f.PP_CRONIC;
+    d.antiemetico = f.PP_ANTIEMET;
+    d.stimolante = f.PP_STIMOL;
+    d.glaucoma = f.PP_GLAUC;
+    d.gilles = f.PP_GILLES;
+    d.uso_altro = f.PP_ALTRO;
+    d.prima = f.PP_PRIMA;
+    d.prosecuzione = f.PP_PROSEC;
+    d.sospensione = f.PP_STOP_TR;
+    d.prosecuzione_migliorata = f.PP_PROSEC_SINT_PIU;
+    d.prosecuzione_stabile = f.PP_PROSEC_SINT_STAB;
+    d.sospensione_peggiorata = f.PP_SOSP_PEG;
+    d.sospensione_indesiderati = f.PP_SOSP_IND;
+    d.sospensione_stabile = f.PP_SOSP_STAB;
+    d.sostituisce = f.PP_SOSTITUISCE;
+    d.integra = f.PP_INTEGRA;
+    return crea_pdf_pilota_pg1(d, MODELLO_PILOTA_PG1);
+}
+
+char* modello_prg_pilota_pg2(GtkWidget* finestra) {
+    // The stamp needs the doctor's address, which only the file has whole.
+    open_def();
+    const FlagPilota& f = stato_piano().pilota;
+    const TestiPilota& testi = stato_piano().testi;
+    DatiPilotaPg2 d;
+    d.nessun_effetto = f.PP2_TR_PREC;
+    d.effetti_indesiderati = f.PP2_EF_IND;
+    d.incrementi = f.PP2_INC;
+    d.meno_6_mesi = f.PP2_MIN6;
+    d.da_6_a_12_mesi = f.PP2_612;
+    d.oltre_12_mesi = f.PP2_OVER12;
+    d.migliorata = f.PP2_MIGLIORATA;
+    d.non_modificata = f.PP2_NON_MDF;
+    d.peggiorata = f.PP2_PEGGIORATA;
+    d.comparsa_effetti = f.PP2_OLD_EF_IND;
+    d.timbro = f.PP2_TIMBRO;
+    d.altro = testi.TEXT_ALTRO.c_str();
+    d.prodotto = testi.TEXT_PRODOTTO.c_str();
+    d.posologia = testi.TEXT_POSOLOGIA.c_str();
+    d.osservazioni = testi.TEXT_OSSERVAZIONI.c_str();
+    d.data_ultima = get_testo(finestra, "entry_data_ultima");
+    d.luogo = get_testo(finestra, "entry_luogo");
+    d.data = get_testo(finestra, "entry_data_prescrizione");
+    d.medico_nome = Nome_start;
+    d.medico_cognome = Cognome_start;
+    d.medico_indirizzo = Indi_start;
+    d.medico_cap = Codr_start;
+    d.medico_citta = City_start;
+    d.medico_prov = Prov_start;
+    d.medico_enpam = Enpam_start;
+    d.medico_tel = Tel_start;
+    return crea_pdf_pilota_pg2(d, MODELLO_PILOTA_PG2);
+}
+
+extern "C" {
+
+void on_stampa_prg_pl_clicked(GtkToolButton* button, gpointer) {
+    esegui_pulsante_documento(Salva_prescrizione, gtk_widget_get_toplevel(GTK_WIDGET(button)), print_prg_pilota,
+                              _("Errore creazione file di stampa"));
+}
+
+void on_button_pp_pg2_clicked(GtkToolButton* button, gpointer) {
+    esegui_pulsante_documento(Salva_prescrizione, gtk_widget_get_toplevel(GTK_WIDGET(button)), modello_prg_pilota_pg2,
+                              _("Errore creazione progetto pilota (pagina 2)"));
+}
+
+}  // extern "C"

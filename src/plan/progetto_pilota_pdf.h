@@ -1,0 +1,16 @@
+// The two pilot-project pages of the composer print their forms: each button
+// makes its own one-page PDF and shows it.
+#pragma once
+
+#include <gtk/gtk.h>
+
+// Page 1 and page 2 from the composer's state and the entries of the composer
+// window `finestra`: the path of the finished PDF (release with free) or null
+// with `ultimo_errore_pdf` set and no file left.
+char* print_prg_pilota(GtkWidget* finestra);
+char* modello_prg_pilota_pg2(GtkWidget* finestra);
+
+extern "C" {
+void on_stampa_prg_pl_clicked(GtkToolButton* button, gpointer user_data);
+void on_button_pp_pg2_clicked(GtkToolButton* button, gpointer user_data);
+}

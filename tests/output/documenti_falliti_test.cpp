@@ -1,0 +1,83 @@
+// Each document that cannot be finished says why and leaves no file: a
+// template that is missing, bytes that do not reach the disk.
+#include <glib/gstdio.h>
+
+#include <functional>
+
+#include "output/core/caratteri.h"
+#include "output/core/pagina_consenso.h"
+#include "output/core/pagina_non_ssn.h"
+#include "output/core/pagina_pilota.h"
+#include "output/core/pdf.h"
+#include "protect/core/vlr_crypto.h"
+#include "support/core/cartella_lavoro.h"
+#include "support/pdf_prova.h"
+
+namespace {
+
+class DocumentiFalliti : public CartellaLavoro {
+protected:
+    void SetUp() override {
+        CartellaLavoro::SetUp();
+        prepara_strato_di_prova();
+        carica_regole_caratteri();
+        imposta_basi_temporanee((cartella + "/cache").c_str(), (cartella + "/tmp").c_str());
+        temp = cartella + "/cache/Velarion/Temp";
+        scrivi_modello_prova("modello.png", 2480, 3508);
+    }
+    void TearDown() override {
+        vlr_crypto_simula_guasto_scrittura(-1);
+        imposta_basi_temporanee(nullptr, nullptr);
+        CartellaLavoro::TearDown();
+    }
+    std::string temp;
+};
+
+TEST_F(DocumentiFalliti, OgniDocumentoDiceIlPercheENonLasciaFile) {
+    DatiPilotaPg1 pg1;
+    pg1.regione = "Lazio";
+    DatiPilotaPg2 pg2;
+    pg2.luogo = "Bologna";
+    DatiConsenso consenso;
+    consenso.nome = "Mario Rossi";
+    DatiNonSsn non_ssn;
+    non_ssn.sostanze = "FM2 g 1";
+    struct Caso {
+        const char* nome;
+        std::function<char*(const char*)> crea;
+        const char* modello;  // the document's own template, missing here; null for none
+        std::string errore_caricamento;
+        std::string errore_scrittura;
+    } casi[] = {
+        {"progetto pilota, pagina 1", [&](const char* m) { return crea_pdf_pilota_pg1(pg1, m); }, MODELLO_PILOTA_PG1,
+         "Errore caricamento modello progetto pilota ../png/progetto-pilota-pg1.png: file not found",
+         "Errore creazione PDF progetto pilota: error while writing to output stream"},
+        {"progetto pilota, pagina 2", [&](const char* m) { return crea_pdf_pilota_pg2(pg2, m); }, MODELLO_PILOTA_PG2,
+         "Errore caricamento modello progetto pilota ../png/progetto-pilota-pg2-300dpi.png: file not found",
+         "Errore creazione PDF progetto pilota: error while writing to output stream"},
+        {"consenso", [&](const char* m) { return crea_pdf_consenso(consenso, m); }, MODELLO_CONSENSO,
+         "Errore caricamento ../png/Consensoinformato.png: file not found",
+         "Errore creazione PDF consenso: error while writing to output stream"},
+        {"non SSN", [&](const char*) { return crea_pdf_non_ssn(non_ssn, CADUCEO_NON_SSN); }, nullptr, "",
+         "Errore creazione PDF non SSN: error while writing to output stream"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        if (c.modello) {
+            EXPECT_EQ(c.crea(c.modello), nullptr);
+            EXPECT_EQ(ultimo_errore_pdf, c.errore_caricamento);
+            EXPECT_TRUE(file_in(temp).empty());
+        }
+        // The page is drawn whole; the file takes only its first bytes.
+        for (long scrivibili : {0L, 3000L}) {
+            SCOPED_TRACE(scrivibili);
+            vlr_crypto_simula_guasto_scrittura(scrivibili);
+            EXPECT_EQ(c.crea("modello.png"), nullptr);
+            vlr_crypto_simula_guasto_scrittura(-1);
+            EXPECT_EQ(ultimo_errore_pdf, c.errore_scrittura);
+            EXPECT_TRUE(file_in(temp).empty());
+        }
+    }
+}
+
+}  // namespace

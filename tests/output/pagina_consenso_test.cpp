@@ -1,0 +1,66 @@
+// The informed-consent form: the window's texts at their places over the
+// consent picture, whatever the picture's size.
+#include "output/core/pagina_consenso.h"
+
+#include <glib/gstdio.h>
+
+#include <cstdlib>
+
+#include "output/core/caratteri.h"
+#include "output/core/pdf.h"
+#include "support/core/cartella_lavoro.h"
+#include "support/pagina_prova.h"
+
+namespace {
+
+class PaginaConsenso : public CartellaLavoro {
+protected:
+    void SetUp() override {
+        CartellaLavoro::SetUp();
+        prepara_strato_di_prova();
+        carica_regole_caratteri();
+        imposta_basi_temporanee((cartella + "/cache").c_str(), (cartella + "/tmp").c_str());
+    }
+    void TearDown() override {
+        imposta_basi_temporanee(nullptr, nullptr);
+        CartellaLavoro::TearDown();
+    }
+};
+
+DatiConsenso rossi() {
+    DatiConsenso d;
+    d.nome = "Mario Rossi";
+    d.nato = "Ferrara";
+    d.citta = "Bologna";
+    d.indirizzo = "Via Emilia 12";
+    d.telefono = "051998877";
+    d.emergenza = "3331234567";
+    d.dottore = "Anna  Verdi";
+    d.data = "14/12/26";
+    return d;
+}
+
+TEST_F(PaginaConsenso, OgniTestoAlSuoPostoSullaFiguraDiOgniMisura) {
+    const std::string generata = std::string(VELARION_TREE_DIR) + "/png/Consensoinformato.png";
+    // Smaller than the page: a whole-number quotient of 0 would scale the
+    // picture to nothing; it is laid at one pixel per point instead.
+    scrivi_modello_prova("piccola.png", 500, 700);
+    for (const std::string& modello : {generata, std::string("piccola.png")}) {
+        SCOPED_TRACE(modello);
+        char* percorso = crea_pdf_consenso(rossi(), modello.c_str());
+        ASSERT_NE(percorso, nullptr) << ultimo_errore_pdf;
+        controlla_documento(percorso, 1, {"LiberationSans-Bold"});
+        controlla_presenti(parole_pdf(percorso), {{"Mario", 85, 142}, {"Ferrara", 265, 142}, {"Bologna", 75, 165},
+                                                  {"Via", 215, 165}, {"051998877", 62, 187}, {"3331234567", 290, 187},
+                                                  {"Anna", 260, 244}, {"14/12/26", 43, 545}});
+        g_remove(percorso);
+        std::free(percorso);
+    }
+}
+
+TEST_F(PaginaConsenso, IlDottoreDellaFinestra) {
+    EXPECT_EQ(dottore_consenso("Anna", "Verdi"), "Anna  Verdi");
+    EXPECT_EQ(dottore_consenso(nullptr, nullptr), "  ");
+}
+
+}  // namespace
