@@ -286,7 +286,8 @@ TEST_F(Strada, RiaperturaSenzaPazientiNonFaNulla) {
     ARCHIVIO_IS_OPEN = 0;
     apri_browser();
     doppio_clic(0);
-    EXPECT_EQ(ARCHIVIO_IS_OPEN, 1);
+    // Nothing was reopened: the next composer must not keep an old patient code.
+    EXPECT_EQ(ARCHIVIO_IS_OPEN, 0);
     EXPECT_EQ(Prescrizione, nullptr);
     EXPECT_EQ(PRESCRIZIONE_OPEN, 0);
 }
