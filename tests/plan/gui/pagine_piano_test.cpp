@@ -17,6 +17,7 @@
 #include "composer/prescrizione.h"
 #include "output/core/pdf.h"
 #include "output/prescrizione_pdf.h"
+#include "plan/core/pulsanti_piano.h"
 #include "plan/core/stato_piano.h"
 #include "plan/modello_pt.h"
 #include "platform/core/testo.h"
@@ -100,6 +101,14 @@ protected:
         return v;
     }
 };
+
+TEST_F(PaginePiano, IPulsantiPartonoComeLeLoroBandiere) {
+    // The rules' starting states are the window's: a flag and its button agree from the start.
+    for (const StatoIniziale& s : pulsanti_iniziali()) {
+        ASSERT_NE(w(s.pulsante), nullptr) << s.pulsante;
+        EXPECT_EQ(attivo(s.pulsante), s.attivo) << s.pulsante;
+    }
+}
 
 TEST_F(PaginePiano, SpunteEDipendenzeFraLePagine) {
     const StatoPiano& s = stato_piano();
@@ -316,6 +325,14 @@ protected:
         imposta_basi_temporanee(nullptr, nullptr);
         PaginePiano::TearDown();
     }
+    std::vector<std::string> file_temporanei() {
+        std::vector<std::string> nomi;
+        if (GDir* d = g_dir_open(temp.c_str(), 0, nullptr)) {
+            while (const char* n = g_dir_read_name(d)) nomi.push_back(n);
+            g_dir_close(d);
+        }
+        return nomi;
+    }
     std::string temp;
 };
 
@@ -340,8 +357,11 @@ TEST_F(PulsantePiano, IlPianoDelPazienteScelto) {
         EXPECT_NE(parole.find(atteso), std::string::npos) << atteso << " in " << parole;
     EXPECT_EQ(std::count(parole.begin(), parole.end(), 'x'), 6);  // five statements and the chronic pain
 
-    // Without its template the document says so and leaves nothing.
+    // The viewer closed, its document goes.
     chiudi_visualizzatori("../reader");
+    for (int i = 0; i < 300 && !file_temporanei().empty(); ++i) attendi(10);
+    EXPECT_EQ(file_temporanei(), std::vector<std::string>{});
+    // Without its template the document says so and leaves nothing.
     stato_piano_scrivibile().Modello_pt_letto = true;
     copia_campo(stato_piano_scrivibile().modello, 60, "pt_orvenza.png");
     ASSERT_EQ(g_remove("../png"), 0);
@@ -350,6 +370,17 @@ TEST_F(PulsantePiano, IlPianoDelPazienteScelto) {
     svuota_eventi();
     EXPECT_EQ(messaggi_aperti(), std::vector<std::string>{
                                      "Errore caricamento modello piano terapeutico ../png/pt_orvenza.png: file not found"});
+    EXPECT_EQ(file_temporanei(), std::vector<std::string>{});
+}
+
+TEST_F(PulsantePiano, SenzaVisualizzatoreNessunFile) {
+    Salva_prescrizione = 1;
+    ASSERT_EQ(g_remove("../reader/viewer"), 0);
+    g_signal_emit_by_name(w("stampa_piano_t"), "clicked");
+    svuota_eventi();
+    EXPECT_EQ(messaggi_aperti(),
+              std::vector<std::string>{"Il visualizzatore PDF non è presente nella cartella reader dell'installazione"});
+    EXPECT_EQ(file_temporanei(), std::vector<std::string>{});
 }
 
 }  // namespace
