@@ -130,8 +130,8 @@ void etichetta_sezione_paziente(GtkWidget* composer, bool mancante) {
         gtk_label_set_markup(GTK_LABEL(etichetta), SEZIONE_PAZIENTE);
         return;
     }
-    gchar* testo = g_markup_printf_escaped("%s  <span foreground=\"#c00000\"><b>%s</b></span>", SEZIONE_PAZIENTE,
-                                           _("il paziente della prescrizione riaperta non è più in archivio"));
+    gchar* testo = g_markup_printf_escaped("<b>%s</b>  <span foreground=\"#c00000\"><b>%s</b></span>",
+                                           _("Sezione Paziente"), _("(paziente non più in archivio)"));
     gtk_label_set_markup(GTK_LABEL(etichetta), testo);
     g_free(testo);
 }

@@ -332,7 +332,7 @@ TEST_F(Strada, LaRiaperturaPortaNelPianoIlPazienteDelRecord) {
     EXPECT_STREQ(piano.codice_paziente, "");
     EXPECT_EQ(testo(c("entry_cod")), "");
     const std::string sezione = gtk_label_get_text(GTK_LABEL(c("label18")));
-    EXPECT_NE(sezione.find("non è più in archivio"), std::string::npos) << sezione;
+    EXPECT_EQ(sezione, "Sezione Paziente  (paziente non più in archivio)");
     clic(c("stampa_piano_t"));
     EXPECT_EQ(messaggi_aperti(), std::vector<std::string>{"Il paziente della prescrizione riaperta non è più in archivio: "
                                                           "scegli il paziente nel piano terapeutico prima di stampare"});
