@@ -182,7 +182,10 @@ TEST_F(PaginePiano, OgniAperturaRiparteDaiValoriIniziali) {
 TEST_F(PaginePiano, IlCambioDiPaginaRiempieLePagine) {
     Durata_Piano_T = 3;
     ricetta.forma_farmaceutica = "Cartine";
+    // A substance added while the composer is open is listed on entering the page.
+    ASSERT_TRUE(sostanza_aggiungi("Bedrocan", 0));
     pagina(1);
+    EXPECT_EQ(righe_della_vista(w("treeview4")), std::vector<std::string>{"Bedrocan"});
     EXPECT_EQ(testo("scadenza_pt"), "Tre");
     EXPECT_TRUE(gtk_widget_get_sensitive(w("capsule_qt")));
     EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(w("label_codice_paziente"))), "Codice Paziente: RSSMRA");
@@ -201,6 +204,9 @@ TEST_F(PaginePiano, IlCambioDiPaginaRiempieLePagine) {
     gtk_entry_set_text(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(w("combo_posologia")))), "5");
     gtk_entry_set_text(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(w("combo_freq")))), "3");
     spunta("checkbutton_riduzione_dolore_spasticita");
+    pagina(0);
+    pagina(1);
+    EXPECT_FALSE(gtk_widget_get_sensitive(w("capsule_qt")));
     pagina(2);
     EXPECT_EQ(testo("pp_giorni_ter"), "90");
     EXPECT_EQ(testo("pp_regione"), "Abruzzo");
