@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/liste.h"
 #include "app/messaggio.h"
 #include "app/supporto.h"
-#include "app/liste.h"
 #include "app/widget.h"
 #include "archive/core/archivi.h"
 #include "composer/prescrizione.h"
