@@ -185,7 +185,4 @@ void on_seleziona_medico_predefinito1_activate(GtkMenuItem*, gpointer) { apri_se
 void on_sicurezza_activate(GtkMenuItem*, gpointer) { apri_protezione(); }
 void on_aggiorna_formato_registro1_activate(GtkMenuItem*, gpointer) { apri_converti(); }
 
-// Windows that arrive with later parts of the program; until then these entries open nothing.
-void on_seleziona_modello_piano_terapeutico1_activate(GtkMenuItem*, gpointer) {}
-
 }  // extern "C"

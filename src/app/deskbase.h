@@ -43,7 +43,6 @@ void on_sostanze_activate(GtkMenuItem* item, gpointer user_data);
 void on_esci2_activate(GtkMenuItem* item, gpointer user_data);
 void on_sicurezza_activate(GtkMenuItem* item, gpointer user_data);
 void on_posizione_timbro_activate(GtkMenuItem* item, gpointer user_data);
-void on_seleziona_modello_piano_terapeutico1_activate(GtkMenuItem* item, gpointer user_data);
 void on_seleziona_medico_predefinito1_activate(GtkMenuItem* item, gpointer user_data);
 void on_aggiorna_formato_registro1_activate(GtkMenuItem* item, gpointer user_data);
 void on_modelli_proscrizione1_activate(GtkMenuItem* item, gpointer user_data);

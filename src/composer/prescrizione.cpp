@@ -14,6 +14,7 @@
 #include "app/widget.h"
 #include "archive/core/archivi.h"
 #include "archive/core/ordina.h"
+#include "plan/pagine_piano.h"
 #include "registry/pazienti.h"
 
 GtkWidget* Prescrizione = nullptr;
@@ -118,7 +119,8 @@ void prescrizione() {
 
     treeview3 = lookup_widget(Prescrizione, "treeview3");
     lista_pazienti2 = make_view_all(treeview3, "user.png", _("Pazienti"), lista_pazienti2);
-    primo_elemento(lookup_widget(Prescrizione, "combo_regione"));
+    // Flags and kept texts at their buttons' starting values, the stored region.
+    prepara_pagine_piano(Prescrizione);
 
     Salva_prescrizione = 0;
     Indice_elemento = 0;
@@ -203,6 +205,7 @@ void on_treeview3_cursor_changed(GtkTreeView* vista, gpointer) {
     Eta_paziente = eta;
     Sesso_paziente = sesso;
     Residenza_asp = asp;
+    paziente_piano_scelto(Prescrizione);
 }
 
 void on_treeview3_row_activated(GtkTreeView*, GtkTreePath*, GtkTreeViewColumn*, gpointer) {

@@ -7,11 +7,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/liste.h"
 #include "app/messaggio.h"
 #include "app/supporto.h"
 #include "app/widget.h"
 #include "archive/core/archivi.h"
 #include "composer/prescrizione.h"
+#include "plan/pagine_piano.h"
 #include "platform/core/testo.h"
 #include "register/archivio.h"
 #include "register/core/riapertura.h"
@@ -56,16 +58,53 @@ void scrivi_combo(const char* combo, const std::string& testo) {
 
 void spunta(const char* nome) { gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(lookup_widget(Prescrizione, nome)), TRUE); }
 
+// Puts the cursor of the composer's patient list on the patient at
+// `posizione` of the archive; false when the list has no such row.
+bool seleziona_paziente(int posizione) {
+    GtkTreeModel* modello = treeview3 ? gtk_tree_view_get_model(GTK_TREE_VIEW(treeview3)) : nullptr;
+    GtkTreeIter riga;
+    if (!modello || !gtk_tree_model_get_iter_first(modello, &riga)) return false;
+    do {
+        if (posizione_riga(modello, &riga) != posizione) continue;
+        GtkTreePath* percorso = gtk_tree_model_get_path(modello, &riga);
+        gtk_tree_view_set_cursor(GTK_TREE_VIEW(treeview3), percorso, nullptr, FALSE);
+        gtk_tree_view_scroll_to_cell(GTK_TREE_VIEW(treeview3), percorso, nullptr, FALSE, 0, 0);
+        gtk_tree_path_free(percorso);
+        return true;
+    } while (gtk_tree_model_iter_next(modello, &riga));
+    return false;
+}
+
+// The record's patient becomes the composer's patient, so the plan and pilot
+// pages and the patient copies carry it: its row is selected (the whole list
+// is loaded again when a search left it out). A patient no longer in the
+// archive leaves no other patient in its place: the copies are emptied and
+// the plan page says so until a patient is chosen.
+void scegli_paziente_riaperto(int posizione) {
+    if (posizione >= 0) {
+        if (seleziona_paziente(posizione)) return;
+        load_pazienti_prescrizione(treeview3, FILE_PAZIENTI);
+        if (seleziona_paziente(posizione)) return;
+    }
+    if (treeview3) gtk_tree_selection_unselect_all(gtk_tree_view_get_selection(GTK_TREE_VIEW(treeview3)));
+    for (const char* nome : {"entry_cod", "entry_eta", "entry_sex", "entry_asp"}) text_to(Prescrizione, nome, "");
+    for (std::string* copia : {&Nome_paziente, &Indirizzo_paziente, &Citta_paziente, &Telefono_paziente,
+                               &Codice_paziente, &Eta_paziente, &Sesso_paziente, &Residenza_asp})
+        copia->clear();
+    piano = piano_t{};
+    Asp_Residenza[0] = '\0';
+    segna_paziente_mancante(Prescrizione);
+}
+
 }  // namespace
 
 extern "C" void on_treeview6_row_activated(GtkTreeView*, GtkTreePath*, GtkTreeViewColumn*, gpointer) {
-    ARCHIVIO_IS_OPEN = 1;
     const int pazienti = elementi_file(FILE_PAZIENTI);
     if (pazienti < 1 || pazienti > 100000 || !archivio) return;
 
     std::string codice;
-    const bool trovato = codice_paziente_registrato(FILE_PAZIENTI, FIND_PAZIENTE, codice);
-    if (trovato) std::printf("Paziente del registro: %s, codice %s\n", FIND_PAZIENTE, codice.c_str());
+    const int posizione = posizione_paziente_registrato(FILE_PAZIENTI, FIND_PAZIENTE, codice);
+    const bool trovato = posizione >= 0;
     const Letto l = leggi_dettaglio();
 
     if (PRESCRIZIONE_OPEN) {
@@ -75,7 +114,9 @@ extern "C" void on_treeview6_row_activated(GtkTreeView*, GtkTreePath*, GtkTreeVi
         if (!Prescrizione) return;
     }
     // The composer is open: now what was read goes into it.
+    // Only now is a record reopened.
     ARCHIVIO_IS_OPEN = 1;
+    scegli_paziente_riaperto(posizione);
     if (trovato) copia_campo(piano.codice_paziente, sizeof piano.codice_paziente, codice.c_str());
     copia_campo(Global_tipo, sizeof Global_tipo, l.tipo.c_str());
     ricetta.nome_can = l.tipo;

@@ -151,14 +151,16 @@ TEST_F(PazienteDelRegistro, UltimoNomeContenutoSenzaMaiuscole) {
                                              paziente_con("ROSSI", "R2"), paziente_con("VERDI", "V1")});
     struct Caso {
         const char *registrato, *codice;
+        int posizione;  // of the patient whose code is taken
     } casi[] = {
-        {"ROSSI MARIO Cod. R1", "R2"},  // "ROSSI" is contained too, and comes later
-        {"bianchi Cod. B1", "B1"},
-        {"NERI Cod. N1", nullptr},
+        {"ROSSI MARIO Cod. R1", "R2", 2},  // "ROSSI" is contained too, and comes later
+        {"bianchi Cod. B1", "B1", 1},
+        {"NERI Cod. N1", nullptr, -1},
     };
     for (const Caso& c : casi) {
         codice = "prima";
         EXPECT_EQ(codice_paziente_registrato("pazienti.bin", c.registrato, codice), c.codice != nullptr) << c.registrato;
         EXPECT_EQ(codice, c.codice ? c.codice : "prima") << c.registrato;
+        EXPECT_EQ(posizione_paziente_registrato("pazienti.bin", c.registrato, codice), c.posizione) << c.registrato;
     }
 }

@@ -13,4 +13,5 @@ void azzera_stato_piano()
     s.piano = nuovo.piano;
     s.pilota = nuovo.pilota;
     s.testi = nuovo.testi;
+    s.paziente_mancante = false;
 }

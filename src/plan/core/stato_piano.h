@@ -74,6 +74,10 @@ struct StatoPiano {
     // handlers do not write the files back.
     int Caricamento_regione = 0;
     int Caricamento_modello_pt = 0;
+    // True while the composer holds a prescription reopened from the register
+    // whose patient is no longer in the archive: the plan page says so and its
+    // documents refuse to print until a patient is chosen.
+    bool paziente_mancante = false;
 };
 
 // The one plan state of the process, for the page handlers that write it.
@@ -81,6 +85,7 @@ StatoPiano& stato_piano_scrivibile();
 // The same, for the documents and every other reader.
 inline const StatoPiano& stato_piano() { return stato_piano_scrivibile(); }
 
-// Flags and kept texts back to their buttons' starting values; the duration
-// words, region and model untouched. Called when the composer is built.
+// Flags and kept texts back to their buttons' starting values, no missing
+// patient; the duration words, region and model untouched. Called when the
+// composer is built.
 void azzera_stato_piano();

@@ -107,12 +107,18 @@ std::string anteprima_riapertura(const DatiRiapertura& d) {
     return "";
 }
 
-bool codice_paziente_registrato(const char* nome_file, const char* paziente_registrato, std::string& codice) {
-    bool trovato = false;
-    for (const scheda& p : leggi_pazienti(nome_file)) {
+int posizione_paziente_registrato(const char* nome_file, const char* paziente_registrato, std::string& codice) {
+    int posizione = -1;
+    const std::vector<scheda> pazienti = leggi_pazienti(nome_file);
+    for (std::size_t i = 0; i < pazienti.size(); ++i) {
+        const scheda& p = pazienti[i];
         if (!Mystrcasestr(paziente_registrato, p.nome)) continue;
         codice.assign(p.codice, strnlen(p.codice, LUNGHEZZA_CAMPO - 1));
-        trovato = true;
+        posizione = static_cast<int>(i);
     }
-    return trovato;
+    return posizione;
+}
+
+bool codice_paziente_registrato(const char* nome_file, const char* paziente_registrato, std::string& codice) {
+    return posizione_paziente_registrato(nome_file, paziente_registrato, codice) >= 0;
 }

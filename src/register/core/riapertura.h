@@ -49,3 +49,5 @@ bool forma_a_unita(const std::string& forma);
 // (the record holds "name Cod. code"). Patients are read up to the first that
 // cannot be read. False when none matches or the file cannot be opened.
 bool codice_paziente_registrato(const char* nome_file, const char* paziente_registrato, std::string& codice);
+// The same, giving that patient's position in the file; -1 when none matches.
+int posizione_paziente_registrato(const char* nome_file, const char* paziente_registrato, std::string& codice);

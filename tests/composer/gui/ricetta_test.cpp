@@ -46,6 +46,8 @@ protected:
         chiudi_prescrizione_stato();
         prescrizione();
         ASSERT_NE(Prescrizione, nullptr);
+        // No "Impiego" statement ticked: the previews carry no reason.
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(w("checkbutton_riduzione_dolore_cronico")), FALSE);
         gtk_notebook_set_current_page(GTK_NOTEBOOK(w("notebook4")), 1);
         svuota_eventi();
     }

@@ -286,7 +286,59 @@ TEST_F(Strada, RiaperturaSenzaPazientiNonFaNulla) {
     ARCHIVIO_IS_OPEN = 0;
     apri_browser();
     doppio_clic(0);
-    EXPECT_EQ(ARCHIVIO_IS_OPEN, 1);
+    // Nothing was reopened: the next composer must not keep an old patient code.
+    EXPECT_EQ(ARCHIVIO_IS_OPEN, 0);
     EXPECT_EQ(Prescrizione, nullptr);
     EXPECT_EQ(PRESCRIZIONE_OPEN, 0);
+}
+
+TEST_F(Strada, LaRiaperturaPortaNelPianoIlPazienteDelRecord) {
+    std::vector<archivia> r(1);
+    std::memset(r.data(), 0, sizeof(archivia));
+    std::strcpy(r[0].nome_paziente, "ROSSI MARIO Cod. RSSMRA");
+    std::strcpy(r[0].nome_cannabis_paziente, "Bedrocan");
+    std::strcpy(r[0].quantita_cannabis_paziente, "15");
+    std::strcpy(r[0].eccipiente, "Nessuno - Unita posologiche 30");
+    std::strcpy(r[0].forma_farmaceutica_paziente, "Cartine");
+    std::strcpy(r[0].posologia_paziente, "1 cartina 1 volta al giorno");
+    ASSERT_TRUE(registro_riscrivi(FILE_REGISTRO, r));
+    // The composer opens on the first listed patient, another one.
+    prescrizione();
+    ASSERT_NE(Prescrizione, nullptr);
+    EXPECT_EQ(Codice_paziente, "BNCNNA");
+    apri_browser();
+    doppio_clic(0);
+    for (GtkWidget* m : finestre_aperte("mex")) gtk_widget_destroy(m);
+    EXPECT_EQ(posizione_selezionata(treeview3), 1);
+    EXPECT_EQ(Codice_paziente, "RSSMRA");
+    EXPECT_EQ(Nome_paziente, "ROSSI MARIO");
+    EXPECT_STREQ(piano.codice_paziente, "RSSMRA");
+    EXPECT_EQ(testo(c("entry_cod")), "RSSMRA");
+    gtk_notebook_set_current_page(GTK_NOTEBOOK(c("notebook4")), 2);
+    svuota_eventi();
+    EXPECT_EQ(testo(c("pp_asp")), "ASP Catania");
+    chiudi_prescrizione();
+    gtk_widget_destroy(archivio);
+    REGISTRO_OPEN = 0;
+
+    // The patient left the archive: no other patient takes its place.
+    ASSERT_TRUE(paziente_elimina(1));
+    apri_browser();
+    doppio_clic(0);
+    ASSERT_NE(Prescrizione, nullptr);
+    EXPECT_EQ(ARCHIVIO_IS_OPEN, 1);
+    EXPECT_EQ(Codice_paziente, "");
+    EXPECT_EQ(Nome_paziente, "");
+    EXPECT_STREQ(piano.codice_paziente, "");
+    EXPECT_EQ(testo(c("entry_cod")), "");
+    const std::string sezione = gtk_label_get_text(GTK_LABEL(c("label18")));
+    EXPECT_EQ(sezione, "Sezione Paziente  (paziente non più in archivio)");
+    clic(c("stampa_piano_t"));
+    EXPECT_EQ(messaggi_aperti(), std::vector<std::string>{"Il paziente della prescrizione riaperta non è più in archivio: "
+                                                          "scegli il paziente nel piano terapeutico prima di stampare"});
+    for (GtkWidget* m : finestre_aperte("mex")) gtk_widget_destroy(m);
+    // A patient chosen by hand is the plan's patient again.
+    seleziona(treeview3, 0);
+    EXPECT_EQ(Codice_paziente, "BNCNNA");
+    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(c("label18"))), "Sezione Paziente");
 }

@@ -1,0 +1,40 @@
+// The composer's plan page and the two pilot-project pages: their check
+// buttons, kept texts, the therapy start date, the region, and what every
+// page switch computes and fills in. The rules are in plan/core; these
+// handlers read the widgets, call them and write back.
+#pragma once
+
+#include <gtk/gtk.h>
+
+#include <string>
+
+// The plan pages of a composer just built (`composer` is its window): every
+// flag and kept text at its button's starting value, the prescription page's
+// first-prescription mark cleared, and the stored region shown.
+void prepara_pagine_piano(GtkWidget* composer);
+
+// The text of an editable combo's entry; empty when `combo` is not a combo
+// with an entry.
+std::string testo_combo_entry(GtkWidget* combo);
+
+// A reopened prescription whose patient is no longer in the archive: the
+// plan page says so, and the plan's documents refuse to print
+// (documenti_piano_stampabili) until a patient is chosen in the list.
+void segna_paziente_mancante(GtkWidget* composer);
+// A patient chosen in the composer's list is the plan's patient again.
+void paziente_piano_scelto(GtkWidget* composer);
+// False, with the reason in `ultimo_errore_pdf`, while the plan's patient is missing.
+bool documenti_piano_stampabili();
+
+extern "C" {
+void on_notebook4_switch_page(GtkNotebook* notebook, gpointer pagina, guint numero, gpointer user_data);
+void on_combo_regione_changed(GtkComboBox* combo, gpointer user_data);
+gboolean on_pp_data_init_key_press_event(GtkWidget* entry, GdkEventKey* evento, gpointer user_data);
+void on_entry_altro_changed(GtkEditable* entry, gpointer user_data);
+void on_entry_prodotto_changed(GtkEditable* entry, gpointer user_data);
+void on_entry_posologia_changed(GtkEditable* entry, gpointer user_data);
+void on_entry_osservazioni_changed(GtkEditable* entry, gpointer user_data);
+void on_entry_data_ultima_changed(GtkEditable* entry, gpointer user_data);
+void on_entry_luogo_changed(GtkEditable* entry, gpointer user_data);
+void on_entry_data_prescrizione_changed(GtkEditable* entry, gpointer user_data);
+}

@@ -1,0 +1,165 @@
+// The therapeutic plan page: every text and "x" at its place over each
+// model's template, in the bold face, on one A4 page; the doctor line; the
+// failures that leave no file.
+#include "output/core/pagina_piano.h"
+
+#include <glib/gstdio.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "output/core/caratteri.h"
+#include "output/core/pdf.h"
+#include "protect/core/vlr_crypto.h"
+#include "support/core/cartella_lavoro.h"
+#include "support/pdf_prova.h"
+
+namespace {
+
+DatiPianoTerapeutico dati_completi() {
+    DatiPianoTerapeutico d;
+    d.regione = "Sicilia";
+    d.centro = "Centro Terapia Dolore";
+    d.azienda = "ASP Palermo";
+    d.medico = riga_medico_piano("Anna", "Verdi");
+    d.telefono = "091555123";
+    d.email = "anna@studio.it";
+    d.codice = "RSSMRA80A01G273X";
+    d.eta = "45";
+    d.sesso = "M";
+    d.asp = "ASP6";
+    return d;
+}
+
+struct Atteso {
+    const char* parola;
+    double x, y;  // start of its baseline
+};
+
+bool presente(const std::vector<ParolaPdf>& parole, const Atteso& a) {
+    for (const ParolaPdf& p : parole)
+        if (p.testo == a.parola && std::fabs(p.x_min - a.x) <= 1.0 && std::fabs(p.y_max - DISCESA_10 - a.y) <= 1.0)
+            return true;
+    return false;
+}
+
+const double Y_SEGNI[] = {490, 505, 520, 535, 550, 579, 695, 725, 770};
+
+class PaginaPiano : public CartellaLavoro {
+protected:
+    void SetUp() override {
+        CartellaLavoro::SetUp();
+        prepara_strato_di_prova();
+        carica_regole_caratteri();
+        imposta_basi_temporanee((cartella + "/cache").c_str(), (cartella + "/tmp").c_str());
+        temp = cartella + "/cache/Velarion/Temp";
+    }
+    void TearDown() override {
+        vlr_crypto_simula_guasto_scrittura(-1);
+        imposta_basi_temporanee(nullptr, nullptr);
+        CartellaLavoro::TearDown();
+    }
+    bool temp_vuota() {
+        GDir* d = g_dir_open(temp.c_str(), 0, nullptr);
+        if (!d) return true;
+        const bool vuota = g_dir_read_name(d) == nullptr;
+        g_dir_close(d);
+        return vuota;
+    }
+    std::string temp;
+};
+
+TEST_F(PaginaPiano, OgniTestoEOgniSegnoAlSuoPostoSuEntrambiIModelli) {
+    struct Caso {
+        const char* png;
+        double y_regione;
+    };
+    const Caso casi[] = {{"piano-terapeutico-300dpi.png", 128}, {"pt_orvenza.png", 155}};
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.png);
+        DatiPianoTerapeutico d = dati_completi();
+        d.y_regione = c.y_regione;
+        d.flag.Rid_Dolore_Cronico = 0;
+        d.flag.Rid_Dolore_Neuropatico = 1;
+        const std::string modello = std::string(VELARION_TREE_DIR) + "/png/" + c.png;
+        char* percorso = crea_pdf_piano_terapeutico(d, modello.c_str());
+        ASSERT_NE(percorso, nullptr) << ultimo_errore_pdf;
+        const std::vector<ParolaPdf> parole = parole_pdf(percorso);
+        const Atteso attese[] = {
+            {"Sicilia", 155, c.y_regione}, {"Centro", 200, 177}, {"ASP", 160, 199}, {"Dott.", 262, 220},
+            {"091555123", 164, 242}, {"anna@studio.it", 102, 263}, {"RSSMRA80A01G273X", 310, 303},
+            {"45", 150, 323}, {"M", 100, 344}, {"ASP6", 150, 366},
+            {"x", 60, 490}, {"x", 60, 505}, {"x", 60, 520}, {"x", 60, 535}, {"x", 60, 550}, {"x", 60, 579},
+            {"x", 60, 770},
+        };
+        for (const Atteso& a : attese) EXPECT_TRUE(presente(parole, a)) << a.parola << " at (" << a.x << ", " << a.y << ")";
+        for (double y : {695.0, 725.0}) EXPECT_FALSE(presente(parole, {"x", 60, y})) << y;
+
+        const std::string info = uscita_comando({"pdfinfo", percorso});
+        EXPECT_EQ(campo_pdfinfo(info, "Pages"), "1");
+        EXPECT_EQ(campo_pdfinfo(info, "Page size"), "595 x 842 pts (A4)");
+        const std::string font = uscita_comando({"pdffonts", percorso});
+        EXPECT_NE(font.find("LiberationSans-Bold"), std::string::npos) << font;
+        EXPECT_EQ(font.find("DejaVu"), std::string::npos) << font;
+        // The template lies under vector text: one picture on the page.
+        const std::string immagini = uscita_comando({"pdfimages", "-list", percorso});
+        EXPECT_EQ(std::count(immagini.begin(), immagini.end(), '\n'), 3) << immagini;
+        EXPECT_LT(dimensione_file(percorso), 1 << 20);
+        g_remove(percorso);
+        std::free(percorso);
+    }
+}
+
+TEST_F(PaginaPiano, SegniTuttiONessuno) {
+    scrivi_modello_prova("modello.png", 826, 1169);
+    for (int tutti : {0, 1}) {
+        DatiPianoTerapeutico d = dati_completi();
+        for (int* f : {&d.flag.No_Disturb, &d.flag.No_Terap, &d.flag.No_Gravid, &d.flag.Cons_Inf, &d.flag.Anm_Cardio,
+                       &d.flag.Trat_Altri_Farm, &d.flag.Rid_Dolore_Cronico, &d.flag.Rid_Dolore_Spasticita,
+                       &d.flag.Rid_Dolore_Neuropatico})
+            *f = tutti;
+        char* percorso = crea_pdf_piano_terapeutico(d, "modello.png");
+        ASSERT_NE(percorso, nullptr) << ultimo_errore_pdf;
+        const std::vector<ParolaPdf> parole = parole_pdf(percorso);
+        EXPECT_EQ(std::count_if(parole.begin(), parole.end(), [](const ParolaPdf& p) { return p.testo == "x"; }), 9 * tutti);
+        for (double y : Y_SEGNI) EXPECT_EQ(presente(parole, {"x", 60, y}), tutti == 1) << y;
+        g_remove(percorso);
+        std::free(percorso);
+    }
+}
+
+TEST_F(PaginaPiano, LaRigaDelMedico) {
+    EXPECT_EQ(riga_medico_piano("Anna", "Verdi"), "Dott. Anna Verdi");
+    EXPECT_EQ(riga_medico_piano(nullptr, nullptr), "Dott.  ");
+    const std::string trenta(30, 'n');
+    EXPECT_EQ(riga_medico_piano(trenta.c_str(), trenta.c_str()), "Dott. " + trenta + " nn");
+    // Cut between characters: an "è" on bytes 39-40 does not fit.
+    const std::string nome = std::string(32, 'a') + "è";
+    EXPECT_EQ(riga_medico_piano(nome.c_str(), "X"), "Dott. " + std::string(32, 'a'));
+}
+
+TEST_F(PaginaPiano, GliErroriLascianoIlMessaggioENessunFile) {
+    EXPECT_EQ(crea_pdf_piano_terapeutico(dati_completi(), "../png/piano-terapeutico-300dpi.png"), nullptr);
+    EXPECT_STREQ(ultimo_errore_pdf,
+                 "Errore caricamento modello piano terapeutico ../png/piano-terapeutico-300dpi.png: file not found");
+    EXPECT_TRUE(temp_vuota());
+
+    scrivi_modello_prova("modello.png", 826, 1169);
+    vlr_crypto_simula_guasto_scrittura(1000);
+    EXPECT_EQ(crea_pdf_piano_terapeutico(dati_completi(), "modello.png"), nullptr);
+    vlr_crypto_simula_guasto_scrittura(-1);
+    EXPECT_STREQ(ultimo_errore_pdf, "Errore creazione PDF piano terapeutico: error while writing to output stream");
+    EXPECT_TRUE(temp_vuota());
+
+    // A drawing that put the context in error is a failed page, never one shown half drawn.
+    DocumentoPdf doc;
+    ASSERT_TRUE(doc.crea("piano-terapeuticoXXXXXX"));
+    ASSERT_TRUE(doc.posa_modello("modello.png", scala_modello_826, "Errore caricamento"));
+    disegna_piano_terapeutico(doc.cr(), dati_completi());
+    cairo_scale(doc.cr(), 0, 0);
+    EXPECT_EQ(doc.concludi("Errore creazione PDF piano terapeutico"), nullptr);
+    EXPECT_STREQ(ultimo_errore_pdf, "Errore creazione PDF piano terapeutico: invalid matrix (not invertible)");
+    EXPECT_TRUE(temp_vuota());
+}
+
+}  // namespace

@@ -1,0 +1,392 @@
+// The plan page and the pilot pages on the real composer: ticking and the
+// cascades across pages, what each page switch fills in, the kept texts, the
+// start of therapy, the region and the plan model remembered across a
+// restart, and the plan button.
+#include <gdk/gdkkeysyms.h>
+#include <glib/gstdio.h>
+
+#include <clocale>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/core/date.h"
+#include "app/supporto.h"
+#include "archive/core/archivi.h"
+#include "archive/core/record.h"
+#include "composer/prescrizione.h"
+#include "output/core/pdf.h"
+#include "output/prescrizione_pdf.h"
+#include "plan/core/pulsanti_piano.h"
+#include "plan/core/stato_piano.h"
+#include "plan/modello_pt.h"
+#include "platform/core/testo.h"
+#include "support/gui/prova_gui.h"
+#include "support/gui/visualizzatore_finto.h"
+#include "support/pdf_prova.h"
+
+namespace {
+
+std::string decimale(std::string s) {
+    const char separatore = *std::localeconv()->decimal_point;
+    for (char& c : s)
+        if (c == '.') c = separatore;
+    return s;
+}
+
+std::string record60(const std::string& testo) {
+    std::string r = testo;
+    r.resize(60, '\0');
+    return r;
+}
+
+class PaginePiano : public ProvaGui {
+protected:
+    void SetUp() override {
+        ProvaGui::SetUp();
+        fissa_oggi(Data{14, 12, 2026});
+        scheda p{};
+        imposta_campo(p.nome, "ROSSI MARIO");
+        imposta_campo(p.codice, "RSSMRA");
+        imposta_campo(p.eta, "45");
+        imposta_campo(p.sesso, "M");
+        imposta_campo(p.asp_res, "ASP Catania");
+        ASSERT_TRUE(paziente_aggiungi(p));
+        card m{};
+        const char* campi[12] = {"Anna", "Verdi", "Via Dante 3", "Bologna", "BO", "40100",
+                                 "051123456", "ENP77", "anna@studio.it", "Centro Dolore", "AUSL Bologna", "Anestesia"};
+        char* destinazioni[12] = {m.nome, m.cognome, m.indirizzo, m.citta, m.prov, m.cap,
+                                  m.tel, m.enpam, m.email, m.centro_pres, m.azienda_san, m.special};
+        for (int i = 0; i < 12; ++i) copia_campo(destinazioni[i], 60, campi[i]);
+        ASSERT_EQ(medico_scrivi_default(&m), 1);
+        ricetta = decltype(ricetta){};
+        chiudi_prescrizione_stato();
+        stato_piano_scrivibile() = StatoPiano{};
+        apri();
+    }
+    void TearDown() override {
+        if (Selezione_modello) gtk_widget_destroy(Selezione_modello);
+        for (GtkWidget* m : finestre_aperte("mex")) gtk_widget_destroy(m);
+        if (Prescrizione) chiudi_prescrizione();
+        fissa_oggi(std::nullopt);
+        Durata_Piano_T = 1;
+        ProvaGui::TearDown();
+    }
+    void apri() {
+        prescrizione();
+        svuota_eventi();
+        ASSERT_NE(Prescrizione, nullptr);
+    }
+    void riapri() {
+        chiudi_prescrizione();
+        svuota_eventi();
+        apri();
+    }
+    GtkWidget* w(const char* nome) { return lookup_widget(Prescrizione, nome); }
+    std::string testo(const char* nome) { return gtk_entry_get_text(GTK_ENTRY(w(nome))); }
+    std::string combo(GtkWidget* c) { return gtk_entry_get_text(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(c)))); }
+    bool attivo(const char* nome) { return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(w(nome))); }
+    void spunta(const char* nome, bool si = true) {
+        gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(w(nome)), si);
+        svuota_eventi();
+    }
+    void pagina(int n) {
+        gtk_notebook_set_current_page(GTK_NOTEBOOK(w("notebook4")), n);
+        svuota_eventi();
+    }
+    std::vector<std::string> spuntati(std::initializer_list<const char*> nomi) {
+        std::vector<std::string> v;
+        for (const char* n : nomi)
+            if (attivo(n)) v.push_back(n);
+        return v;
+    }
+};
+
+TEST_F(PaginePiano, IPulsantiPartonoComeLeLoroBandiere) {
+    // The rules' starting states are the window's: a flag and its button agree from the start.
+    for (const StatoIniziale& s : pulsanti_iniziali()) {
+        ASSERT_NE(w(s.pulsante), nullptr) << s.pulsante;
+        EXPECT_EQ(attivo(s.pulsante), s.attivo) << s.pulsante;
+    }
+}
+
+TEST_F(PaginePiano, SpunteEDipendenzeFraLePagine) {
+    const StatoPiano& s = stato_piano();
+    spunta("checkbutton_riduzione_dolore_spasticita");
+    EXPECT_EQ(spuntati({"checkbutton_riduzione_dolore_cronico", "checkbutton_riduzione_dolore_spasticita",
+                        "checkbutton_riduzione_dolore_neuropatico"}),
+              std::vector<std::string>{"checkbutton_riduzione_dolore_spasticita"});
+    EXPECT_EQ(s.piano.Rid_Dolore_Cronico + 10 * s.piano.Rid_Dolore_Spasticita, 10);
+    spunta("checkbutton_disturbi", false);
+    EXPECT_EQ(s.piano.No_Disturb, 0);
+
+    spunta("pp_stabile");
+    EXPECT_EQ(spuntati({"pp_prima", "pp_prosecuzione", "pp_sospensione", "pp_migliorata", "pp_stabile", "pp_peggiorata",
+                        "pp_indesiderati_effetti", "pp_sosp_stabile"}),
+              (std::vector<std::string>{"pp_prosecuzione", "pp_stabile"}));
+    EXPECT_EQ(s.pilota.PP_PROSEC_SINT_PIU, 0);
+
+    // The pilot page's first prescription reaches the prescription page and its document.
+    spunta("pp_prima");
+    EXPECT_TRUE(attivo("prima_prescrizione"));
+    EXPECT_FALSE(attivo("prosecuzione") || attivo("pp_prosecuzione") || attivo("pp_stabile"));
+    EXPECT_EQ(Prima_prescrizione, 1);
+    spunta("prosecuzione");
+    EXPECT_FALSE(attivo("prima_prescrizione") || attivo("pp_prima"));
+    EXPECT_TRUE(attivo("pp_prosecuzione") && attivo("pp_migliorata"));
+    EXPECT_EQ(Prima_prescrizione, 0);
+
+    ricetta.nome_can = "Bedrocan";
+    spunta("pp_fm2");
+    spunta("pp_fm19");
+    EXPECT_FALSE(attivo("pp_fm2"));
+    EXPECT_EQ(testo("pp_varieta"), "");
+    EXPECT_EQ((std::array<int, 3>{s.pilota.FM2, s.pilota.FM19, s.pilota.IMPORTAZIONE}), (std::array<int, 3>{0, 1, 0}));
+    spunta("pp_fm19", false);
+    EXPECT_EQ(testo("pp_varieta"), "Bedrocan");
+    EXPECT_EQ(s.pilota.IMPORTAZIONE, 1);
+
+    spunta("pp_mmg");
+    EXPECT_FALSE(attivo("pp_special"));
+    EXPECT_EQ(testo("pp_specialista"), "");
+    spunta("pp_special");
+    EXPECT_EQ(testo("pp_specialista"), "Anestesia");
+    EXPECT_EQ(s.pilota.MMG + 10 * s.pilota.SPECIAL, 10);
+}
+
+TEST_F(PaginePiano, OgniAperturaRiparteDaiValoriIniziali) {
+    spunta("checkbutton_riduzione_dolore_neuropatico");
+    spunta("check_timbro_ssn", false);
+    spunta("pp_prima");
+    gtk_entry_set_text(GTK_ENTRY(w("entry_osservazioni")), "dolore notturno");
+    gtk_entry_set_text(GTK_ENTRY(w("entry_prodotto")), "Bedrocan");
+    EXPECT_EQ(stato_piano().testi.TEXT_OSSERVAZIONI, "dolore notturno");
+    EXPECT_EQ(stato_piano().testi.TEXT_PRODOTTO, "Bedrocan");
+    pagina(1);
+    EXPECT_STREQ(Motivo, "\n Riduzione del dolore neuropatico NRS > 5");
+
+    riapri();
+    const StatoPiano nuovo;
+    EXPECT_EQ(std::memcmp(&stato_piano().piano, &nuovo.piano, sizeof nuovo.piano), 0);
+    EXPECT_EQ(std::memcmp(&stato_piano().pilota, &nuovo.pilota, sizeof nuovo.pilota), 0);
+    EXPECT_EQ(stato_piano().testi.TEXT_OSSERVAZIONI, "");
+    EXPECT_EQ(stato_piano().testi.TEXT_PRODOTTO, "");
+    EXPECT_EQ(Prima_prescrizione, 0);
+    EXPECT_TRUE(attivo("check_timbro_ssn") && attivo("checkbutton_riduzione_dolore_cronico") && attivo("prosecuzione"));
+    // No reason ticked: the preview carries none, not the last patient's.
+    spunta("checkbutton_riduzione_dolore_cronico", false);
+    pagina(1);
+    EXPECT_STREQ(Motivo, "");
+}
+
+TEST_F(PaginePiano, IlCambioDiPaginaRiempieLePagine) {
+    Durata_Piano_T = 3;
+    ricetta.forma_farmaceutica = "Cartine";
+    // A substance added while the composer is open is listed on entering the page.
+    ASSERT_TRUE(sostanza_aggiungi("Bedrocan", 0));
+    pagina(1);
+    EXPECT_EQ(righe_della_vista(w("treeview4")), std::vector<std::string>{"Bedrocan"});
+    EXPECT_EQ(testo("scadenza_pt"), "Tre");
+    EXPECT_TRUE(gtk_widget_get_sensitive(w("capsule_qt")));
+    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(w("label_codice_paziente"))), "Codice Paziente: RSSMRA");
+    EXPECT_STREQ(Motivo, "\n Riduzione del dolore cronico refrattario\nalle terapie farmacologiche convenzionali");
+    Durata_Piano_T = 8;  // outside the table: the word stays
+    pagina(0);
+    pagina(1);
+    EXPECT_EQ(testo("scadenza_pt"), "Tre");
+
+    // An oil extract of 5 drops three times a day.
+    ricetta.forma_farmaceutica = "Estratto oleoso";
+    copia_campo(Global_ff, sizeof Global_ff, "Estratto oleoso");
+    copia_campo(Global_tipo, sizeof Global_tipo, "Bedrocan");
+    ricetta.quantita_cn = "1";
+    ricetta.quantita_eccipiente = "10";
+    gtk_entry_set_text(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(w("combo_posologia")))), "5");
+    gtk_entry_set_text(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(w("combo_freq")))), "3");
+    spunta("checkbutton_riduzione_dolore_spasticita");
+    pagina(0);
+    pagina(1);
+    EXPECT_FALSE(gtk_widget_get_sensitive(w("capsule_qt")));
+    pagina(2);
+    EXPECT_EQ(testo("pp_giorni_ter"), "90");
+    EXPECT_EQ(testo("pp_regione"), "Abruzzo");
+    EXPECT_EQ(testo("pp_asp"), "ASP Catania");
+    EXPECT_EQ(testo("pp_nome"), "Anna");
+    EXPECT_EQ(testo("pp_cognome"), "Verdi");
+    EXPECT_EQ(testo("pp_tel"), "051123456");
+    EXPECT_EQ(testo("pp_mail"), "anna@studio.it");
+    EXPECT_EQ(testo("pp_cod"), "RSSMRA");
+    EXPECT_EQ(testo("pp_eta"), "45");
+    EXPECT_EQ(testo("pp_sesso"), "M");
+    EXPECT_EQ(testo("pp_varieta"), "Bedrocan");
+    // 1 g in 10 ml, 28 drops a millilitre: 3.5714 mg a drop, 15 drops a day.
+    EXPECT_EQ(testo("pp_dose_die"), decimale("15.00 gocce = 53.57 mg"));
+    EXPECT_EQ(testo("pp_somm_num"), "3");
+    EXPECT_EQ(testo("pp_modalita"), "Somministra 5 gocce 3 volte al giorno");
+    EXPECT_TRUE(attivo("pp_special"));
+    EXPECT_EQ(testo("pp_specialista"), "Anestesia");
+    EXPECT_TRUE(attivo("pp_spasticita"));
+    EXPECT_FALSE(attivo("pp_cronico"));
+    EXPECT_EQ(stato_piano().Regione, "Abruzzo");
+
+    // Sachets of 0,5 g, one at a time, one and a half times a day.
+    copia_campo(Global_ff, sizeof Global_ff, "Cartine");
+    ricetta.quantita_cn = "0.5";
+    gtk_entry_set_text(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(w("combo_posologia")))), "1");
+    gtk_entry_set_text(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(w("combo_freq")))), "1,5");
+    pagina(3);
+    EXPECT_EQ(testo("entry_luogo"), "Bologna");
+    pagina(2);
+    EXPECT_EQ(*ricetta.quantita_cn, "0,5");
+    EXPECT_EQ(testo("pp_dose_die"), decimale("g 0.75"));
+    EXPECT_EQ(testo("pp_modalita"), decimale("Somministra g 0.50 1,5 volte al giorno"));
+    // No grams yet: 0, to be seen and corrected.
+    ricetta.quantita_cn.reset();
+    pagina(3);
+    pagina(2);
+    EXPECT_EQ(testo("pp_dose_die"), decimale("g 0.00"));
+}
+
+TEST_F(PaginePiano, InizioTerapia) {
+    const std::string prima = DATA_PRIMA_PRESCRIZIONE;
+    pagina(2);
+    gtk_entry_set_text(GTK_ENTRY(w("pp_data_init")), "310226");  // no 31 February
+    premi_tasto(w("pp_data_init"), GDK_Return);
+    EXPECT_EQ(DATA_PRIMA_PRESCRIZIONE, prima);
+    gtk_entry_set_text(GTK_ENTRY(w("pp_data_init")), "150326");
+    premi_tasto(w("pp_data_init"), GDK_Tab);
+    EXPECT_EQ(testo("pp_data_init"), "15/03/2026");
+    EXPECT_STREQ(DATA_PRIMA_PRESCRIZIONE, "15/03/2026");
+}
+
+TEST_F(PaginePiano, RegioneRicordataDopoIlRiavvio) {
+    GtkWidget* c = w("combo_regione");
+    EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(c)), 0);
+    EXPECT_FALSE(esiste_file("regione.bin"));  // opening writes nothing
+    gtk_combo_box_set_active(GTK_COMBO_BOX(c), 6);
+    EXPECT_EQ(leggi_file("regione.bin"), record60("Lazio"));
+    riapri();
+    EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(w("combo_regione"))), 6);
+    EXPECT_EQ(leggi_file("regione.bin"), record60("Lazio"));
+
+    gtk_entry_set_text(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(w("combo_regione")))), "  Alto Adige ");
+    EXPECT_EQ(leggi_file("regione.bin"), record60("Alto Adige"));
+    riapri();
+    EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(w("combo_regione"))), -1);
+    EXPECT_EQ(combo(w("combo_regione")), "Alto Adige");
+    // A file that cannot be rewritten: the choice holds for the run, the old file stays.
+    ASSERT_EQ(g_mkdir("regione.tmp", 0700), 0);
+    gtk_combo_box_set_active(GTK_COMBO_BOX(w("combo_regione")), 14);
+    EXPECT_EQ(leggi_file("regione.bin"), record60("Alto Adige"));
+    pagina(2);
+    EXPECT_EQ(testo("pp_regione"), "Sicilia");
+}
+
+TEST_F(PaginePiano, ModelloScelto) {
+    apri_selezione_modello();
+    ASSERT_NE(Selezione_modello, nullptr);
+    GtkWidget* scelta = lookup_widget(Selezione_modello, "comboboxentry1");
+    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(Selezione_modello)), "Selezione");
+    EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(scelta)), 0);
+    EXPECT_FALSE(esiste_file("mod_pt.bin"));  // showing the current model writes nothing
+    EXPECT_EQ(stato_piano().MODELLO_PT_OPEN, 1);
+    GtkWidget* prima = Selezione_modello;
+    apri_selezione_modello();  // a second opening raises the same window
+    EXPECT_EQ(Selezione_modello, prima);
+
+    gtk_combo_box_set_active(GTK_COMBO_BOX(scelta), 1);
+    EXPECT_STREQ(stato_piano().modello, "pt_orvenza.png");
+    EXPECT_EQ(leggi_file("mod_pt.bin"), record60("pt_orvenza.png"));
+    g_signal_emit_by_name(lookup_widget(Selezione_modello, "uscita_modello"), "clicked");
+    svuota_eventi();
+    EXPECT_EQ(Selezione_modello, nullptr);
+    EXPECT_EQ(stato_piano().MODELLO_PT_OPEN, 0);
+
+    // A new run reads the file.
+    stato_piano_scrivibile() = StatoPiano{};
+    apri_selezione_modello();
+    EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(lookup_widget(Selezione_modello, "comboboxentry1"))), 1);
+    EXPECT_TRUE(stato_piano().Modello_pt_letto);
+    gtk_widget_destroy(Selezione_modello);
+    svuota_eventi();
+
+    // A label typed in any case chooses its model.
+    stato_piano_scrivibile() = StatoPiano{};
+    scrivi_file("mod_pt.bin", record60("PIANO TERAPEUTICO ORVENZA"));
+    carica_modello_pt();
+    EXPECT_STREQ(stato_piano().modello, "pt_orvenza.png");
+}
+
+class PulsantePiano : public PaginePiano {
+protected:
+    void SetUp() override {
+        PaginePiano::SetUp();
+        imposta_basi_temporanee((cartella + "/cache").c_str(), (cartella + "/tmp").c_str());
+        temp = cartella + "/cache/Velarion/Temp";
+        installa_visualizzatore_finto("../reader");
+    }
+    void TearDown() override {
+        chiudi_visualizzatori("../reader");
+        attendi(100);
+        imposta_basi_temporanee(nullptr, nullptr);
+        PaginePiano::TearDown();
+    }
+    std::vector<std::string> file_temporanei() {
+        std::vector<std::string> nomi;
+        if (GDir* d = g_dir_open(temp.c_str(), 0, nullptr)) {
+            while (const char* n = g_dir_read_name(d)) nomi.push_back(n);
+            g_dir_close(d);
+        }
+        return nomi;
+    }
+    std::string temp;
+};
+
+TEST_F(PulsantePiano, IlPianoDelPazienteScelto) {
+    g_signal_emit_by_name(w("stampa_piano_t"), "clicked");
+    svuota_eventi();
+    EXPECT_EQ(messaggi_aperti(), std::vector<std::string>{"Inserisci prima una prescrizione"});
+    for (GtkWidget* m : finestre_aperte("mex")) gtk_widget_destroy(m);
+
+    Salva_prescrizione = 1;
+    gtk_combo_box_set_active(GTK_COMBO_BOX(w("combo_regione")), 14);
+    spunta("checkbutton_gravidanza", false);
+    g_signal_emit_by_name(w("stampa_piano_t"), "clicked");
+    svuota_eventi();
+    EXPECT_TRUE(messaggi_aperti().empty());
+    const auto avvii = avvii_visualizzatore("../reader", 1);
+    ASSERT_EQ(avvii.size(), 1u);
+    const std::string pdf = avvii[0].at(1);
+    std::string parole;
+    for (const ParolaPdf& p : parole_pdf(pdf)) parole += p.testo + " ";
+    for (const char* atteso : {"Sicilia", "Centro Dolore", "AUSL Bologna", "Dott. Anna Verdi", "RSSMRA", "45", "ASP Catania"})
+        EXPECT_NE(parole.find(atteso), std::string::npos) << atteso << " in " << parole;
+    EXPECT_EQ(std::count(parole.begin(), parole.end(), 'x'), 6);  // five statements and the chronic pain
+
+    // The viewer closed, its document goes.
+    chiudi_visualizzatori("../reader");
+    for (int i = 0; i < 300 && !file_temporanei().empty(); ++i) attendi(10);
+    EXPECT_EQ(file_temporanei(), std::vector<std::string>{});
+    // Without its template the document says so and leaves nothing.
+    stato_piano_scrivibile().Modello_pt_letto = true;
+    copia_campo(stato_piano_scrivibile().modello, 60, "pt_orvenza.png");
+    ASSERT_EQ(g_remove("../png"), 0);
+    ASSERT_EQ(g_mkdir("../png", 0755), 0);
+    g_signal_emit_by_name(w("stampa_piano_t"), "clicked");
+    svuota_eventi();
+    EXPECT_EQ(messaggi_aperti(), std::vector<std::string>{
+                                     "Errore caricamento modello piano terapeutico ../png/pt_orvenza.png: file not found"});
+    EXPECT_EQ(file_temporanei(), std::vector<std::string>{});
+}
+
+TEST_F(PulsantePiano, SenzaVisualizzatoreNessunFile) {
+    Salva_prescrizione = 1;
+    ASSERT_EQ(g_remove("../reader/viewer"), 0);
+    g_signal_emit_by_name(w("stampa_piano_t"), "clicked");
+    svuota_eventi();
+    EXPECT_EQ(messaggi_aperti(),
+              std::vector<std::string>{"Il visualizzatore PDF non è presente nella cartella reader dell'installazione"});
+    EXPECT_EQ(file_temporanei(), std::vector<std::string>{});
+}
+
+}  // namespace
