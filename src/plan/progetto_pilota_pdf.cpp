@@ -9,6 +9,7 @@
 #include "output/core/pagina_pilota.h"
 #include "output/documenti.h"
 #include "plan/core/stato_piano.h"
+#include "plan/pagine_piano.h"
 
 namespace {
 
@@ -23,6 +24,8 @@ const char* regione_del_combo(GtkWidget* finestra) {
 }  // namespace
 
 char* print_prg_pilota(GtkWidget* finestra) {
+    // A reopened record whose patient is gone must not print another patient.
+    if (!documenti_piano_stampabili()) return nullptr;
     open_def();
     const FlagPilota& f = stato_piano().pilota;
     DatiPilotaPg1 d;
@@ -70,6 +73,7 @@ char* print_prg_pilota(GtkWidget* finestra) {
 }
 
 char* modello_prg_pilota_pg2(GtkWidget* finestra) {
+    if (!documenti_piano_stampabili()) return nullptr;
     // The stamp needs the doctor's address, which only the file has whole.
     open_def();
     const FlagPilota& f = stato_piano().pilota;
