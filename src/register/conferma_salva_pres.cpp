@@ -9,10 +9,12 @@
 #include "app/deskbase.h"
 #include "app/supporto.h"
 #include "app/widget.h"
+#include "composer/pagina_ricetta.h"
 #include "composer/prescrizione.h"
 #include "platform/core/testo.h"
 #include "register/archivio.h"
 #include "register/core/registrazione.h"
+#include "registry/MateriePrime.h"
 
 char Posologia_conferma[600] = "";
 std::string Inizio_conferma;
@@ -23,10 +25,6 @@ namespace {
 // A text of the composer; empty once it is closed.
 const char* testo_composer(const char* nome) {
     return Prescrizione ? gtk_entry_get_text(GTK_ENTRY(lookup_widget(Prescrizione, nome))) : "";
-}
-
-void combo_al_primo(const char* nome) {
-    gtk_combo_box_set_active(GTK_COMBO_BOX(lookup_widget(Prescrizione, nome)), 0);
 }
 
 }  // namespace
@@ -46,8 +44,9 @@ void on_salva_prescrizione_clicked(GtkToolButton*, gpointer) {
     if (p.metodo_nessuno) ricetta.metodo = "Nessuno";
     copia_campo(Posologia_conferma, sizeof Posologia_conferma, p.testo.c_str());
     // The posology is composed whatever the state; only a complete
-    // prescription is offered for saving.
-    if (!Salva_prescrizione) return;
+    // prescription with a real date and numbers is offered for saving, and
+    // the user hears why otherwise.
+    if (!Prescrizione || !prescrizione_pronta(Prescrizione)) return;
     gtk_widget_show(create_conferma_salva_pres());
     ricetta.quantita_cn.reset();
 }
@@ -82,10 +81,11 @@ void on_conferma_salva_clicked(GtkButton* bottone, gpointer) {
     // question stays open.
     if (!registro_aggiungi(FILE_REGISTRO, componi_registrazione(d))) return;
 
-    if (Prescrizione) {
-        text_to(Prescrizione, "capsule_qt", "30");
-        for (const char* c : {"combo_posologia", "combo_freq", "combo_metodi"}) combo_al_primo(c);
-    }
+    // The next prescription starts clean: nothing of this one may reach its
+    // substances, quantities or total.
+    nuova_composizione_stato();
+    Eccipiente = 0;
+    if (Prescrizione) pulisci_composizione(Prescrizione);
     Cerca_in_ricetta = 0;
     Salva_prescrizione = 0;
     // A browser open on the register would show a stale list.

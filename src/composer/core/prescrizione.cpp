@@ -105,6 +105,18 @@ void pulisci_sostanze_stato()
     Salva_prescrizione = 0;
 }
 
+void nuova_composizione_stato()
+{
+    pulisci_sostanze_stato();
+    ricetta.quantita_crt.reset();
+    ricetta.quantita_eccipiente.reset();
+    ricetta.eccipiente.reset();
+    Global_qt_crt[0] = '\0';
+    Global_qt_apribili[0] = '\0';
+    Global_qt_ecp[0] = '\0';
+    Global_ecp[0] = '\0';
+}
+
 void imposta_forma_iniziale()
 {
     ricetta.forma_farmaceutica = FORMA_OLIO;
