@@ -129,6 +129,11 @@ void prescrizione() {
     primo_elemento(combo_freq);
     primo_elemento(combo_metodi);
 
+    // Texts the register stores in 60-byte fields: the method whole, the
+    // posology and frequency small enough for the posology text they make.
+    limita_byte(Prescrizione, {"combo_metodi", "entry_data_sys2", "pp_data_init"}, LUNGHEZZA_CAMPO - 1);
+    limita_byte(Prescrizione, {"combo_posologia", "combo_freq"}, 10);
+
     gtk_widget_show(Prescrizione);
     if (pazienti_in_archivio > 0) load_pazienti_prescrizione(treeview3, FILE_PAZIENTI);
     mostra_medico_predefinito();

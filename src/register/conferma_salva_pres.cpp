@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "app/deskbase.h"
+#include "app/messaggio.h"
 #include "app/supporto.h"
 #include "app/widget.h"
 #include "composer/pagina_ricetta.h"
@@ -14,6 +15,7 @@
 #include "platform/core/testo.h"
 #include "register/archivio.h"
 #include "register/core/registrazione.h"
+#include "register/core/testi_accorciati.h"
 #include "registry/MateriePrime.h"
 
 char Posologia_conferma[600] = "";
@@ -25,6 +27,30 @@ namespace {
 // A text of the composer; empty once it is closed.
 const char* testo_composer(const char* nome) {
     return Prescrizione ? gtk_entry_get_text(GTK_ENTRY(lookup_widget(Prescrizione, nome))) : "";
+}
+
+// The record's texts from the composer's state; `totale` and `unita` are the
+// texts of totale_cannabis and capsule_qt, which must outlive the result.
+DatiRegistrazione dati_registrazione(const std::string& totale, const std::string& unita) {
+    DatiRegistrazione d{};
+    d.nome_paziente = Nome_paziente.c_str();
+    d.codice_paziente = Codice_paziente.c_str();
+    d.residenza_asp = Residenza_asp.c_str();
+    d.indirizzo_paziente = Indirizzo_paziente.c_str();
+    d.sostanze = Global_tipo;
+    d.totale = totale.c_str();
+    d.forma = testo_o_vuoto(ricetta.forma_farmaceutica);
+    d.eccipiente = Global_ecp;
+    d.quantita_eccipiente = testo_o_vuoto(ricetta.quantita_eccipiente);
+    d.unita = unita.c_str();
+    d.forma_farmaceutica = Global_ff;
+    d.metodo = testo_o_vuoto(ricetta.metodo);
+    d.posologia = Posologia_conferma;
+    d.via = testo_o_vuoto(ricetta.via_somministrazione);
+    d.data_prescrizione = Inizio_conferma.c_str();
+    d.durata = Durata_conferma.c_str();
+    d.data_prima_prescrizione = DATA_PRIMA_PRESCRIZIONE;
+    return d;
 }
 
 }  // namespace
@@ -47,6 +73,12 @@ void on_salva_prescrizione_clicked(GtkToolButton*, gpointer) {
     // prescription with a real date and numbers is offered for saving, and
     // the user hears why otherwise.
     if (!Prescrizione || !prescrizione_pronta(Prescrizione)) return;
+    // A text the register cannot keep whole is said before the question, so
+    // the user may still cancel and shorten it.
+    const std::string totale = testo_composer("totale_cannabis");
+    const std::string unita = testo_composer("capsule_qt");
+    const std::string accorciati = messaggio_testi_accorciati(testi_accorciati(dati_registrazione(totale, unita)));
+    if (!accorciati.empty()) messaggio(accorciati.c_str());
     gtk_widget_show(create_conferma_salva_pres());
     ricetta.quantita_cn.reset();
 }
@@ -59,27 +91,9 @@ void on_conferma_salva_clicked(GtkButton* bottone, gpointer) {
     copia_campo(DATA_PRIMA_PRESCRIZIONE, sizeof DATA_PRIMA_PRESCRIZIONE, testo_composer("pp_data_init"));
     const std::string totale = testo_composer("totale_cannabis");
     const std::string unita = testo_composer("capsule_qt");
-    DatiRegistrazione d{};
-    d.nome_paziente = Nome_paziente.c_str();
-    d.codice_paziente = Codice_paziente.c_str();
-    d.residenza_asp = Residenza_asp.c_str();
-    d.indirizzo_paziente = Indirizzo_paziente.c_str();
-    d.sostanze = Global_tipo;
-    d.totale = totale.c_str();
-    d.forma = testo_o_vuoto(ricetta.forma_farmaceutica);
-    d.eccipiente = Global_ecp;
-    d.quantita_eccipiente = testo_o_vuoto(ricetta.quantita_eccipiente);
-    d.unita = unita.c_str();
-    d.forma_farmaceutica = Global_ff;
-    d.metodo = testo_o_vuoto(ricetta.metodo);
-    d.posologia = Posologia_conferma;
-    d.via = testo_o_vuoto(ricetta.via_somministrazione);
-    d.data_prescrizione = Inizio_conferma.c_str();
-    d.durata = Durata_conferma.c_str();
-    d.data_prima_prescrizione = DATA_PRIMA_PRESCRIZIONE;
     // A register that cannot take the record is left as it was, and the
     // question stays open.
-    if (!registro_aggiungi(FILE_REGISTRO, componi_registrazione(d))) return;
+    if (!registro_aggiungi(FILE_REGISTRO, componi_registrazione(dati_registrazione(totale, unita)))) return;
 
     // The next prescription starts clean: nothing of this one may reach its
     // substances, quantities or total.
