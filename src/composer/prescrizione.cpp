@@ -102,8 +102,9 @@ void prescrizione() {
     colora(Prescrizione, "event_alfa", 20, 202, 156);
     colora(Prescrizione, "event_scadenza", 86, 98, 246);
 
-    // The window comes up on the oil extract taken orally.
+    // The window comes up on the oil extract taken orally, for no patient yet.
     imposta_forma_iniziale();
+    nessun_paziente_scelto();
     freeze(Prescrizione, "capsule_qt", 0);
 
     text_to(Prescrizione, "pp_data_init", adesso.c_str());

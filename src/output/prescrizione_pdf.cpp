@@ -73,6 +73,7 @@ char* modello_prescrizione(GtkWidget* finestra) {
     d.data_prescrizione = testo_entry(finestra, "entry_data_sys2");
     d.data_scadenza = testo_entry(finestra, "entry_scadenza");
     d.mg_giorno = calcola_mg_goccia();
+    d.codice_paziente = Codice_paziente.c_str();
     // The oil text with no recorded substance uses the single-substance text,
     // which the composer keeps.
     if (std::string(Global_ff) == FORMA_OLIO && Ricetta_sostanze_count <= 0)

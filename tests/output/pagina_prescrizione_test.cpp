@@ -197,6 +197,38 @@ TEST_F(PaginaPrescrizione, OgniFormaHaOgniTestoEOgniSegnoAlSuoPosto) {
     }
 }
 
+TEST_F(PaginaPrescrizione, IlCodiceDelPazienteNelSuoRiquadroENessunNome) {
+    const std::string modello = std::string(VELARION_TREE_DIR) + "/png/prescrizione-300dpi.png";
+    struct Caso {
+        const char* codice;  // null or empty: no patient chosen
+        bool stampato;
+    } casi[] = {{"RSSMRA80A01H501U", true}, {"NB01", true}, {"", false}, {nullptr, false}};
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.codice ? c.codice : "(null)");
+        DatiPaginaPrescrizione d = olio();
+        d.codice_paziente = c.codice;
+        char* percorso = crea_pdf_prescrizione(d, modello.c_str());
+        ASSERT_NE(percorso, nullptr) << ultimo_errore_pdf;
+        const std::vector<ParolaPdf> parole = parole_pdf(percorso);
+        int trovate = 0;
+        for (const ParolaPdf& p : parole) trovate += p.testo == "Codice" || p.testo == "paziente:";
+        if (c.stampato) {
+            controlla_parole(parole, {{"Codice", X_CODICE_PAZIENTE, Y_CODICE_PAZIENTE}});
+            // The code follows the caption on the same line, inside the box.
+            bool codice = false;
+            for (const ParolaPdf& p : parole)
+                codice |= p.testo == c.codice && p.x_min > X_CODICE_PAZIENTE + 60 && p.x_max < 557 &&
+                          std::fabs(p.y_max - DISCESA_10 - Y_CODICE_PAZIENTE) <= 1.0;
+            EXPECT_TRUE(codice);
+            EXPECT_EQ(trovate, 2);
+        } else {
+            EXPECT_EQ(trovate, 0);
+        }
+        g_remove(percorso);
+        std::free(percorso);
+    }
+}
+
 TEST_F(PaginaPrescrizione, SenzaMedicoPredefinitoIlBloccoManca) {
     DatiPaginaPrescrizione d = olio();
     d.medico_nome = nullptr;

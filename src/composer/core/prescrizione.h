@@ -154,6 +154,11 @@ void chiudi_prescrizione_stato();
 // the route, the excipient name and the copies for the documents stay.
 void pulisci_sostanze_stato();
 
+// No patient chosen: the patient copies empty, `piano` and Asp_Residenza
+// too. A new composer starts so, so that neither the register nor a document
+// takes the patient of an earlier prescription for this one.
+void nessun_paziente_scelto();
+
 // After a confirmed save the next prescription starts from nothing: the
 // substance part of "Cancella", and also the quantities and the excipient
 // that "Cancella" keeps (quantita_crt, quantita_eccipiente and eccipiente

@@ -78,6 +78,9 @@ void disegna_prescrizione(cairo_t* cr, const DatiPaginaPrescrizione& d) {
     cairo_select_font_face(cr, "Arial Bold", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, 10);
 
+    if (d.codice_paziente && *d.codice_paziente)
+        scrivi_riga_formato(cr, X_CODICE_PAZIENTE, Y_CODICE_PAZIENTE, "Codice paziente: %s", d.codice_paziente);
+
     scrivi_paragrafo(cr, 60, 150, 420, "Arial Bold 10", testo_preparazione_prescrizione(d).c_str());
 
     segno(cr, d.via_orale, 60, 274);
