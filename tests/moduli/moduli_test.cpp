@@ -297,6 +297,7 @@ TEST(Moduli, IModuliInBiancoEIlManualeSonoPdfA4ConITestiEIFontLiberation) {
          {"Manuale di Velarion", "Indice", "Finestra principale", "Anagrafica dei medici", "Medico predefinito",
           "Anagrafica dei pazienti", "Materie prime", "Nuova prescrizione", "Piano Terapeutico", "Progetto Pilota",
           "Registro delle prescrizioni", "Consenso informato", "Calcolatore", "Protezione dei dati",
+          "Che cosa protegge e che cosa no", "cifrate il disco del computer",
           "Coordinate di stampa", "Modelli di prescrizione", "Stampa SSN", "percorso di una prescrizione"}},
     };
     for (const CasoPdf& c : casi) {
