@@ -230,15 +230,22 @@ TEST_F(PaginaPrescrizione, IlCodiceDelPazienteNelSuoRiquadroENessunNome) {
 }
 
 TEST_F(PaginaPrescrizione, SenzaMedicoPredefinitoIlBloccoManca) {
-    DatiPaginaPrescrizione d = olio();
-    d.medico_nome = nullptr;
-    char* percorso = crea_pdf_prescrizione(d, "prescrizione-300dpi.png");
-    ASSERT_NE(percorso, nullptr) << ultimo_errore_pdf;
-    const std::vector<ParolaPdf> parole = parole_pdf(percorso);
-    for (const ParolaPdf& p : parole)
-        EXPECT_FALSE(p.x_min >= 344 && p.y_max > 655 && p.y_max < 700) << p.testo;
-    controlla_parole(parole, {{"14/12/2026", 100, 664}, {"mg", 325, 480}});
-    std::free(percorso);
+    // Absent, or empty as the composer leaves it without "default.bin": no
+    // "Dott." over an empty stamp.
+    for (const char* nome : {static_cast<const char*>(nullptr), ""}) {
+        SCOPED_TRACE(nome ? "vuoto" : "assente");
+        DatiPaginaPrescrizione d = olio();
+        d.medico_nome = nome;
+        if (nome) d.medico_cognome = d.medico_indirizzo = d.medico_citta = d.medico_prov = d.medico_cap = d.medico_tel =
+            d.medico_enpam = "";
+        char* percorso = crea_pdf_prescrizione(d, "prescrizione-300dpi.png");
+        ASSERT_NE(percorso, nullptr) << ultimo_errore_pdf;
+        const std::vector<ParolaPdf> parole = parole_pdf(percorso);
+        for (const ParolaPdf& p : parole)
+            EXPECT_FALSE(p.x_min >= 344 && p.y_max > 655 && p.y_max < 700) << p.testo;
+        controlla_parole(parole, {{"14/12/2026", 100, 664}, {"mg", 325, 480}});
+        std::free(percorso);
+    }
 }
 
 TEST_F(PaginaPrescrizione, UnaPreparazioneLungaVaACapoEntroLaSuaLarghezza) {

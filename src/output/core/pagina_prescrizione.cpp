@@ -104,7 +104,8 @@ void disegna_prescrizione(cairo_t* cr, const DatiPaginaPrescrizione& d) {
     scrivi_riga(cr, 60, 575, d.scadenza_mesi);
     scrivi_riga(cr, 60, d.prima_prescrizione ? 612 : 632, "x");
 
-    if (d.medico_nome) {
+    // An empty default doctor (no "default.bin") leaves the block out, as an absent one does.
+    if (d.medico_nome && *d.medico_nome) {
         scrivi_riga_formato(cr, 345, 665, "Dott. %s %s", d.medico_nome, t(d.medico_cognome));
         scrivi_riga(cr, 345, 675, d.medico_indirizzo);
         scrivi_riga_formato(cr, 345, 685, "%s %s (%s)", t(d.medico_cap), t(d.medico_citta), t(d.medico_prov));
