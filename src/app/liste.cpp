@@ -281,10 +281,10 @@ void make_arc_view(GtkWidget* widget, const char* pix, const char* titolo) {
     arc_list = nuovo_store();
     prepara_vista(vista, arc_list, 28, false, titolo);
     GtkTreeViewColumn* paziente = gtk_tree_view_get_column(vista, COLONNA_TESTO);
-    gtk_tree_view_column_set_fixed_width(paziente, 190);
+    gtk_tree_view_column_set_fixed_width(paziente, 280);
     gtk_tree_view_column_set_resizable(paziente, TRUE);
-    colonna_del_registro(vista, _("Data"), 0, 80);
-    colonna_del_registro(vista, _("Sostanze"), 1, 140);
+    colonna_del_registro(vista, _("Data"), 0, 96);
+    colonna_del_registro(vista, _("Sostanze"), 1, 220);
 }
 
 void load_list_all(GtkWidget* vista, const char* nome_file, GtkListStore* lst) {
