@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/deskbase.h"
+#include "app/liste.h"
 #include "app/supporto.h"
 #include "copia_file.h"
 #include "display_bench.h"
@@ -118,6 +119,32 @@ void BM_Registro_Selezione(benchmark::State& state) {
     state.SetLabel(etichetta(protetto, true));
 }
 BENCHMARK(BM_Registro_Selezione)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Opening the browser on the whole register (every row with its patient,
+// date and substances), and a search that matches about a seventh of it.
+void BM_Registro_Elenco(benchmark::State& state) {
+    if (!display_presente()) {
+        state.SkipWithError("nessun display");
+        return;
+    }
+    const bool protetto = state.range(0) != 0;
+    const bool ricerca = state.range(1) != 0;
+    prepara_registro(protetto, true);
+    if (archivio) gtk_widget_destroy(archivio);
+    REGISTRO_OPEN = 1;
+    apri_archivio(Origine::menu);
+    svuota_eventi();
+    for (auto _ : state) {
+        if (ricerca)
+            load_arc_search(treeview6, FILE_REGISTRO, "rossi");
+        else
+            load_list_reg(treeview6, FILE_REGISTRO);
+        svuota_eventi();
+    }
+    state.SetLabel(std::string(etichetta(protetto, true)) + (ricerca ? ", ricerca" : ", elenco intero"));
+}
+BENCHMARK(BM_Registro_Elenco)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})
+    ->ArgNames({"protetto", "ricerca"})->Unit(benchmark::kMillisecond);
 
 // Saving one prescription: the append, the sort and the safe rewrite. Each
 // iteration starts from the same register (the copy is synced and not timed).

@@ -1,7 +1,10 @@
 #include "app/liste.h"
 
+#include <glib/gi18n.h>
+
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/core/righe.h"
@@ -9,6 +12,7 @@
 #include "app/supporto.h"
 #include "archive/core/archivi.h"
 #include "archive/core/record.h"
+#include "register/core/registrazione.h"
 #include "register/core/registro.h"
 
 GtkListStore* lista_medici = nullptr;
@@ -228,6 +232,30 @@ int cerca(GtkWidget* vista, GtkListStore* store, const char* nome_file, const Fo
 
 bool testo_vuoto(const char* testo) { return !testo || !*testo; }
 
+// The register rows drawn so far, by record position; emptied whenever the
+// list is loaded again (a deletion moves the records after it).
+std::unordered_map<int, ColonneRegistro> colonne_lette;
+constexpr std::size_t MASSIMO_COLONNE_LETTE = 20000;
+
+void colonna_registro(GtkTreeViewColumn*, GtkCellRenderer* cella, GtkTreeModel* modello, GtkTreeIter* riga,
+                      gpointer colonna) {
+    const ColonneRegistro& c = colonne_registro(posizione_riga(modello, riga));
+    g_object_set(cella, "text", GPOINTER_TO_INT(colonna) == 0 ? c.data.c_str() : c.sostanze.c_str(), nullptr);
+}
+
+void colonna_del_registro(GtkTreeView* vista, const char* titolo, int colonna, int larghezza) {
+    GtkCellRenderer* testo = gtk_cell_renderer_text_new();
+    g_object_set(testo, "yalign", 0.5, "ellipsize", PANGO_ELLIPSIZE_END, nullptr);
+    GtkTreeViewColumn* c = gtk_tree_view_column_new();
+    gtk_tree_view_column_set_title(c, titolo);
+    gtk_tree_view_column_pack_start(c, testo, TRUE);
+    gtk_tree_view_column_set_cell_data_func(c, testo, colonna_registro, GINT_TO_POINTER(colonna), nullptr);
+    gtk_tree_view_column_set_sizing(c, GTK_TREE_VIEW_COLUMN_FIXED);
+    gtk_tree_view_column_set_fixed_width(c, larghezza);
+    gtk_tree_view_column_set_resizable(c, TRUE);
+    gtk_tree_view_append_column(vista, c);
+}
+
 // Register record size and count of `nome_file`.
 FormaElenco forma_registro(const char* nome_file) { return elenco_registro(registro_record_size(nome_file)); }
 
@@ -249,8 +277,14 @@ void make_arc_view(GtkWidget* widget, const char* pix, const char* titolo) {
     const bool pronta = colonne != nullptr;
     g_list_free(colonne);
     if (pronta) return;
+    colonne_lette.clear();
     arc_list = nuovo_store();
     prepara_vista(vista, arc_list, 28, false, titolo);
+    GtkTreeViewColumn* paziente = gtk_tree_view_get_column(vista, COLONNA_TESTO);
+    gtk_tree_view_column_set_fixed_width(paziente, 280);
+    gtk_tree_view_column_set_resizable(paziente, TRUE);
+    colonna_del_registro(vista, _("Data"), 0, 96);
+    colonna_del_registro(vista, _("Sostanze"), 1, 220);
 }
 
 void load_list_all(GtkWidget* vista, const char* nome_file, GtkListStore* lst) {
@@ -270,6 +304,7 @@ void load_pazienti_prescrizione(GtkWidget* vista, const char* nome_file) {
 }
 
 void load_list_reg(GtkWidget* vista, const char* nome_file) {
+    colonne_lette.clear();
     carica(vista, arc_list, nome_file, forma_registro(nome_file), elementi_file13(nome_file), Filtro::nessuno,
            Riga::nome);
 }
@@ -284,6 +319,7 @@ void load_sostanze2(GtkWidget* treeview) {
 
 int load_list_search(GtkWidget* vista, const char* nome_file, const char* nome_paziente, GtkListStore* lst) {
     if (testo_vuoto(nome_paziente) || !lst) return 0;
+    if (nome_file && std::strcmp(nome_file, FILE_REGISTRO) == 0) colonne_lette.clear();
     if (nome_file && std::strcmp(nome_file, FILE_REGISTRO) == 0)
         return cerca(vista, lst, nome_file, forma_registro(nome_file), elementi_file13(nome_file), nome_paziente,
                      NOMI_INDEX, nullptr);
@@ -293,6 +329,7 @@ int load_list_search(GtkWidget* vista, const char* nome_file, const char* nome_p
 
 int load_arc_search(GtkWidget* vista, const char* nome_file, const char* nome_paziente) {
     if (testo_vuoto(nome_paziente) || !arc_list) return 0;
+    colonne_lette.clear();
     return cerca(vista, arc_list, nome_file, forma_registro(nome_file), elementi_file13(nome_file), nome_paziente,
                  NOMI_INDEX, nullptr);
 }
@@ -318,4 +355,19 @@ int posizione_selezionata(GtkWidget* vista) {
     if (!gtk_tree_selection_get_selected(gtk_tree_view_get_selection(GTK_TREE_VIEW(vista)), &modello, &riga))
         return -1;
     return posizione_riga(modello, &riga);
+}
+
+const ColonneRegistro& colonne_registro(int posizione) {
+    static const ColonneRegistro vuote;
+    if (posizione < 0) return vuote;
+    if (const auto trovate = colonne_lette.find(posizione); trovate != colonne_lette.end()) return trovate->second;
+    // Rows are drawn a screenful at a time: one record read each, once.
+    if (colonne_lette.size() >= MASSIMO_COLONNE_LETTE) colonne_lette.clear();
+    archivia r;
+    ColonneRegistro c;
+    if (registro_leggi_record(FILE_REGISTRO, posizione, r)) {
+        c.data = testo_mostrabile(r.data_pres_paziente);
+        c.sostanze = testo_mostrabile(r.nome_cannabis_paziente);
+    }
+    return colonne_lette.emplace(posizione, std::move(c)).first->second;
 }

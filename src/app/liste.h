@@ -5,7 +5,11 @@
 //
 // Every list store has three columns: 0 = picture, 1 = text, and a hidden
 // column 2 holding the position of the record the row shows (0 for the first
-// record of the file). Owners map a selected row to its record through that
+// record of the file). The register's view shows two more columns beside the
+// patient, the date of the prescription and its substances, so that the
+// prescriptions of one patient are rows that can be told apart; they are
+// read from the row's record when the row is drawn (only the rows on screen
+// are), so loading the list reads no more of the register than before. Owners map a selected row to its record through that
 // column (posizione_selezionata), in full lists as in searches, whatever the
 // number of rows. The search arrays NOMI_INDEX / INDEX_FOUND / ELM_FOUND are
 // still filled for the first 10000 matches, in row order.
@@ -14,6 +18,8 @@
 #pragma once
 
 #include <gtk/gtk.h>
+
+#include <string>
 
 // Columns of every list store.
 enum ColonnaLista : int {
@@ -62,7 +68,10 @@ GtkListStore* make_view_all(GtkWidget* widget, const char* pix, const char* tito
 // The same; the store goes to lista2.
 void make_view2(GtkWidget* widget, const char* pix, const char* titolo);
 // When the view already has columns only the picture is reloaded; otherwise a
-// picture column of fixed width 28 and a text column, the store in arc_list.
+// picture column of fixed width 28, the patient column titled `titolo`, and
+// the columns "Data" and "Sostanze" of the register "registro.bin", all of
+// fixed sizing (the view measures one row however long the register); the
+// store in arc_list.
 void make_arc_view(GtkWidget* widget, const char* pix, const char* titolo);
 
 // ---- loaders ---------------------------------------------------------------------
@@ -78,6 +87,7 @@ void load_list12(GtkWidget* vista, const char* nome_file, GtkListStore* lst);
 // Patients into lista_pazienti2.
 void load_pazienti_prescrizione(GtkWidget* vista, const char* nome_file);
 // Register records into arc_list, row text `nome_paziente`, no name filter.
+// The date and substances shown beside the rows are read again from then on.
 void load_list_reg(GtkWidget* vista, const char* nome_file);
 // "sostanze.bin" into `lst` / into lista2, row text `nome`.
 void load_sostanze(GtkWidget* treeview, GtkListStore* lst);
@@ -101,3 +111,11 @@ int posizione_riga(GtkTreeModel* modello, GtkTreeIter* riga);
 // Record position of the selected row of the tree view `vista`; -1 when no
 // row is selected.
 int posizione_selezionata(GtkWidget* vista);
+
+// What the register view shows beside a row's patient, from its record:
+// {date, substances}, as a widget may show them; empty texts for a position
+// that is not a whole record of the register.
+struct ColonneRegistro {
+    std::string data, sostanze;
+};
+const ColonneRegistro& colonne_registro(int posizione);

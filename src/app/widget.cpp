@@ -3,8 +3,10 @@
 #include <gdk/gdkkeysyms.h>
 
 #include <cstring>
+#include <string>
 
 #include "app/supporto.h"
+#include "platform/core/testo.h"
 
 void text_to(GtkWidget* finestra, const char* nome, const char* testo) {
     GtkWidget* w = lookup_widget(finestra, nome);
@@ -71,4 +73,33 @@ bool tasto_invio(const GdkEventKey* evento) {
 gboolean catena_invio(GtkWidget* entry, const GdkEventKey* evento, const char* prossimo) {
     if (tasto_invio(evento) && prossimo) focus_to(entry, prossimo);
     return FALSE;
+}
+
+namespace {
+
+void testo_in_arrivo(GtkEditable* editable, gchar* nuovo, gint lunghezza, gint* posizione, gpointer dati) {
+    const std::size_t massimo = GPOINTER_TO_SIZE(dati);
+    const std::size_t presenti = std::strlen(gtk_entry_get_text(GTK_ENTRY(editable)));
+    const std::size_t arrivo = lunghezza < 0 ? std::strlen(nuovo) : static_cast<std::size_t>(lunghezza);
+    if (presenti + arrivo <= massimo) return;
+    g_signal_stop_emission_by_name(editable, "insert-text");
+    gdk_beep();
+    const std::string intero(nuovo, arrivo);
+    const std::size_t entra = presenti < massimo ? taglio_utf8(intero.c_str(), massimo - presenti) : 0;
+    if (entra == 0) return;
+    g_signal_handlers_block_by_func(editable, reinterpret_cast<gpointer>(testo_in_arrivo), dati);
+    gtk_editable_insert_text(editable, intero.c_str(), static_cast<gint>(entra), posizione);
+    g_signal_handlers_unblock_by_func(editable, reinterpret_cast<gpointer>(testo_in_arrivo), dati);
+}
+
+}  // namespace
+
+void limita_byte(GtkWidget* entry, std::size_t massimo) {
+    if (GTK_IS_COMBO_BOX(entry)) entry = gtk_bin_get_child(GTK_BIN(entry));
+    if (!GTK_IS_ENTRY(entry)) return;
+    g_signal_connect(entry, "insert-text", G_CALLBACK(testo_in_arrivo), GSIZE_TO_POINTER(massimo));
+}
+
+void limita_byte(GtkWidget* finestra, std::initializer_list<const char*> nomi, std::size_t massimo) {
+    for (const char* nome : nomi) limita_byte(lookup_widget(finestra, nome), massimo);
 }

@@ -4,6 +4,9 @@
 
 #include <gtk/gtk.h>
 
+#include <cstddef>
+#include <initializer_list>
+
 void text_to(GtkWidget* finestra, const char* nome, const char* testo);
 void set_label(GtkWidget* finestra, const char* nome, const char* testo);
 void freeze(GtkWidget* finestra, const char* nome, int stato);
@@ -20,3 +23,13 @@ void colora(GtkWidget* finestra, const char* nome, int red, int green, int blue,
 bool tasto_invio(const GdkEventKey* evento);
 // Enter moves the focus to `prossimo` in the same window; the key press goes on.
 gboolean catena_invio(GtkWidget* entry, const GdkEventKey* evento, const char* prossimo);
+
+// An entry whose text goes into a fixed-width field of `massimo` bytes (59
+// for the archives' 60-byte fields): GTK counts a limit in characters, and an
+// accented letter takes two bytes, so the bytes are counted here. Typing
+// beyond them is refused with a beep; a longer text pasted or set keeps the
+// part that fits, cut between characters, also with a beep. The field never
+// receives more than it stores, and nothing is cut without the user seeing it.
+void limita_byte(GtkWidget* entry, std::size_t massimo);
+// limita_byte on the children `nomi` of `finestra` (an editable combo: its entry).
+void limita_byte(GtkWidget* finestra, std::initializer_list<const char*> nomi, std::size_t massimo);

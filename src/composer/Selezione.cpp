@@ -16,9 +16,17 @@ void attiva(const char* nome, bool attivo)
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(lookup_widget(Prescrizione, nome)), attivo);
 }
 
+// Set on the window when its button made a choice.
+constexpr const char* SCELTA_FATTA = "velarion-scelta-fatta";
+
+// Closed without a choice (its frame's button, or a text that is no form):
+// the oil extract or the decarboxylated capsules cannot be inhaled, so the
+// route goes back to oral, as it was before inhalation was ticked.
 void chiusa(GtkWidget* finestra, gpointer)
 {
     if (Selezione == finestra) Selezione = nullptr;
+    if (g_object_get_data(G_OBJECT(finestra), SCELTA_FATTA) || !Prescrizione) return;
+    if (Via_Inalatoria && (Sel_Olio || Sel_Capsule)) attiva("check_orale", true);
 }
 
 }  // namespace
@@ -61,5 +69,7 @@ void on_btt_selezione_clicked(GtkButton* bottone, gpointer)
         Sel_Cartine = 0;
         Sel_Apribili = 1;
     }
+    if (Prescrizione && (testo == FORMA_CARTINE || testo == FORMA_APRIBILI))
+        g_object_set_data(G_OBJECT(finestra), SCELTA_FATTA, GINT_TO_POINTER(1));
     gtk_widget_destroy(finestra);
 }

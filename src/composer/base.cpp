@@ -62,6 +62,15 @@ void imposta_verso(GtkWidget* finestra, int da_grammo_a_ml)
 
 GtkWidget* create_base() { return costruisci_finestra("base.ui", "base"); }
 
+namespace {
+
+void valori_iniziali(GtkWidget* finestra)
+{
+    for (const ValoreIniziale& v : VALORI_CONVERTITORE) text_to(finestra, v.entry, v.testo);
+}
+
+}  // namespace
+
 GtkWidget* create_info2() { return costruisci_finestra("info2.ui", "info2"); }
 
 void apri_convertitore()
@@ -78,6 +87,7 @@ void apri_convertitore()
     colora(base, "eventbox5", 23, 107, 146);
     colora(base, "toolbar3", 255, 255, 255);
     colora(base, "eventbox6", 221, 244, 252);
+    valori_iniziali(base);
     focus_to(base, "entry2");
     gtk_widget_show(base);
 }
@@ -123,12 +133,7 @@ void on_button_gocce_clicked(GtkToolButton* button, gpointer)
 void on_button_clean_clicked(GtkToolButton* button, gpointer)
 {
     GtkWidget* finestra = finestra_di(button);
-    text_to(finestra, "entry1", "0.92");
-    text_to(finestra, "entry2", "");
-    text_to(finestra, "entry3", "");
-    text_to(finestra, "entry4", "30");
-    text_to(finestra, "entry5", "");
-    text_to(finestra, "entry6", "");
+    valori_iniziali(finestra);
     focus_to(finestra, "entry2");
 }
 

@@ -1,12 +1,15 @@
 // Forms, routes, posology, frequency, method and capsule count of the
 // composer's prescription page, and the totals.
 #include <glib.h>
+#include <glib/gi18n.h>
 
 #include <string>
 
 #include "platform/core/testo.h"
+#include "app/messaggio.h"
 #include "app/supporto.h"
 #include "app/widget.h"
+#include "composer/core/controllo.h"
 #include "composer/core/posologia.h"
 #include "composer/core/prescrizione.h"
 #include "composer/core/totali.h"
@@ -105,6 +108,22 @@ std::string testo_combo(GtkWidget* finestra, const char* nome)
     std::string risultato = testo ? testo : "";
     g_free(testo);
     return risultato;
+}
+
+bool prescrizione_pronta(GtkWidget* finestra)
+{
+    std::optional<std::string> errore;
+    if (!Salva_prescrizione) {
+        errore = _("Inserisci prima una prescrizione");
+    } else {
+        // The posology as the register and the document will write it.
+        errore = errore_prescrizione({get_testo(finestra, "entry_data_sys2"), testo_o_vuoto(ricetta.posologia_quantita),
+                                      testo_o_vuoto(ricetta.posologia_frequenza), Global_ff,
+                                      get_testo(finestra, "capsule_qt")});
+    }
+    if (!errore) return true;
+    messaggio(errore->c_str());  // with its beep
+    return false;
 }
 
 int capsule_scritte(GtkWidget* finestra) { return intero_da_testo(get_testo(finestra, "capsule_qt")); }

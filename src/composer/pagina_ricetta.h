@@ -24,6 +24,18 @@ void calcola_totale();
 // The same on the composer window `finestra`.
 void calcola_totale_in(GtkWidget* finestra);
 
+// The gate of "Salva" and of the prescription document: true when the composer
+// holds a prescription that may be written. Otherwise a beep and one message:
+// "Inserisci prima una prescrizione" when nothing is composed, else the fault
+// errore_prescrizione finds (an impossible date, a posology of zero, ...).
+bool prescrizione_pronta(GtkWidget* finestra);
+
+// Puts the prescription page back to an empty composition, as "Cancella"
+// does: no substance, the list whole again, capsule_qt "30", the combos on
+// their first item, preview "Anteprima", totals recomputed. The form, the
+// route and the excipient name stay.
+void pulisci_composizione(GtkWidget* finestra);
+
 // Small helpers shared by the page's handlers; `finestra` is any widget of the composer.
 void forme_sensibili(GtkWidget* finestra, bool sensibili);
 void colore_quantita(GtkWidget* finestra, const Colore& colore);

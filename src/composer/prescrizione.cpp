@@ -103,8 +103,9 @@ void prescrizione() {
     colora(Prescrizione, "event_alfa", 20, 202, 156);
     colora(Prescrizione, "event_scadenza", 86, 98, 246);
 
-    // The window comes up on the oil extract taken orally.
+    // The window comes up on the oil extract taken orally, for no patient yet.
     imposta_forma_iniziale();
+    nessun_paziente_scelto();
     freeze(Prescrizione, "capsule_qt", 0);
 
     text_to(Prescrizione, "pp_data_init", adesso.c_str());
@@ -130,6 +131,11 @@ void prescrizione() {
     primo_elemento(combo_posologia);
     primo_elemento(combo_freq);
     primo_elemento(combo_metodi);
+
+    // Texts the register stores in 60-byte fields: the method whole, the
+    // posology and frequency small enough for the posology text they make.
+    limita_byte(Prescrizione, {"combo_metodi", "entry_data_sys2", "pp_data_init"}, LUNGHEZZA_CAMPO - 1);
+    limita_byte(Prescrizione, {"combo_posologia", "combo_freq"}, 10);
 
     gtk_widget_show(Prescrizione);
     if (pazienti_in_archivio > 0) load_pazienti_prescrizione(treeview3, FILE_PAZIENTI);

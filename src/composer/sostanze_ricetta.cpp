@@ -157,7 +157,7 @@ gboolean on_quantita_sostanze_key_press_event(GtkWidget* entry, GdkEventKey* eve
     }
     const EsitoQuantita esito = invio_quantita(testo.c_str(), Eccipiente != 0);
     if (esito.rifiutata) {
-        messaggio(_("Devi inserire solo un valore numerico"));
+        messaggio(_(esito.messaggio));
         applica(finestra, entry, esito);
         return TRUE;
     }
@@ -184,15 +184,18 @@ void on_reload_sostanze2_pressed(GtkToolButton* bottone, gpointer)
     forme_sensibili(finestra, true);
 }
 
-void on_pulisci_ricetta_clicked(GtkToolButton* bottone, gpointer)
+void pulisci_composizione(GtkWidget* finestra)
 {
-    GtkWidget* finestra = gtk_widget_get_toplevel(GTK_WIDGET(bottone));
     mostra_archivio(finestra);
     focus_to(finestra, "cerca_sostanze");
     text_to(finestra, "capsule_qt", "30");
     cerca_widget_prescrizione();
     pulisci_sostanze_stato();
-    // Each combo back on its first item, its handler running even when it was there already.
+    // A sachet entry left halfway asked for the number: the frame is as the window opened.
+    text_to(finestra, "quantita_sostanze", "");
+    gtk_label_set_markup(GTK_LABEL(lookup_widget(finestra, "label_quantita")), _("<b>Quantità</b>"));
+    // Each combo back on its first item, its handler running even when it was
+    // there already: the totals follow the emptied prescription.
     for (const char* nome : {"combo_posologia", "combo_freq", "combo_metodi"}) {
         GtkComboBox* combo = GTK_COMBO_BOX(lookup_widget(finestra, nome));
         if (gtk_combo_box_get_active(combo) == 0)
@@ -203,4 +206,9 @@ void on_pulisci_ricetta_clicked(GtkToolButton* bottone, gpointer)
     set_label(finestra, "label_anteprima", "Anteprima");
     forme_sensibili(finestra, true);
     colore_quantita(finestra, COLORE_NEUTRO);
+}
+
+void on_pulisci_ricetta_clicked(GtkToolButton* bottone, gpointer)
+{
+    pulisci_composizione(gtk_widget_get_toplevel(GTK_WIDGET(bottone)));
 }

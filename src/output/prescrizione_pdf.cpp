@@ -9,6 +9,7 @@
 #include "archive/core/archivi.h"
 #include "composer/core/prescrizione.h"
 #include "composer/core/totali.h"
+#include "composer/pagina_ricetta.h"
 #include "output/core/pagina_prescrizione.h"
 #include "output/documenti.h"
 
@@ -72,6 +73,7 @@ char* modello_prescrizione(GtkWidget* finestra) {
     d.data_prescrizione = testo_entry(finestra, "entry_data_sys2");
     d.data_scadenza = testo_entry(finestra, "entry_scadenza");
     d.mg_giorno = calcola_mg_goccia();
+    d.codice_paziente = Codice_paziente.c_str();
     // The oil text with no recorded substance uses the single-substance text,
     // which the composer keeps.
     if (std::string(Global_ff) == FORMA_OLIO && Ricetta_sostanze_count <= 0)
@@ -82,8 +84,10 @@ char* modello_prescrizione(GtkWidget* finestra) {
 extern "C" {
 
 void on_stampa_prescrizione_clicked(GtkToolButton* button, gpointer) {
-    esegui_pulsante_documento(Salva_prescrizione, gtk_widget_get_toplevel(GTK_WIDGET(button)), modello_prescrizione,
-                              _("Errore creazione prescrizione"));
+    GtkWidget* finestra = gtk_widget_get_toplevel(GTK_WIDGET(button));
+    // No page with an impossible date or a dose of zero: the user is told why.
+    if (!prescrizione_pronta(finestra)) return;
+    esegui_pulsante_documento(Salva_prescrizione, finestra, modello_prescrizione, _("Errore creazione prescrizione"));
 }
 
 void on_button_help_clicked(GtkToolButton*, gpointer) { apri_manuale_velarion(); }

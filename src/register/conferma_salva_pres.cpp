@@ -7,12 +7,16 @@
 #include <cstdio>
 
 #include "app/deskbase.h"
+#include "app/messaggio.h"
 #include "app/supporto.h"
 #include "app/widget.h"
+#include "composer/pagina_ricetta.h"
 #include "composer/prescrizione.h"
 #include "platform/core/testo.h"
 #include "register/archivio.h"
 #include "register/core/registrazione.h"
+#include "register/core/testi_accorciati.h"
+#include "registry/MateriePrime.h"
 
 char Posologia_conferma[600] = "";
 std::string Inizio_conferma;
@@ -25,8 +29,28 @@ const char* testo_composer(const char* nome) {
     return Prescrizione ? gtk_entry_get_text(GTK_ENTRY(lookup_widget(Prescrizione, nome))) : "";
 }
 
-void combo_al_primo(const char* nome) {
-    gtk_combo_box_set_active(GTK_COMBO_BOX(lookup_widget(Prescrizione, nome)), 0);
+// The record's texts from the composer's state; `totale` and `unita` are the
+// texts of totale_cannabis and capsule_qt, which must outlive the result.
+DatiRegistrazione dati_registrazione(const std::string& totale, const std::string& unita) {
+    DatiRegistrazione d{};
+    d.nome_paziente = Nome_paziente.c_str();
+    d.codice_paziente = Codice_paziente.c_str();
+    d.residenza_asp = Residenza_asp.c_str();
+    d.indirizzo_paziente = Indirizzo_paziente.c_str();
+    d.sostanze = Global_tipo;
+    d.totale = totale.c_str();
+    d.forma = testo_o_vuoto(ricetta.forma_farmaceutica);
+    d.eccipiente = Global_ecp;
+    d.quantita_eccipiente = testo_o_vuoto(ricetta.quantita_eccipiente);
+    d.unita = unita.c_str();
+    d.forma_farmaceutica = Global_ff;
+    d.metodo = testo_o_vuoto(ricetta.metodo);
+    d.posologia = Posologia_conferma;
+    d.via = testo_o_vuoto(ricetta.via_somministrazione);
+    d.data_prescrizione = Inizio_conferma.c_str();
+    d.durata = Durata_conferma.c_str();
+    d.data_prima_prescrizione = DATA_PRIMA_PRESCRIZIONE;
+    return d;
 }
 
 }  // namespace
@@ -46,8 +70,15 @@ void on_salva_prescrizione_clicked(GtkToolButton*, gpointer) {
     if (p.metodo_nessuno) ricetta.metodo = "Nessuno";
     copia_campo(Posologia_conferma, sizeof Posologia_conferma, p.testo.c_str());
     // The posology is composed whatever the state; only a complete
-    // prescription is offered for saving.
-    if (!Salva_prescrizione) return;
+    // prescription with a real date and numbers is offered for saving, and
+    // the user hears why otherwise.
+    if (!Prescrizione || !prescrizione_pronta(Prescrizione)) return;
+    // A text the register cannot keep whole is said before the question, so
+    // the user may still cancel and shorten it.
+    const std::string totale = testo_composer("totale_cannabis");
+    const std::string unita = testo_composer("capsule_qt");
+    const std::string accorciati = messaggio_testi_accorciati(testi_accorciati(dati_registrazione(totale, unita)));
+    if (!accorciati.empty()) messaggio(accorciati.c_str());
     gtk_widget_show(create_conferma_salva_pres());
     ricetta.quantita_cn.reset();
 }
@@ -60,32 +91,15 @@ void on_conferma_salva_clicked(GtkButton* bottone, gpointer) {
     copia_campo(DATA_PRIMA_PRESCRIZIONE, sizeof DATA_PRIMA_PRESCRIZIONE, testo_composer("pp_data_init"));
     const std::string totale = testo_composer("totale_cannabis");
     const std::string unita = testo_composer("capsule_qt");
-    DatiRegistrazione d{};
-    d.nome_paziente = Nome_paziente.c_str();
-    d.codice_paziente = Codice_paziente.c_str();
-    d.residenza_asp = Residenza_asp.c_str();
-    d.indirizzo_paziente = Indirizzo_paziente.c_str();
-    d.sostanze = Global_tipo;
-    d.totale = totale.c_str();
-    d.forma = testo_o_vuoto(ricetta.forma_farmaceutica);
-    d.eccipiente = Global_ecp;
-    d.quantita_eccipiente = testo_o_vuoto(ricetta.quantita_eccipiente);
-    d.unita = unita.c_str();
-    d.forma_farmaceutica = Global_ff;
-    d.metodo = testo_o_vuoto(ricetta.metodo);
-    d.posologia = Posologia_conferma;
-    d.via = testo_o_vuoto(ricetta.via_somministrazione);
-    d.data_prescrizione = Inizio_conferma.c_str();
-    d.durata = Durata_conferma.c_str();
-    d.data_prima_prescrizione = DATA_PRIMA_PRESCRIZIONE;
     // A register that cannot take the record is left as it was, and the
     // question stays open.
-    if (!registro_aggiungi(FILE_REGISTRO, componi_registrazione(d))) return;
+    if (!registro_aggiungi(FILE_REGISTRO, componi_registrazione(dati_registrazione(totale, unita)))) return;
 
-    if (Prescrizione) {
-        text_to(Prescrizione, "capsule_qt", "30");
-        for (const char* c : {"combo_posologia", "combo_freq", "combo_metodi"}) combo_al_primo(c);
-    }
+    // The next prescription starts clean: nothing of this one may reach its
+    // substances, quantities or total.
+    nuova_composizione_stato();
+    Eccipiente = 0;
+    if (Prescrizione) pulisci_composizione(Prescrizione);
     Cerca_in_ricetta = 0;
     Salva_prescrizione = 0;
     // A browser open on the register would show a stale list.

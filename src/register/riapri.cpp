@@ -27,7 +27,8 @@ namespace {
 // its own starting state in place (the oil form, no prescription, today's
 // therapy start), which must not win over the record.
 struct Letto {
-    std::string tipo, eccipiente, cifre_eccipiente, dose, frequenza, forma, totale, via, metodo, data_prima;
+    std::string tipo, eccipiente, cifre_eccipiente, nome_eccipiente, dose, frequenza, forma, totale, via, metodo,
+        data_prima;
 };
 
 Letto leggi_dettaglio() {
@@ -35,7 +36,9 @@ Letto leggi_dettaglio() {
     Letto l;
     l.tipo = testo("entry_tipo");
     l.eccipiente = testo("entry_eccipiente");
-    l.cifre_eccipiente = cifre_di(l.eccipiente.c_str());
+    const EccipienteRegistrato e = leggi_eccipiente(l.eccipiente.c_str());
+    l.cifre_eccipiente = e.quantita;
+    l.nome_eccipiente = e.nome;
     dividi_somministrazione(testo("entry_somministra").c_str(), l.dose, l.frequenza);
     l.forma = testo("entry_forma_farm");
     l.totale = testo("entry_quantita");
@@ -135,12 +138,10 @@ extern "C" void on_treeview6_row_activated(GtkTreeView*, GtkTreePath*, GtkTreeVi
     ricetta.quantita_cn = l.totale;
     ricetta.via_somministrazione = l.via;
     copia_campo(Global_qt_crt, sizeof Global_qt_crt, l.cifre_eccipiente.c_str());
-    const std::string nome_ecp = nome_eccipiente(l.eccipiente.c_str());
+    const std::string& nome_ecp = l.nome_eccipiente;
     copia_campo(Global_ecp, sizeof Global_ecp, nome_ecp.c_str());
     copia_campo(BUFFER_ECCIPIENTE, sizeof BUFFER_ECCIPIENTE, nome_ecp.c_str());
     ricetta.eccipiente = nome_ecp;
-    std::printf("Riapertura: totale %s, via %s, eccipiente %s (%s)\n", l.totale.c_str(), l.via.c_str(),
-                nome_ecp.c_str(), l.cifre_eccipiente.c_str());
     Salva_prescrizione = 1;
 
     // The composer's own handlers run on these changes, before what follows.
@@ -188,6 +189,8 @@ extern "C" void on_treeview6_row_activated(GtkTreeView*, GtkTreePath*, GtkTreeVi
         imposta_forma(0, 0, 0, 1);
         Via_Orale = 1;
     }
+    // What went in, for the log: never the patient's name or code.
+    std::fputs(diagnostica_riapertura(d, l.totale, trovato).c_str(), stdout);
     const std::string anteprima = anteprima_riapertura(d);
     if (spunta_forma) spunta(spunta_forma);
     if (anteprima.empty()) return;

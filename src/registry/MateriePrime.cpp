@@ -97,6 +97,8 @@ void apri_materie_prime(Origine origine) {
     Nome_Sostanza = nullptr;
     MateriePrime = create_MateriePrime();
     g_signal_connect(MateriePrime, "destroy", G_CALLBACK(finestra_distrutta), nullptr);
+    // Both names go into the 60-byte name field: at most 59 bytes of text.
+    limita_byte(MateriePrime, {"Entry_sostanze", "entry_modifica_sostanze"}, LUNGHEZZA_CAMPO - 1);
     gtk_widget_show(MateriePrime);
     freeze(MateriePrime, "Salva_sostanze", 0);
     lista_sostanze = make_view_all(vista_sostanze(), "cn.png", _("Sostanze"), lista_sostanze);

@@ -133,6 +133,11 @@ void apri_anagrafica(Origine) {
     colora(anagrafica, "predefinita", 54, 181, 164);
     colora(anagrafica, "event_medico_predefinito", 35, 248, 195);
     colora(anagrafica, "event_label_medico", 253, 255, 4);
+    // Every entry feeds a 60-byte field: at most 59 bytes of text.
+    for (int i = 0; i < CAMPI; ++i) {
+        limita_byte(lookup_widget(anagrafica, inserimento[i].entry), LUNGHEZZA_CAMPO - 1);
+        limita_byte(lookup_widget(anagrafica, dettaglio[i]), LUNGHEZZA_CAMPO - 1);
+    }
     focus_to(anagrafica, "nome");
     gtk_widget_show(anagrafica);
 }

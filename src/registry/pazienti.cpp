@@ -133,6 +133,11 @@ void apri_pazienti(Origine) {
     treeview2 = lookup_widget(pazienti, "treeview2");
     lista_pazienti = make_view_all(treeview2, "user.png", _("Paziente"), lista_pazienti);
     gtk_window_move(GTK_WINDOW(pazienti), 165, 155);
+    // Every entry feeds a 60-byte field: at most 59 bytes of text.
+    for (int i = 0; i < CAMPI; ++i) {
+        limita_byte(lookup_widget(pazienti, inserimento[i].entry), LUNGHEZZA_CAMPO - 1);
+        limita_byte(lookup_widget(pazienti, dettaglio[i].entry), LUNGHEZZA_CAMPO - 1);
+    }
     focus_to(pazienti, "nome_paziente");
     gtk_widget_show(pazienti);
 }

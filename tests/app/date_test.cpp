@@ -56,7 +56,14 @@ TEST(Date, DataDigitataSeiCifreDellAnnoInCorso) {
         {"290200", 2000, "29/02/2000"},
         {"050324", 2025, nullptr},        // another year
         {"050326", 2025, nullptr},
-        {"31/12/25", 2025, nullptr},      // separators are read as digits and fail
+        // written with slashes: read as a date, the same rules
+        {"31/12/25", 2025, "31/12/2025"},
+        {"5/03/25", 2025, "05/03/2025"},
+        {"05/03/2025", 2025, "05/03/2025"},
+        {"31/02/25", 2025, nullptr},
+        {"29/02/24", 2024, "29/02/2024"},
+        {"05/03/24", 2025, nullptr},
+        {"05/03/25x", 2025, nullptr},
         {"05032", 2025, nullptr},         // fewer than six characters
         {"", 2025, nullptr},
         {"000325", 2025, nullptr},        // day 0
@@ -79,6 +86,48 @@ TEST(Date, DataDigitataSeiCifreDellAnnoInCorso) {
         }
     }
     EXPECT_FALSE(normalizza_data(nullptr, 2025));
+}
+
+TEST(Date, DataDaScrivereDeveEssereUnGiornoDelCalendario) {
+    struct Caso { const char* testo; std::optional<Data> data; };
+    const Caso casi[] = {
+        {"14/12/26", Data{14, 12, 2026}},
+        {"5/03/25", Data{5, 3, 2025}},        // as the calendar writes it
+        {"15/4/25", Data{15, 4, 2025}},       // as the default plan expiry is written
+        {"05/03/2025", Data{5, 3, 2025}},     // as the typed-date check writes it
+        {"29/02/24", Data{29, 2, 2024}},
+        {"29/02/2000", Data{29, 2, 2000}},
+        {"31/12/99", Data{31, 12, 2099}},
+        {"31/02/25", std::nullopt},           // no such day
+        {"29/02/25", std::nullopt},
+        {"29/02/2100", std::nullopt},
+        {"31/04/25", std::nullopt},
+        {"00/03/25", std::nullopt},
+        {"15/13/25", std::nullopt},
+        {"15/00/25", std::nullopt},
+        {"150325", std::nullopt},             // digits never confirmed: not a written date
+        {"15-03-25", std::nullopt},
+        {"15/03/5", std::nullopt},            // a year of one digit
+        {"15/03/205", std::nullopt},          // ...or three
+        {"15/03/25 ", std::nullopt},
+        {"115/03/25", std::nullopt},
+        {"15//25", std::nullopt},
+        {"", std::nullopt},
+        {nullptr, std::nullopt},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.testo ? c.testo : "(null)");
+        EXPECT_EQ(data_con_barre(c.testo), c.data);
+        const auto errore = errore_data(c.testo);
+        EXPECT_EQ(errore.has_value(), !c.data.has_value());
+        // The message names the date and the form to write it in.
+        if (errore && c.testo && *c.testo) {
+            EXPECT_NE(errore->find(std::string("\"") + c.testo + "\""), std::string::npos) << *errore;
+        }
+        if (errore) {
+            EXPECT_NE(errore->find("GG/MM/AA"), std::string::npos) << *errore;
+        }
+    }
 }
 
 TEST(Date, TestoDelCalendario) {

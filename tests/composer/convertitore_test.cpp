@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <string>
 
 #include "composer/core/convertitore.h"
 #include "composer/core/numeri.h"
@@ -80,3 +81,28 @@ TEST(Convertitore, IlPiuGrandeRisultatoNonVieneTagliato)
 }
 
 }  // namespace
+
+TEST(Convertitore, ValoriDiAperturaEDiPulisci)
+{
+    // The values the window opens with (and "Pulisci" puts back) convert as
+    // the defaults always did: 100 mg/ml is 108.696 mg/g, 3.88 mg per drop.
+    auto valore = [](const char* entry) {
+        for (const ValoreIniziale& v : VALORI_CONVERTITORE)
+            if (std::string(v.entry) == entry) return std::string(v.testo);
+        return std::string("(manca)");
+    };
+    const float densita = static_cast<float>(numero_da_testo(valore("entry1").c_str()));
+    const float gocce = static_cast<float>(numero_da_testo(valore("entry4").c_str()));
+    const auto mg_per_grammo = converti_concentrazione(100.0f, densita, false);
+    ASSERT_TRUE(mg_per_grammo);
+    EXPECT_EQ(testo_risultato(*mg_per_grammo, "%5.3f"), "108.696");
+    const auto goccia = thc_per_goccia(*mg_per_grammo, gocce);
+    ASSERT_TRUE(goccia);
+    EXPECT_EQ(testo_risultato(*goccia, "%3.2f"), "3.88");
+    // One decimal separator for everything the window writes: the results'.
+    const char separatore = testo_risultato(0.5f, "%3.2f").find('.') != std::string::npos ? '.' : ',';
+    for (const ValoreIniziale& v : VALORI_CONVERTITORE)
+        EXPECT_EQ(std::string(v.testo).find(separatore == '.' ? ',' : '.'), std::string::npos) << v.entry;
+    for (const char* entry : {"entry1", "entry2", "entry3", "entry4", "entry5", "entry6"})
+        EXPECT_NE(valore(entry), "(manca)") << entry;
+}

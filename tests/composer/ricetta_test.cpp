@@ -11,6 +11,7 @@
 #include "platform/core/testo.h"
 #include "composer/core/prescrizione.h"
 #include "composer/core/quantita.h"
+#include "composer/core/totali.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ TEST(Quantita, NumeriAccettatiERifiutati)
         bool valida;
     } casi[] = {
         {"2", true},     {"1,5", true},  {".5", true},    {"10.", true},  {" 2 ", true},  {"1,25", true},
-        {"0", true},     {"1,5,0", false}, {"1.5.2", false}, {"1,5.", false}, {"a1", false}, {",", false},
+        {"0", false},    {"1,5,0", false}, {"1.5.2", false}, {"1,5.", false}, {"a1", false}, {",", false},
         {".", false},    {"", false},    {"   ", false},  {"1 5", false}, {"-1", false},  {"1e3", false},
         {"١", false},  // a digit of another script is not a digit here
     };
@@ -183,13 +184,39 @@ TEST_F(Ricetta, InvioSenzaSostanzaNonRegistraNulla)
 
 TEST_F(Ricetta, QuantitaRifiutataNonCambiaNulla)
 {
+    // Letters and zeros alike, each with the message that says why.
+    struct Caso {
+        const char* testo;
+        const char* messaggio;
+    } casi[] = {
+        {"1,5,0", "Devi inserire solo un valore numerico"},
+        {"abc", "Devi inserire solo un valore numerico"},
+        {"0", "Devi inserire un valore maggiore di zero"},
+        {"0,00", "Devi inserire un valore maggiore di zero"},
+        {".0", "Devi inserire un valore maggiore di zero"},
+        {" 00 ", "Devi inserire un valore maggiore di zero"},
+    };
+    for (const Caso& c : casi) {
+        scegli("FM2");
+        EsitoQuantita e = invio(c.testo);
+        EXPECT_TRUE(e.rifiutata && e.svuota) << c.testo;
+        ASSERT_NE(e.messaggio, nullptr) << c.testo;
+        EXPECT_STREQ(e.messaggio, c.messaggio);
+        EXPECT_EQ(e.fuoco, Fuoco::quantita);
+        EXPECT_FALSE(e.anteprima || e.forme_sensibili || e.concludi);
+        EXPECT_EQ(Ricetta_sostanze_count, 0);
+        EXPECT_EQ(ricetta.nome_can, "FM2");
+    }
+    // The number of sachets goes through the same entry: 0 sachets is refused
+    // and the entry still waits for the number.
+    ricetta.forma_farmaceutica = FORMA_CARTINE;
     scegli("FM2");
-    EsitoQuantita e = invio("1,5,0");
-    EXPECT_TRUE(e.rifiutata && e.svuota);
-    EXPECT_EQ(e.fuoco, Fuoco::quantita);
-    EXPECT_FALSE(e.anteprima || e.forme_sensibili || e.concludi);
-    EXPECT_EQ(Ricetta_sostanze_count, 0);
-    EXPECT_EQ(ricetta.nome_can, "FM2");
+    ASSERT_FALSE(invio("1").rifiutata);
+    ASSERT_EQ(N_CARTINE, 1);
+    EsitoQuantita e = invio("0");
+    EXPECT_TRUE(e.rifiutata);
+    EXPECT_EQ(N_CARTINE, 1);
+    EXPECT_FALSE(ricetta.quantita_crt.has_value());
 }
 
 TEST_F(Ricetta, EccipienteDopoLeSostanzeCompletaLOlio)
@@ -411,3 +438,31 @@ TEST_F(Ricetta, FormaIniziale)
 }
 
 }  // namespace
+
+TEST_F(Ricetta, DopoUnSalvataggioLaComposizioneSuccessivaPartedaZero)
+{
+    // Oil extract: FM2 5 g in olive oil 50 ml, saved.
+    scegli("FM2");
+    ASSERT_FALSE(invio("5").rifiutata);
+    scegli_eccipiente("Olio di oliva");
+    ASSERT_FALSE(invio("50").rifiutata);
+    ASSERT_EQ(Ricetta_sostanze_count, 1);
+    nuova_composizione_stato();
+
+    // Then sachets of Bedrocan, 3 g each, 30 of them: the total counts only these.
+    forma(FORMA_CARTINE);
+    scegli("Bedrocan");
+    ASSERT_FALSE(invio("3", "1", "1").rifiutata);
+    ASSERT_FALSE(invio("30", "1", "1").rifiutata);
+    EXPECT_EQ(calcola_totali("1", "1", Global_ff, totale_quantita_sostanze_ricetta(), Global_qt_crt).totale, "90.00");
+
+    // Nothing of the saved prescription is left to reach the next one.
+    nuova_composizione_stato();
+    EXPECT_EQ(Ricetta_sostanze_count, 0);
+    EXPECT_EQ(totale_quantita_sostanze_ricetta(), 0);
+    EXPECT_FALSE(ricetta.quantita_crt || ricetta.quantita_eccipiente || ricetta.eccipiente);
+    for (const char* copia : {Global_qt_crt, Global_qt_apribili, Global_qt_ecp, Global_ecp, Ricetta_sostanze_nomi})
+        EXPECT_STREQ(copia, "");
+    EXPECT_EQ(Salva_prescrizione, 0);
+    EXPECT_EQ(*ricetta.forma_farmaceutica, FORMA_CARTINE);  // the form stays, as with "Cancella"
+}

@@ -114,7 +114,7 @@ using T = Tipo;
 const std::vector<Caso>& casi() {
     static const std::vector<Caso> c = {
         {"prescrizione-300dpi.png", 2480, 3508, Scala::Pagina,
-         {{T::Area, 60, 160}, {T::Area, 300, 200}, {T::Segno, 60, 274}, {T::Segno, 60, 307}, {T::Segno, 60, 378},
+         {{T::Area, 308, 119}, {T::Area, 60, 160}, {T::Area, 300, 200}, {T::Segno, 60, 274}, {T::Segno, 60, 307}, {T::Segno, 60, 378},
           {T::Segno, 317, 378}, {T::Segno, 425, 379}, {T::Segno, 60, 409}, {T::Testo, 245, 409},
           {T::Testo, 330, 480}, {T::Testo, 325, 480}, {T::Testo, 240, 510}, {T::Testo, 60, 575},
           {T::Segno, 60, 612}, {T::Segno, 60, 632}, {T::Area, 345, 665}, {T::Area, 345, 675}, {T::Area, 345, 685},
@@ -297,6 +297,7 @@ TEST(Moduli, IModuliInBiancoEIlManualeSonoPdfA4ConITestiEIFontLiberation) {
          {"Manuale di Velarion", "Indice", "Finestra principale", "Anagrafica dei medici", "Medico predefinito",
           "Anagrafica dei pazienti", "Materie prime", "Nuova prescrizione", "Piano Terapeutico", "Progetto Pilota",
           "Registro delle prescrizioni", "Consenso informato", "Calcolatore", "Protezione dei dati",
+          "Che cosa protegge e che cosa no", "cifrate il disco del computer",
           "Coordinate di stampa", "Modelli di prescrizione", "Stampa SSN", "percorso di una prescrizione"}},
     };
     for (const CasoPdf& c : casi) {

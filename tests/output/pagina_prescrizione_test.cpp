@@ -197,16 +197,55 @@ TEST_F(PaginaPrescrizione, OgniFormaHaOgniTestoEOgniSegnoAlSuoPosto) {
     }
 }
 
+TEST_F(PaginaPrescrizione, IlCodiceDelPazienteNelSuoRiquadroENessunNome) {
+    const std::string modello = std::string(VELARION_TREE_DIR) + "/png/prescrizione-300dpi.png";
+    struct Caso {
+        const char* codice;  // null or empty: no patient chosen
+        bool stampato;
+    } casi[] = {{"RSSMRA80A01H501U", true}, {"NB01", true}, {"", false}, {nullptr, false}};
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.codice ? c.codice : "(null)");
+        DatiPaginaPrescrizione d = olio();
+        d.codice_paziente = c.codice;
+        char* percorso = crea_pdf_prescrizione(d, modello.c_str());
+        ASSERT_NE(percorso, nullptr) << ultimo_errore_pdf;
+        const std::vector<ParolaPdf> parole = parole_pdf(percorso);
+        int trovate = 0;
+        for (const ParolaPdf& p : parole) trovate += p.testo == "Codice" || p.testo == "paziente:";
+        if (c.stampato) {
+            controlla_parole(parole, {{"Codice", X_CODICE_PAZIENTE, Y_CODICE_PAZIENTE}});
+            // The code follows the caption on the same line, inside the box.
+            bool codice = false;
+            for (const ParolaPdf& p : parole)
+                codice |= p.testo == c.codice && p.x_min > X_CODICE_PAZIENTE + 60 && p.x_max < 557 &&
+                          std::fabs(p.y_max - DISCESA_10 - Y_CODICE_PAZIENTE) <= 1.0;
+            EXPECT_TRUE(codice);
+            EXPECT_EQ(trovate, 2);
+        } else {
+            EXPECT_EQ(trovate, 0);
+        }
+        g_remove(percorso);
+        std::free(percorso);
+    }
+}
+
 TEST_F(PaginaPrescrizione, SenzaMedicoPredefinitoIlBloccoManca) {
-    DatiPaginaPrescrizione d = olio();
-    d.medico_nome = nullptr;
-    char* percorso = crea_pdf_prescrizione(d, "prescrizione-300dpi.png");
-    ASSERT_NE(percorso, nullptr) << ultimo_errore_pdf;
-    const std::vector<ParolaPdf> parole = parole_pdf(percorso);
-    for (const ParolaPdf& p : parole)
-        EXPECT_FALSE(p.x_min >= 344 && p.y_max > 655 && p.y_max < 700) << p.testo;
-    controlla_parole(parole, {{"14/12/2026", 100, 664}, {"mg", 325, 480}});
-    std::free(percorso);
+    // Absent, or empty as the composer leaves it without "default.bin": no
+    // "Dott." over an empty stamp.
+    for (const char* nome : {static_cast<const char*>(nullptr), ""}) {
+        SCOPED_TRACE(nome ? "vuoto" : "assente");
+        DatiPaginaPrescrizione d = olio();
+        d.medico_nome = nome;
+        if (nome) d.medico_cognome = d.medico_indirizzo = d.medico_citta = d.medico_prov = d.medico_cap = d.medico_tel =
+            d.medico_enpam = "";
+        char* percorso = crea_pdf_prescrizione(d, "prescrizione-300dpi.png");
+        ASSERT_NE(percorso, nullptr) << ultimo_errore_pdf;
+        const std::vector<ParolaPdf> parole = parole_pdf(percorso);
+        for (const ParolaPdf& p : parole)
+            EXPECT_FALSE(p.x_min >= 344 && p.y_max > 655 && p.y_max < 700) << p.testo;
+        controlla_parole(parole, {{"14/12/2026", 100, 664}, {"mg", 325, 480}});
+        std::free(percorso);
+    }
 }
 
 TEST_F(PaginaPrescrizione, UnaPreparazioneLungaVaACapoEntroLaSuaLarghezza) {

@@ -54,6 +54,32 @@ TEST(Testo, UpperStringInPlace) {
     EXPECT_EQ(upper_string(nullptr), nullptr);
 }
 
+TEST(Testo, UpperStringSuiCaratteriNonSuiByte) {
+    struct Caso { std::string prima, dopo; };
+    const Caso casi[] = {
+        {"Niccolò Bianchi", "NICCOLÒ BIANCHI"},
+        {"àèéìòù", "ÀÈÉÌÒÙ"},
+        {"ÀÈ già maiuscole", "ÀÈ GIÀ MAIUSCOLE"},
+        {"d'amico çelik øre", "D'AMICO ÇELIK ØRE"},
+        {"straße", "STRAßE"},                      // "SS" would not fit in place: left as it is
+        {"rssmra80a01h501u", "RSSMRA80A01H501U"},  // codes too
+        {"a\xC3", "A\xC3"},                        // half a character at the end: untouched
+        {"\xFF" "abc", "\xFF" "ABC"},                  // a byte that is no character
+        {"", ""},
+    };
+    for (const Caso& c : casi) {
+        std::string t = c.prima;
+        upper_string(t.data());
+        EXPECT_EQ(t, c.dopo) << c.prima;
+        EXPECT_EQ(t.size(), c.prima.size()) << c.prima;
+    }
+    // The search finds accented names whatever their case, and a text cut
+    // at its 59th byte never leaves half a character to compare.
+    EXPECT_NE(Mystrcasestr("NICCOLÒ BIANCHI Cod. NCC", "niccolò"), nullptr);
+    EXPECT_NE(Mystrcasestr((std::string(58, 'a') + "ò").c_str(), std::string(58, 'A').c_str()), nullptr);
+    EXPECT_EQ(Mystrcasestr((std::string(58, 'a') + "ò").c_str(), "Ò"), nullptr);
+}
+
 TEST(Testo, UnCampoSiTagliaSoloTraUnCarattereELAltro) {
     struct Caso { std::string testo; std::size_t larghezza; std::string atteso; };
     const Caso casi[] = {

@@ -59,20 +59,36 @@ TEST(Riapertura, DoseFrequenzaECifre) {
     for (const Cifre& c : cifre) EXPECT_EQ(cifre_di(c.testo), c.cifre) << (c.testo ? c.testo : "null");
 }
 
-TEST(Riapertura, NomeEccipiente) {
+TEST(Riapertura, EccipienteComeLoHaUnitoIlSalvataggio) {
+    // Each text as the save writes it ("%s ml %s" for oil extracts, "%s -
+    // Unita posologiche %s" for the unit forms): the name comes back whole.
     struct Caso {
-        const char *testo, *nome;
+        const char *testo, *nome, *quantita;
     } casi[] = {
-        {"Nessuno - Unita posologiche 30", "Nessuno - Unita posolo"},
-        {"Olio ml 20", "Ol"},
-        {"12345678", ""},
-        {"", ""},
-        {nullptr, ""},
-        {"\xC3\xA8\xC3\xA8" "12345678", "\xC3\xA8\xC3\xA8"},
-        {"a\xC3\xA8" "1234567", "a"},  // never half a character
+        {"Olio di oliva ml 50", "Olio di oliva", "50"},
+        {"Olio ml 20", "Olio", "20"},
+        {"Olio MCT 2 ml 10,5", "Olio MCT 2", "10,5"},              // digits in the name are the name's
+        {"Olio di semi ml speciale ml 30", "Olio di semi ml speciale", "30"},  // the last marker
+        {"Nessuno - Unita posologiche 30", "Nessuno", "30"},
+        {"Nessuno - Unita posologiche 60.00", "Nessuno", "60.00"},  // capsules counted as "%.2f"
+        {"Burro di cacao 3 - Unita posologiche 20", "Burro di cacao 3", "20"},
+        {"Olio ml ", "Olio", ""},                                   // saved with no quantity
+        {"Olio di girasole", "Olio di girasole", ""},               // edited in the browser: all name
+        {"Olio 20", "Olio 20", "20"},
+        {"Olio ml 1.000.000.000,5", "Olio", "100000000"},           // too long for a quantity: its digits, at most 9
+        {"Nessuno", "Nessuno", ""},
+        {"Olio d'oliva è ml 5", "Olio d'oliva è", "5"},
+        {"", "", ""},
+        {nullptr, "", ""},
     };
-    for (const Caso& c : casi) EXPECT_EQ(nome_eccipiente(c.testo), c.nome) << (c.testo ? c.testo : "null");
-    EXPECT_EQ(nome_eccipiente((std::string(400, 'o') + "12345678").c_str()), std::string(299, 'o'));
+    for (const Caso& c : casi) {
+        const EccipienteRegistrato e = leggi_eccipiente(c.testo);
+        EXPECT_EQ(e.nome, c.nome) << (c.testo ? c.testo : "null");
+        EXPECT_EQ(e.quantita, c.quantita) << (c.testo ? c.testo : "null");
+    }
+    // A name of the 300-byte field's size keeps 299 bytes, never half a character.
+    EXPECT_EQ(leggi_eccipiente((std::string(400, 'o') + " ml 5").c_str()).nome, std::string(299, 'o'));
+    EXPECT_EQ(leggi_eccipiente((std::string(298, 'o') + "è ml 5").c_str()).nome, std::string(298, 'o'));
 }
 
 TEST(Riapertura, QuantitaPerUnita) {

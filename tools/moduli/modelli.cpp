@@ -85,6 +85,10 @@ void disegna_prescrizione(Foglio& f) {
     intestazione(f, 62, "PRESCRIZIONE MAGISTRALE",
                  "Preparazione galenica magistrale a base di cannabis per uso medico", 98);
 
+    // The patient is named by code alone: "Codice paziente: <code>" at (308, 119).
+    f.riquadro(300, 104, MARGINE_DX, 127);
+    f.zona(308, 111, MARGINE_DX - 4, 121);
+
     f.sezione(124, "PREPARAZIONE");
     // The preparation text is a layout 420 points wide from (60, 150), wrapped over several lines.
     f.riquadro(50, 136, MARGINE_DX - 7, 246);

@@ -1,5 +1,7 @@
 #include "app/core/date.h"
 
+#include <glib/gi18n.h>
+
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -59,6 +61,13 @@ std::string scadenza_predefinita(const Data& data) {
 }
 
 std::optional<std::string> normalizza_data(const char* testo, int anno_corrente) {
+    if (testo && std::strchr(testo, '/')) {
+        const auto data = data_con_barre(testo);
+        if (!data || data->anno != anno_corrente) return std::nullopt;
+        char uscita[32];
+        std::snprintf(uscita, sizeof uscita, "%02d/%02d/%04d", data->giorno, data->mese, data->anno);
+        return uscita;
+    }
     if (!testo || std::strlen(testo) < 6) return std::nullopt;
     const int anno = 2000 + due_cifre(testo + 4);
     const int mese = due_cifre(testo + 2);
@@ -89,4 +98,42 @@ std::optional<int> durata_piano(const char* inizio, const Data& scelta) {
     if (durata < 1) durata = 1;
     if (anno_inizio < scelta.anno % 100) durata = scelta.mese + 12 - mese_inizio;
     return durata;
+}
+
+namespace {
+
+// A run of one to `massimo` digits from *p, its value in `valore`; the run's
+// length, 0 when there is none or it is longer.
+int numero(const char*& p, int massimo, int& valore) {
+    int n = 0;
+    valore = 0;
+    while (cifra(*p)) {
+        if (++n > massimo) return 0;
+        valore = valore * 10 + (*p++ - '0');
+    }
+    return n;
+}
+
+}  // namespace
+
+std::optional<Data> data_con_barre(const char* testo) {
+    if (!testo) return std::nullopt;
+    const char* p = testo;
+    Data d;
+    if (!numero(p, 2, d.giorno) || *p++ != '/') return std::nullopt;
+    if (!numero(p, 2, d.mese) || *p++ != '/') return std::nullopt;
+    const int cifre_anno = numero(p, 4, d.anno);
+    if (*p != '\0' || (cifre_anno != 2 && cifre_anno != 4)) return std::nullopt;
+    if (cifre_anno == 2) d.anno += 2000;
+    if (d.mese < 1 || d.mese > 12 || d.giorno < 1 || d.giorno > giorni_del_mese(d.mese, d.anno)) return std::nullopt;
+    return d;
+}
+
+std::optional<std::string> errore_data(const char* testo) {
+    if (data_con_barre(testo)) return std::nullopt;
+    if (!testo || !*testo) return std::string(_("Manca la data: scrivila nella forma GG/MM/AA"));
+    gchar* messaggio = g_strdup_printf(_("La data \"%s\" non è una data valida: scrivila nella forma GG/MM/AA"), testo);
+    std::string risultato = messaggio;
+    g_free(messaggio);
+    return risultato;
 }

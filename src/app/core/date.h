@@ -35,11 +35,27 @@ std::string data_corta(const Data& data);
 // becomes that month's last day (31 January gives the end of February).
 std::string scadenza_predefinita(const Data& data);
 
-// The typed-date check: the first six characters are read as DDMMYY, each as
-// its character code minus '0' (separators therefore fail). Valid when the
-// year 2000 + YY is `anno_corrente`, the month is 1-12 and the day exists in
-// that month. The normalised text is "dd/mm/yyyy"; empty when not valid.
+// The typed-date check. A text holding "/" is read as a date written with
+// slashes (data_con_barre); any other text by its first six characters as
+// DDMMYY, each taken as its character code minus '0'. Valid when the year is
+// `anno_corrente`, the month is 1-12 and the day exists in that month. The
+// normalised text is "dd/mm/yyyy"; empty when not valid.
 std::optional<std::string> normalizza_data(const char* testo, int anno_corrente);
+
+// A date written with slashes as the program writes and shows them: day and
+// month of one or two digits, the year of two (20YY) or four, nothing else
+// ("5/03/25", "05/03/25", "05/03/2025"). Empty when the text has another
+// shape or is not a day of the calendar (31/02/25, 29/02/25).
+std::optional<Data> data_con_barre(const char* testo);
+
+// The check a document or the register makes on a date it is about to write
+// (the prescription date, the plan dates): nothing when `testo` is a real
+// calendar date written with slashes (data_con_barre); otherwise the message
+// to show, which names the text and the expected form, e.g.
+// "La data "31/02/25" non è una data valida: scrivila nella forma GG/MM/AA"
+// ("Manca la data: scrivila nella forma GG/MM/AA" for an empty one), already
+// translated.
+std::optional<std::string> errore_data(const char* testo);
 
 // What a calendar pop-up writes for a picked date: the day without a leading
 // zero, the month always in two digits, the year in two ("5/03/25", "12/11/25").

@@ -18,3 +18,15 @@ std::optional<float> thc_per_goccia(float mg_per_grammo, float gocce_per_grammo)
 // or "%3.2f": always with a full stop as decimal point, whatever the locale
 // (every number entry of the program reads both the full stop and the comma).
 std::string testo_risultato(float valore, const char* formato);
+
+// The six entries as the window opens, and as "Pulisci" puts them back: a
+// reset that brings other values (another drop count, another separator)
+// would make the same input give two results. Numbers carry the full stop,
+// the separator of every result the window writes (testo_risultato).
+struct ValoreIniziale {
+    const char* entry;
+    const char* testo;
+};
+inline constexpr ValoreIniziale VALORI_CONVERTITORE[] = {
+    {"entry1", "0.92"}, {"entry2", " "}, {"entry3", ""}, {"entry4", "28"}, {"entry5", " "}, {"entry6", ""},
+};

@@ -105,6 +105,27 @@ void pulisci_sostanze_stato()
     Salva_prescrizione = 0;
 }
 
+void nessun_paziente_scelto()
+{
+    for (std::string* copia : {&Nome_paziente, &Indirizzo_paziente, &Citta_paziente, &Telefono_paziente,
+                               &Codice_paziente, &Eta_paziente, &Sesso_paziente, &Residenza_asp})
+        copia->clear();
+    Asp_Residenza[0] = '\0';
+    piano = piano_t{};
+}
+
+void nuova_composizione_stato()
+{
+    pulisci_sostanze_stato();
+    ricetta.quantita_crt.reset();
+    ricetta.quantita_eccipiente.reset();
+    ricetta.eccipiente.reset();
+    Global_qt_crt[0] = '\0';
+    Global_qt_apribili[0] = '\0';
+    Global_qt_ecp[0] = '\0';
+    Global_ecp[0] = '\0';
+}
+
 void imposta_forma_iniziale()
 {
     ricetta.forma_farmaceutica = FORMA_OLIO;

@@ -154,6 +154,19 @@ void chiudi_prescrizione_stato();
 // the route, the excipient name and the copies for the documents stay.
 void pulisci_sostanze_stato();
 
+// No patient chosen: the patient copies empty, `piano` and Asp_Residenza
+// too. A new composer starts so, so that neither the register nor a document
+// takes the patient of an earlier prescription for this one.
+void nessun_paziente_scelto();
+
+// After a confirmed save the next prescription starts from nothing: the
+// substance part of "Cancella", and also the quantities and the excipient
+// that "Cancella" keeps (quantita_crt, quantita_eccipiente and eccipiente
+// absent; Global_qt_crt, Global_qt_apribili, Global_qt_ecp and Global_ecp
+// empty), so no number of the saved prescription reaches the next total.
+// The form, the route and the patient stay.
+void nuova_composizione_stato();
+
 // Puts the state of the oil form and the oral route in place, as the composer
 // opens with those two buttons on.
 void imposta_forma_iniziale();

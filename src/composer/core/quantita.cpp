@@ -1,6 +1,7 @@
 #include "composer/core/quantita.h"
 
 #include <glib.h>
+#include <glib/gi18n.h>
 
 #include <cstring>
 
@@ -104,22 +105,38 @@ const char* descrizione_preparazione()
     return Ricetta_sostanze_stampa;
 }
 
-bool quantita_valida(const char* testo)
+ValoreNumero valuta_quantita(const char* testo)
 {
     const std::string copia = copia59(testo ? testo : "");
     std::string pulito(copia);
     g_strstrip(pulito.data());
     pulito.resize(std::strlen(pulito.c_str()));
     int cifre = 0, separatori = 0;
+    bool non_zero = false;
     for (char c : pulito) {
-        if (c >= '0' && c <= '9')
+        if (c >= '0' && c <= '9') {
             ++cifre;
-        else if (c == ',' || c == '.')
+            non_zero = non_zero || c != '0';
+        } else if (c == ',' || c == '.') {
             ++separatori;
-        else
-            return false;
+        } else {
+            return ValoreNumero::non_numerico;
+        }
     }
-    return cifre > 0 && separatori <= 1;
+    if (cifre == 0 || separatori > 1) return ValoreNumero::non_numerico;
+    return non_zero ? ValoreNumero::valido : ValoreNumero::zero;
+}
+
+bool quantita_valida(const char* testo) { return valuta_quantita(testo) == ValoreNumero::valido; }
+
+const char* messaggio_quantita(ValoreNumero valore)
+{
+    switch (valore) {
+    case ValoreNumero::non_numerico: return N_("Devi inserire solo un valore numerico");
+    case ValoreNumero::zero: return N_("Devi inserire un valore maggiore di zero");
+    case ValoreNumero::valido: break;
+    }
+    return nullptr;
 }
 
 void rinfresca_da_quantita(const char* testo_entry, const char* metodo, const char* frequenza, const char* posologia)
@@ -250,9 +267,11 @@ EsitoQuantita ramo_cartine(const char* testo)
 EsitoQuantita invio_quantita(const char* testo_entry, bool eccipiente)
 {
     const char* testo = testo_entry ? testo_entry : "";
-    if (!quantita_valida(testo)) {
+    const ValoreNumero valore = valuta_quantita(testo);
+    if (valore != ValoreNumero::valido) {
         EsitoQuantita e;
         e.rifiutata = true;
+        e.messaggio = messaggio_quantita(valore);
         e.svuota = true;
         e.fuoco = Fuoco::quantita;
         return e;

@@ -28,8 +28,13 @@ const char* sostanze_con_quantita_ricetta_ssn();
 const char* descrizione_preparazione();
 
 // A quantity as typed, trimmed and cut to 59 bytes: at least one digit,
-// nothing else but at most one decimal separator (comma or full stop).
+// nothing else but at most one decimal separator (comma or full stop), and a
+// value above zero (no preparation holds 0 g, 0 ml or 0 sachets).
+enum class ValoreNumero { valido, non_numerico, zero };
+ValoreNumero valuta_quantita(const char* testo);
 bool quantita_valida(const char* testo);
+// The message that refuses a value (the untranslated text), null for a valid one.
+const char* messaggio_quantita(ValoreNumero valore);
 
 // First step of every key press in the quantity entry: the entry's text and
 // the three combos' texts into `ricetta`, the copies Global_qt_ecp and Global_ff.
@@ -50,14 +55,15 @@ enum class Ramo { nessuno, sostanza, eccipiente, cartine };
 enum class Fuoco { resta, quantita, cerca };
 
 // What Enter in the quantity entry asks of the window, in this order: show
-// the message and consume the key when `rifiutata`; otherwise set the form
+// `messaggio` and consume the key when `rifiutata`; otherwise set the form
 // buttons, `capsule_qt`, the preview, the frame title and colour, empty the
 // entry, move the focus, show the whole archive again when `ricarica` (and the
 // archive has records), then call dopo_ricarica(), and when `concludi`,
 // finish: search mode off, the prescription saveable, totals recomputed.
 struct EsitoQuantita {
     Ramo ramo = Ramo::nessuno;
-    bool rifiutata = false;  // "Devi inserire solo un valore numerico"
+    bool rifiutata = false;
+    const char* messaggio = nullptr;  // with `rifiutata`: messaggio_quantita, untranslated
     std::optional<bool> forme_sensibili;
     std::optional<std::string> capsule_qt;
     std::optional<std::string> anteprima;

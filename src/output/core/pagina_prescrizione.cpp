@@ -78,6 +78,9 @@ void disegna_prescrizione(cairo_t* cr, const DatiPaginaPrescrizione& d) {
     cairo_select_font_face(cr, "Arial Bold", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, 10);
 
+    if (d.codice_paziente && *d.codice_paziente)
+        scrivi_riga_formato(cr, X_CODICE_PAZIENTE, Y_CODICE_PAZIENTE, "Codice paziente: %s", d.codice_paziente);
+
     scrivi_paragrafo(cr, 60, 150, 420, "Arial Bold 10", testo_preparazione_prescrizione(d).c_str());
 
     segno(cr, d.via_orale, 60, 274);
@@ -101,7 +104,8 @@ void disegna_prescrizione(cairo_t* cr, const DatiPaginaPrescrizione& d) {
     scrivi_riga(cr, 60, 575, d.scadenza_mesi);
     scrivi_riga(cr, 60, d.prima_prescrizione ? 612 : 632, "x");
 
-    if (d.medico_nome) {
+    // An empty default doctor (no "default.bin") leaves the block out, as an absent one does.
+    if (d.medico_nome && *d.medico_nome) {
         scrivi_riga_formato(cr, 345, 665, "Dott. %s %s", d.medico_nome, t(d.medico_cognome));
         scrivi_riga(cr, 345, 675, d.medico_indirizzo);
         scrivi_riga_formato(cr, 345, 685, "%s %s (%s)", t(d.medico_cap), t(d.medico_citta), t(d.medico_prov));

@@ -46,6 +46,10 @@ struct DatiPaginaPrescrizione {
     const char* data_scadenza = nullptr;      // entry entry_scadenza
 
     float mg_giorno = 0.0f;  // calcola_mg_goccia()
+
+    // The chosen patient's code (Codice_paziente): the prescription refers to
+    // the patient by it, never by name. Nothing is printed without one.
+    const char* codice_paziente = nullptr;
 };
 
 // The single-substance text "%s g %s" (name, grams) used when no substance
@@ -60,6 +64,10 @@ struct RigaDose {
     std::string testo;
 };
 RigaDose riga_dose_prescrizione(const DatiPaginaPrescrizione& dati);
+
+// Where the patient's code is written: in its box under the heading.
+inline constexpr double X_CODICE_PAZIENTE = 308;
+inline constexpr double Y_CODICE_PAZIENTE = 119;
 
 // Draws every text and mark of the page (not the template) on `cr`, in points
 // from the top-left corner.

@@ -2,12 +2,28 @@
 
 #include <glib.h>
 
-#include <cctype>
 #include <cstring>
 
 char* upper_string(char* stringa) {
     if (!stringa) return stringa;
-    for (char* p = stringa; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    for (char* p = stringa; *p;) {
+        const auto byte = static_cast<unsigned char>(*p);
+        if (byte < 0x80) {
+            // ASCII as toupper of the C locale: the same in every locale.
+            if (byte >= 'a' && byte <= 'z') *p = static_cast<char>(byte - 'a' + 'A');
+            ++p;
+            continue;
+        }
+        const gunichar c = g_utf8_get_char_validated(p, -1);
+        if (c == static_cast<gunichar>(-1) || c == static_cast<gunichar>(-2)) {
+            ++p;  // not a character: left alone
+            continue;
+        }
+        const int lunghezza = g_unichar_to_utf8(c, nullptr);
+        char maiuscola[6];
+        if (g_unichar_to_utf8(g_unichar_toupper(c), maiuscola) == lunghezza) std::memcpy(p, maiuscola, lunghezza);
+        p += lunghezza;
+    }
     return stringa;
 }
 
@@ -15,10 +31,8 @@ const char* Mystrcasestr(const char* s1, const char* s2) {
     // The copies live as long as the caller needs the (boolean) answer.
     static thread_local char testo[60];
     char ago[60];
-    std::strncpy(ago, s2 ? s2 : "", sizeof ago - 1);
-    ago[sizeof ago - 1] = '\0';
-    std::strncpy(testo, s1 ? s1 : "", sizeof testo - 1);
-    testo[sizeof testo - 1] = '\0';
+    copia_campo(ago, sizeof ago, s2);
+    copia_campo(testo, sizeof testo, s1);
     if (testo[0] == '\0') return nullptr;
     upper_string(testo);
     upper_string(ago);

@@ -3,10 +3,15 @@
 
 #include <cstddef>
 
-// Every byte to upper case with the standard toupper, in place; returns its argument.
+// Upper case of every character, in place; returns its argument. Names are
+// UTF-8: "Niccolò" becomes "NICCOLÒ". A character whose upper case takes a
+// different number of bytes, and any byte that is not part of a valid
+// character, is left as it is, so the text keeps its length and every
+// character boundary (the fixed fields it goes into are cut on them).
 char* upper_string(char* stringa);
 
-// Case-insensitive substring test over the first 59 bytes of each text.
+// Case-insensitive substring test over the first 59 bytes of each text (cut
+// back to a character boundary), accented letters included.
 // Non-null (a pointer into an internal upper-cased copy) at the first match.
 // An empty needle matches any non-empty text; an empty text never matches.
 const char* Mystrcasestr(const char* s1, const char* s2);

@@ -62,10 +62,28 @@ void dividi_somministrazione(const char* testo, std::string& dose, std::string& 
     frequenza = cifre_da(std::strlen(t) > 1 ? t + 2 : t, false);
 }
 
-std::string nome_eccipiente(const char* eccipiente) {
-    const std::size_t n = eccipiente ? std::strlen(eccipiente) : 0;
-    if (n <= 8) return "";
-    return std::string(eccipiente, taglio_utf8(eccipiente, std::min<std::size_t>(n - 8, 299)));
+EccipienteRegistrato leggi_eccipiente(const char* eccipiente) {
+    const std::string testo = eccipiente ? eccipiente : "";
+    EccipienteRegistrato e;
+    std::size_t fine_nome = std::string::npos, inizio_quantita = 0;
+    for (const char* segno : {" - Unita posologiche ", " ml "}) {
+        const std::size_t p = testo.rfind(segno);
+        if (p == std::string::npos) continue;
+        fine_nome = p;
+        inizio_quantita = p + std::strlen(segno);
+        break;
+    }
+    if (fine_nome == std::string::npos) {
+        e.nome = testo.substr(0, taglio_utf8(testo.c_str(), 299));
+        e.quantita = cifre_di(testo.c_str());
+        return e;
+    }
+    e.nome = testo.substr(0, taglio_utf8(testo.c_str(), std::min<std::size_t>(fine_nome, 299)));
+    std::string quantita = testo.substr(inizio_quantita);
+    const bool numero = !quantita.empty() && quantita.size() <= 9 &&
+                        quantita.find_first_not_of("0123456789,.") == std::string::npos;
+    e.quantita = numero ? quantita : cifre_di(quantita.c_str());
+    return e;
 }
 
 std::string quantita_per_unita(const char* totale, const char* unita, int dose, int frequenza) {
@@ -75,6 +93,11 @@ std::string quantita_per_unita(const char* totale, const char* unita, int dose, 
     char testo[64];
     std::snprintf(testo, sizeof testo, "%.2f", somma_quantita_testo(totale) / (t ? n * t : n));
     return testo;
+}
+
+std::string diagnostica_riapertura(const DatiRiapertura& d, const std::string& totale, bool paziente_trovato) {
+    return "Riapertura: forma " + d.forma + ", totale " + totale + ", unita " + d.unita + ", paziente " +
+           (paziente_trovato ? "trovato" : "non trovato") + "\n";
 }
 
 bool forma_a_unita(const std::string& forma) {

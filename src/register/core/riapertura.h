@@ -16,10 +16,19 @@ std::string cifre_di(const char* testo);
 // the third byte on (all digits of a text of one byte), at most 9. "100 gocce
 // 2 volte al giorno" -> "100" and "02".
 void dividi_somministrazione(const char* testo, std::string& dose, std::string& frequenza);
-// The excipient name kept in an excipient text: the text without its last 8
-// bytes (at most 299 kept, cut back to a character boundary), empty for a
-// text of 8 bytes or less.
-std::string nome_eccipiente(const char* eccipiente);
+// The excipient text of a record split back into what the save joined: oil
+// extracts store "<name> ml <millilitres>", the unit forms "<name> - Unita
+// posologiche <units>". The name is the whole text before the last of these
+// markers (spaces and digits included, at most 299 bytes, cut between
+// characters); the quantity the text after it, kept as written ("10,5")
+// when it is a number, else its digits (at most 9). A text without either
+// marker (edited in the browser) is all name, its quantity its digits.
+struct EccipienteRegistrato {
+    std::string nome;
+    std::string quantita;
+};
+EccipienteRegistrato leggi_eccipiente(const char* eccipiente);
+
 
 // Grams per unit, "%.2f" of S / (N x T): S the sum of the "+"-separated
 // quantities of `totale`, N the number in `unita` (1 when null), T = dose x
@@ -41,6 +50,9 @@ struct DatiRiapertura {
 };
 // The preview text for the four forms; empty for any other form text.
 std::string anteprima_riapertura(const DatiRiapertura& d);
+// The diagnostic line of a reopening: the form, the totals and whether the
+// patient was found, never a name, a code or an address.
+std::string diagnostica_riapertura(const DatiRiapertura& dati, const std::string& totale, bool paziente_trovato);
 // True for the forms whose records hold an amount per unit.
 bool forma_a_unita(const std::string& forma);
 

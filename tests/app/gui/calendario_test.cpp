@@ -82,7 +82,8 @@ TEST_F(Calendari, DataDigitataNellaDataDelPiano) {
         {"010125", GDK_KP_Enter, "01/01/2025"},
         {"290225", GDK_Return, "290225"},       // not a day of 2025: left as typed
         {"050324", GDK_Return, "050324"},       // another year
-        {"31/12/25", GDK_Return, "31/12/25"},   // separators are not digits
+        {"31/12/25", GDK_Return, "31/12/2025"}, // written with slashes: a date all the same
+        {"31/02/25", GDK_Return, "31/02/25"},   // ...but not a day of the calendar
         {"050325", GDK_Escape, "050325"},       // only Tab and Enter check
     };
     for (const Caso& c : casi) {

@@ -142,3 +142,32 @@ TEST_F(Supporto, SetcolorDipingeSoloLoSlotNominato) {
     for (int s = 0; s < 5; ++s) EXPECT_EQ(stile->color_flags[s], 0) << s;
     g_object_unref(scatola);
 }
+
+TEST_F(Supporto, UnEntryDiUnCampoFissoNonPrendePiuByteDelCampo) {
+    // 59 bytes: what a 60-byte field keeps. "ò" and "à" take two bytes each.
+    const std::string cinquantasette(57, 'A');
+    struct Caso {
+        std::string prima, inserito, dopo;
+    } casi[] = {
+        {"", cinquantasette + "BB", cinquantasette + "BB"},            // 59 bytes fit
+        {cinquantasette + "BB", "C", cinquantasette + "BB"},           // the 60th is refused
+        {cinquantasette, "Ò", cinquantasette + "Ò"},                   // two bytes, 59 in all
+        {cinquantasette + "B", "Ò", cinquantasette + "B"},             // would be 60: refused whole
+        {"", cinquantasette + "BÀC", cinquantasette + "B"},            // a paste keeps what fits, whole characters
+        {"ROSSI", " MARIO", "ROSSI MARIO"},
+    };
+    GtkWidget* entry = gtk_entry_new();
+    g_object_ref_sink(entry);
+    limita_byte(entry, 59);
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.prima + " + " + c.inserito);
+        gtk_entry_set_text(GTK_ENTRY(entry), c.prima.c_str());
+        gint posizione = static_cast<gint>(g_utf8_strlen(c.prima.c_str(), -1));
+        gtk_editable_insert_text(GTK_EDITABLE(entry), c.inserito.c_str(), -1, &posizione);
+        EXPECT_EQ(std::string(gtk_entry_get_text(GTK_ENTRY(entry))), c.dopo);
+    }
+    // A text set whole (a stored field shown again) is kept when it fits.
+    gtk_entry_set_text(GTK_ENTRY(entry), (cinquantasette + "Ò").c_str());
+    EXPECT_EQ(std::string(gtk_entry_get_text(GTK_ENTRY(entry))), cinquantasette + "Ò");
+    g_object_unref(entry);
+}

@@ -65,7 +65,7 @@ TEST_F(Convertitore, LaFinestraHaTestiMisureEValoriIniziali)
     EXPECT_TRUE(gtk_widget_get_visible(base));
 
     struct { const char* nome; const char* testo; gint massimo; bool modificabile; } campi[] = {
-        {"entry1", "0,92", 6, true}, {"entry2", " ", 10, true}, {"entry3", "", 10, true},
+        {"entry1", "0.92", 6, true}, {"entry2", " ", 10, true}, {"entry3", "", 10, true},
         {"entry4", "28", 0, true},   {"entry5", " ", 0, true},  {"entry6", "", 0, false},
     };
     for (const auto& c : campi) {
@@ -150,24 +150,25 @@ TEST_F(Convertitore, ConverteNeiDueVersiEDaIlTHCInUnaGoccia)
     }
 }
 
-TEST_F(Convertitore, PulisciRimetteIValoriDiLavoro)
+TEST_F(Convertitore, PulisciRimetteIValoriDiApertura)
 {
+    // The same input before and after "Pulisci" gives the same result.
     scrivi("entry2", "100");
     premi("button_thc");
+    EXPECT_EQ(testo("entry3"), "108.696");
+    EXPECT_EQ(testo("entry6"), "3.88");
+    scrivi("entry4", "30");
+    scrivi("entry1", "0,95");
     premi("button_clean");
-    const char* attesi[][2] = {{"entry1", "0.92"}, {"entry2", ""}, {"entry3", ""},
-                               {"entry4", "30"},   {"entry5", ""}, {"entry6", ""}};
+    const char* attesi[][2] = {{"entry1", "0.92"}, {"entry2", " "}, {"entry3", ""},
+                               {"entry4", "28"},   {"entry5", " "}, {"entry6", ""}};
     for (const auto& a : attesi) EXPECT_EQ(testo(a[0]), a[1]) << a[0];
     EXPECT_EQ(nome_fuoco(), "entry2");
-
-    // An empty concentration converts nothing.
-    premi("button_thc");
-    EXPECT_EQ(testo("entry3"), "");
 
     scrivi("entry2", "100");
     premi("button_thc");
     EXPECT_EQ(testo("entry3"), "108.696");
-    EXPECT_EQ(testo("entry6"), "3.62");  // 30 drops per gram
+    EXPECT_EQ(testo("entry6"), "3.88");  // 28 drops per gram, as at opening
 }
 
 TEST_F(Convertitore, DensitaNullaOMancante)

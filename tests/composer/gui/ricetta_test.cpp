@@ -379,16 +379,35 @@ TEST_F(Composizione, SceltaDellaForma)
     }
 }
 
-TEST_F(Composizione, SelezioneChiusaDallaCorniceLasciaLOlio)
+TEST_F(Composizione, SelezioneChiusaSenzaSceltaRimetteLaViaOrale)
 {
-    clic("check_inalatoria", true);
-    ASSERT_NE(Selezione, nullptr);
-    gtk_widget_destroy(Selezione);
-    svuota_eventi();
-    EXPECT_EQ(Selezione, nullptr);
-    EXPECT_TRUE(attivo("check_olio"));
-    EXPECT_EQ(ricetta.forma_farmaceutica, "Estratto oleoso");
-    EXPECT_EQ(ricetta.via_somministrazione, "Inalatoria tramite specifico inalatore");
+    // The oil extract cannot be inhaled: a Selezione closed by its frame's
+    // button (delete-event, then destroy), or confirmed on a text that is no
+    // form, leaves the oil extract taken orally, as before the tick.
+    for (const char* modo : {"cornice", "testo"}) {
+        SCOPED_TRACE(modo);
+        clic("check_inalatoria", true);
+        ASSERT_NE(Selezione, nullptr);
+        GtkWidget* finestra = Selezione;
+        if (std::string(modo) == "cornice") {
+            GdkEvent* evento = gdk_event_new(GDK_DELETE);
+            evento->any.window = static_cast<GdkWindow*>(g_object_ref(gtk_widget_get_window(finestra)));
+            if (!gtk_widget_event(finestra, evento)) gtk_widget_destroy(finestra);
+            gdk_event_free(evento);
+        } else {
+            gtk_entry_set_text(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(lookup_widget(finestra, "combo_selezione")))), "Gocce");
+            g_signal_emit_by_name(lookup_widget(finestra, "btt_selezione"), "clicked");
+        }
+        svuota_eventi();
+        EXPECT_EQ(Selezione, nullptr);
+        EXPECT_TRUE(attivo("check_olio"));
+        EXPECT_EQ(ricetta.forma_farmaceutica, "Estratto oleoso");
+        EXPECT_TRUE(attivo("check_orale"));
+        EXPECT_FALSE(attivo("check_inalatoria"));
+        EXPECT_EQ(ricetta.via_somministrazione, "orale");
+        EXPECT_EQ(Via_Orale, 1);
+        EXPECT_EQ(Via_Inalatoria, 0);
+    }
     // Back to the oil extract from another form puts the route back to oral.
     clic("check_cartine", true);
     clic("check_olio", true);

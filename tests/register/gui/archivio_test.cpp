@@ -366,3 +366,78 @@ TEST_F(Archivio, AggiornamentoDalMenu) {
     gtk_widget_destroy(deskbase);
     deskbase = nullptr;
 }
+
+namespace {
+
+// What the browser shows in one row: the three text columns, as drawn.
+std::array<std::string, 3> riga_mostrata(GtkTreeView* vista, int riga) {
+    std::array<std::string, 3> testi;
+    GtkTreeModel* modello = gtk_tree_view_get_model(vista);
+    GtkTreeIter it;
+    if (!gtk_tree_model_iter_nth_child(modello, &it, nullptr, riga)) return testi;
+    for (int c = 0; c < 3; ++c) {
+        GtkTreeViewColumn* colonna = gtk_tree_view_get_column(vista, c + 1);
+        gtk_tree_view_column_cell_set_cell_data(colonna, modello, &it, FALSE, FALSE);
+        GList* celle = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(colonna));
+        gchar* testo = nullptr;
+        g_object_get(celle->data, "text", &testo, nullptr);
+        testi[c] = testo ? testo : "";
+        g_free(testo);
+        g_list_free(celle);
+    }
+    return testi;
+}
+
+}  // namespace
+
+TEST_F(Archivio, OgniRigaHaDataESostanzeNelleSueColonne) {
+    // Four prescriptions of one patient and one of another, sorted by patient.
+    auto di = [](const char* paziente, const char* data, const char* sostanze) {
+        Campi c = prescrizione_di(paziente);
+        c[10] = data;
+        c[3] = sostanze;
+        return c;
+    };
+    scrivi_registro({di("BIANCHI ANNA Cod. BA1", "02/01/26", "FM2"),
+                     di("ROSSI MARIO Cod. RM2", "14/12/26", "Bedrocan"),
+                     di("ROSSI MARIO Cod. RM2", "14/12/26", "FM2 + FM19"),
+                     di("ROSSI MARIO Cod. RM2", "15/12/26", "Bedrocan"),
+                     di("ROSSI MARIO Cod. RM2", "16/12/26", "Bediol")});
+    apri();
+    GtkTreeView* vista = GTK_TREE_VIEW(treeview6);
+    // Titles and fixed sizes: a fixed-height view measures one row of 50,000.
+    const char* titoli[] = {"", "Pazienti", "Data", "Sostanze"};
+    ASSERT_EQ(g_list_length(gtk_tree_view_get_columns(vista)), 4u);
+    for (int c = 0; c < 4; ++c) {
+        GtkTreeViewColumn* colonna = gtk_tree_view_get_column(vista, c);
+        EXPECT_STREQ(gtk_tree_view_column_get_title(colonna), titoli[c]);
+        EXPECT_EQ(gtk_tree_view_column_get_sizing(colonna), GTK_TREE_VIEW_COLUMN_FIXED);
+    }
+    EXPECT_TRUE(gtk_tree_view_get_fixed_height_mode(vista));
+    const std::vector<std::array<std::string, 3>> attese = {
+        {"BIANCHI ANNA Cod. BA1", "02/01/26", "FM2"},
+        {"ROSSI MARIO Cod. RM2", "14/12/26", "Bedrocan"},
+        {"ROSSI MARIO Cod. RM2", "14/12/26", "FM2 + FM19"},
+        {"ROSSI MARIO Cod. RM2", "15/12/26", "Bedrocan"},
+        {"ROSSI MARIO Cod. RM2", "16/12/26", "Bediol"},
+    };
+    for (int r = 0; r < 5; ++r) EXPECT_EQ(riga_mostrata(vista, r), attese[r]) << r;
+
+    // A search keeps each row on its own record: the columns, the selection
+    // and the deletion all follow the record position.
+    gtk_entry_set_text(GTK_ENTRY(w("ricerca_arc")), "rossi");
+    premi_tasto(w("ricerca_arc"), GDK_Return);
+    ASSERT_EQ(righe_della_vista(treeview6).size(), 4u);
+    EXPECT_EQ(riga_mostrata(vista, 2), attese[3]);
+    GtkTreePath* p = gtk_tree_path_new_from_indices(2, -1);
+    gtk_tree_view_set_cursor(vista, p, nullptr, FALSE);
+    gtk_tree_path_free(p);
+    svuota_eventi();
+    EXPECT_EQ(testo("entry_dat_inizio"), "15/12/26");
+    EXPECT_EQ(Item_lista, 3);
+    clic("cancella_arc");
+    clic(lookup_widget(finestre_aperte("elimina_reg").at(0), "elimina_elemento"));
+    // The whole list again, without the record of 15/12/26, every column in step.
+    ASSERT_EQ(righe_della_vista(treeview6).size(), 4u);
+    for (int r = 0; r < 4; ++r) EXPECT_EQ(riga_mostrata(vista, r), attese[r < 3 ? r : 4]) << r;
+}

@@ -117,10 +117,12 @@ TEST_F(Strada, ComponiSalvaCercaRiapriCancella) {
     ASSERT_EQ(Salva_prescrizione, 1);
     EXPECT_EQ(testo(c("totale_cannabis")), "15.00");
 
-    // Nothing is offered while the composer holds no prescription.
+    // Nothing is offered while the composer holds no prescription, and the user hears why.
     Salva_prescrizione = 0;
     clic(c("salva_prescrizione"));
     EXPECT_TRUE(finestre_aperte("conferma_salva_pres").empty());
+    EXPECT_EQ(messaggi_aperti(), std::vector<std::string>{"Inserisci prima una prescrizione"});
+    for (GtkWidget* m : finestre_aperte("mex")) gtk_widget_destroy(m);
     EXPECT_STREQ(Posologia_conferma, "1 cartina 2 volte al giorno");  // composed all the same
     Salva_prescrizione = 1;
 
@@ -191,7 +193,7 @@ TEST_F(Strada, ComponiSalvaCercaRiapriCancella) {
     EXPECT_EQ(con_punto(*ricetta.quantita_cn), "0.25");
     EXPECT_EQ(*ricetta.quantita_crt, "30");
     EXPECT_STREQ(Global_qt_crt, "30");
-    EXPECT_STREQ(Global_ecp, "Nessuno - Unita posolo");
+    EXPECT_STREQ(Global_ecp, "Nessuno");
     EXPECT_EQ(*ricetta.posologia_quantita, "1");
     EXPECT_EQ(*ricetta.posologia_frequenza, "2");
     EXPECT_EQ(combo("combo_posologia"), "1");
@@ -230,8 +232,13 @@ TEST_F(Strada, RiapreNelComposerChiusoConLaFormaDelRecord) {
          "Nessuno", {0, 1, 0, 0}, "check_apribili", "0.25",
          "Prepara Bedrocan capsule apribili da g 0.25 numero 20\n somministra 2 capsule 1 volta al giorno per via "
          "orale\n Validità 30 giorni "},
+        // The excipient name comes back whole, spaces and all.
+        {"Estratto oleoso", "10 gocce 3 volte al giorno", "Olio di oliva ml 50", "5", "Sifap", {0, 0, 0, 1}, nullptr,
+         "5",
+         " Prepara Bedrocan g 5 in Olio di oliva\n metodica Sifap somministra 10 gocce 3 volte al di per via orale\n "
+         "Validità 30 giorni "},
         {"Estratto oleoso", "10 gocce 3 volte al giorno", "Olio ml 20", "5", "Sifap", {0, 0, 0, 1}, nullptr, "5",
-         " Prepara Bedrocan g 5 in Ol\n metodica Sifap somministra 10 gocce 3 volte al di per via orale\n "
+         " Prepara Bedrocan g 5 in Olio\n metodica Sifap somministra 10 gocce 3 volte al di per via orale\n "
          "Validità 30 giorni "},
         // No unit count in the excipient text: no amount per unit.
         {"Cartine", "1 cartina 1 volta al giorno", "Nessuno", "15", "Nessuno", {1, 0, 0, 0}, "check_cartine", "",
@@ -341,4 +348,131 @@ TEST_F(Strada, LaRiaperturaPortaNelPianoIlPazienteDelRecord) {
     seleziona(treeview3, 0);
     EXPECT_EQ(Codice_paziente, "BNCNNA");
     EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(c("label18"))), "Sezione Paziente");
+}
+
+namespace {
+
+// A composer road of the oil extract: FM2 5 g in olive oil 50 ml.
+class StradaOlio : public Strada {
+protected:
+    void SetUp() override {
+        Strada::SetUp();
+        ASSERT_TRUE(sostanza_aggiungi("FM2", 0));
+        ASSERT_TRUE(sostanza_aggiungi("Olio di oliva", 1));
+    }
+    void digita(const char* entry, const char* testo) {
+        gtk_entry_set_text(GTK_ENTRY(c(entry)), "");
+        for (const char* k = testo; *k; ++k) premi_tasto(c(entry), gdk_unicode_to_keyval(*k));
+        premi_tasto(c(entry), GDK_Return);
+        svuota_eventi();
+    }
+    void cerca(const char* sostanza) {
+        gtk_entry_set_text(GTK_ENTRY(c("cerca_sostanze")), sostanza);
+        premi_tasto(c("cerca_sostanze"), GDK_Return);
+        svuota_eventi();
+    }
+    void componi_olio() {
+        seleziona(treeview3, 1);
+        gtk_notebook_set_current_page(GTK_NOTEBOOK(c("notebook4")), 1);
+        svuota_eventi();
+        cerca("FM2");
+        digita("quantita_sostanze", "5");
+        cerca("Olio");
+        digita("quantita_sostanze", "50");
+    }
+    void salva() {
+        clic(c("salva_prescrizione"));
+        auto domanda = finestre_aperte("conferma_salva_pres");
+        ASSERT_EQ(domanda.size(), 1u) << (messaggi_aperti().empty() ? "" : messaggi_aperti()[0]);
+        clic(lookup_widget(domanda[0], "conferma_salva"));
+    }
+    // The register record of patient ROSSI saved `n`-th (they sort by patient, then in saving order).
+    std::string campo(int n, std::size_t offset) { return campo_del_file(leggi_file(FILE_REGISTRO), n, offset); }
+};
+
+}  // namespace
+
+TEST_F(StradaOlio, DopoUnSalvataggioIlTotaleContaSoloLaNuovaPrescrizione) {
+    prescrizione();
+    componi_olio();
+    EXPECT_EQ(testo(c("totale_cannabis")), "5.00");
+    salva();
+    EXPECT_EQ(campo(0, 540), "Olio di oliva ml 50");
+    EXPECT_EQ(campo(0, 480), "5.00");
+
+    // The composer starts clean: no substance, no total, no preview.
+    EXPECT_EQ(Ricetta_sostanze_count, 0);
+    EXPECT_EQ(testo(c("totale_cannabis")), "0.00");
+    EXPECT_EQ(anteprima(), "Anteprima");
+    EXPECT_EQ(testo(c("quantita_sostanze")), "");
+
+    // Sachets of Bedrocan: 3 g, 30 sachets, 1 a day: 90 g, not 5 x 30.
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(c("check_cartine")), TRUE);
+    cerca("Bed");
+    digita("quantita_sostanze", "3");
+    digita("quantita_sostanze", "30");
+    EXPECT_EQ(testo(c("totale_cannabis")), "90.00");
+    salva();
+    ASSERT_EQ(leggi_file(FILE_REGISTRO).size(), 2040u);
+    EXPECT_EQ(campo(1, 480), "90.00");
+    EXPECT_EQ(campo(1, 180), "Bedrocan");
+    EXPECT_EQ(campo(1, 540), "Nessuno - Unita posologiche 30");
+    EXPECT_TRUE(messaggi_aperti().empty());
+}
+
+TEST_F(StradaOlio, SalvaEStampaRifiutanoUnaPrescrizioneVuotaOUnaDataImpossibile) {
+    prescrizione();
+    gtk_notebook_set_current_page(GTK_NOTEBOOK(c("notebook4")), 1);
+    svuota_eventi();
+    // Nothing composed: both buttons say so.
+    for (const char* bottone : {"salva_prescrizione", "stampa_prescrizione"}) {
+        clic(c(bottone));
+        EXPECT_EQ(messaggi_aperti(), std::vector<std::string>{"Inserisci prima una prescrizione"}) << bottone;
+        for (GtkWidget* m : finestre_aperte("mex")) gtk_widget_destroy(m);
+    }
+    EXPECT_TRUE(finestre_aperte("conferma_salva_pres").empty());
+
+    // A date typed with slashes that is no day of the calendar: one message
+    // naming it, no question, no record, no document.
+    componi_olio();
+    gtk_entry_set_text(GTK_ENTRY(c("entry_data_sys2")), "31/02/26");
+    premi_tasto(c("entry_data_sys2"), GDK_Return);  // the check beeps and leaves it
+    EXPECT_EQ(testo(c("entry_data_sys2")), "31/02/26");
+    for (const char* bottone : {"salva_prescrizione", "stampa_prescrizione"}) {
+        clic(c(bottone));
+        EXPECT_EQ(messaggi_aperti(),
+                  std::vector<std::string>{"La data \"31/02/26\" non è una data valida: scrivila nella forma GG/MM/AA"})
+            << bottone;
+        for (GtkWidget* m : finestre_aperte("mex")) gtk_widget_destroy(m);
+    }
+    EXPECT_TRUE(finestre_aperte("conferma_salva_pres").empty());
+    EXPECT_FALSE(esiste_file(FILE_REGISTRO));
+
+    // A real date typed with slashes is taken and saved as shown.
+    gtk_entry_set_text(GTK_ENTRY(c("entry_data_sys2")), "28/02/26");
+    premi_tasto(c("entry_data_sys2"), GDK_Return);
+    EXPECT_EQ(testo(c("entry_data_sys2")), "28/02/2026");
+    salva();
+    EXPECT_EQ(campo(0, 840), "28/02/2026");
+}
+
+TEST_F(StradaOlio, RiaprireUnOlioNonScriveNomiNelDiario) {
+    prescrizione();
+    componi_olio();
+    salva();
+    chiudi_prescrizione();
+    apri_browser();
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    doppio_clic(0);
+    const std::string uscita = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+    ASSERT_NE(Prescrizione, nullptr);
+    EXPECT_STREQ(Global_ecp, "Olio di oliva");
+    EXPECT_EQ(*ricetta.quantita_eccipiente, "50");
+    EXPECT_NE(anteprima().find(" in Olio di oliva\n"), std::string::npos) << anteprima();
+    EXPECT_STREQ(piano.codice_paziente, "RSSMRA");
+    // The diagnostics say what was reopened, never whose it is.
+    EXPECT_NE(uscita.find("Riapertura: forma Estratto oleoso"), std::string::npos) << uscita;
+    for (const char* personale : {"ROSSI", "MARIO", "RSSMRA", "Via Etnea", "Catania"})
+        EXPECT_EQ(uscita.find(personale), std::string::npos) << personale << " in: " << uscita;
 }

@@ -193,6 +193,24 @@ TEST_F(Pazienti, IlNomeSiScriveMaiuscoloEIlPazienteSiAggiungeInOrdine) {
     EXPECT_EQ(righe(), (std::vector<std::string>{"BIANCHI ANNA", "ROSSI MARIO"}));
 }
 
+TEST_F(Pazienti, NomiAccentatiMaiuscoliEInteriNelRecord) {
+    apri();
+    // Upper case on characters, and the 59 bytes of the field counted in bytes.
+    riempi_inserimento(paziente_di("niccolò bianchi"));
+    EXPECT_EQ(testo("nome_paziente"), "NICCOLÒ BIANCHI");
+    // 60 characters typed: the entry keeps the 59 bytes the field stores, visibly.
+    const std::string lungo = "ANNA MARIA LUISA FRANCESCA DE MEDICI DI TOSCANA CARLOTTA DEL";
+    ASSERT_EQ(lungo.size(), 60u);
+    scrivi("nome_paziente", lungo);
+    EXPECT_EQ(testo("nome_paziente"), lungo.substr(0, 59));
+    // An accented name of 58 characters is 59 bytes: whole in the record.
+    const std::string accentato = "NICCOLÒ " + std::string(50, 'B');
+    scrivi("nome_paziente", accentato);
+    EXPECT_EQ(testo("nome_paziente"), accentato);
+    clic("p_salva1");
+    EXPECT_EQ(nomi_archivio(), std::vector<std::string>{accentato});
+}
+
 TEST_F(Pazienti, UnCampoVuotoOUnArchivioNonApribileNonScrivonoNulla) {
     apri();
     Campi incompleto = paziente_di("ROSSI MARIO");

@@ -1,0 +1,46 @@
+// What a composed prescription must hold before the register or the
+// document takes it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "composer/core/controllo.h"
+
+TEST(Controllo, DataPosologiaEUnitaPrimaDiScrivere)
+{
+    struct Caso {
+        DatiControllo dati;
+        const char* errore;  // a part of the message; null when accepted
+    } casi[] = {
+        {{"14/12/26", "5", "2", "Estratto oleoso", "30"}, nullptr},
+        {{"5/03/25", "1", "1", "Cartine", "30"}, nullptr},
+        {{"05/03/2025", "1,5", "3", "Capsule decarbossilate", "90.00"}, nullptr},
+        {{"14/12/26", "5", "2", "Estratto oleoso", "0"}, nullptr},  // no unit count for oil extracts
+        {{"31/02/25", "5", "2", "Estratto oleoso", "30"}, "\"31/02/25\""},
+        {{"29/02/25", "5", "2", "Cartine", "30"}, "GG/MM/AA"},
+        {{"150325", "5", "2", "Cartine", "30"}, "GG/MM/AA"},
+        {{"", "5", "2", "Cartine", "30"}, "Manca la data"},
+        {{nullptr, "5", "2", "Cartine", "30"}, "Manca la data"},
+        {{"14/12/26", "0", "2", "Estratto oleoso", "30"}, "Posologia"},
+        {{"14/12/26", "5", "0", "Estratto oleoso", "30"}, "Posologia"},
+        {{"14/12/26", "", "2", "Estratto oleoso", "30"}, "Posologia"},
+        {{"14/12/26", "tre", "2", "Estratto oleoso", "30"}, "Posologia"},
+        {{"14/12/26", "5", nullptr, "Estratto oleoso", "30"}, "Posologia"},
+        {{"14/12/26", "1", "1", "Cartine", "0"}, "capsule o cartine"},
+        {{"14/12/26", "1", "1", "Capsule apribili", ""}, "capsule o cartine"},
+        {{"14/12/26", "1", "1", "Capsule decarbossilate", "0.00"}, "capsule o cartine"},
+        // the date is told first
+        {{"32/01/26", "0", "0", "Cartine", "0"}, "\"32/01/26\""},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(std::string(c.dati.data_prescrizione ? c.dati.data_prescrizione : "(null)") + " / " +
+                     (c.dati.posologia ? c.dati.posologia : "(null)") + " / " + c.dati.forma);
+        const auto errore = errore_prescrizione(c.dati);
+        if (!c.errore) {
+            EXPECT_FALSE(errore) << *errore;
+        } else {
+            ASSERT_TRUE(errore);
+            EXPECT_NE(errore->find(c.errore), std::string::npos) << *errore;
+        }
+    }
+}
