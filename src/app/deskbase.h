@@ -47,4 +47,5 @@ void on_seleziona_modello_piano_terapeutico1_activate(GtkMenuItem* item, gpointe
 void on_seleziona_medico_predefinito1_activate(GtkMenuItem* item, gpointer user_data);
 void on_aggiorna_formato_registro1_activate(GtkMenuItem* item, gpointer user_data);
 void on_modelli_proscrizione1_activate(GtkMenuItem* item, gpointer user_data);
+void on_ripristina_copia_activate(GtkMenuItem* item, gpointer user_data);
 }

@@ -20,3 +20,9 @@ std::string cartella_eseguibile() {
 bool imposta_cartella_corrente(const std::string& cartella) {
     return !cartella.empty() && chdir(cartella.c_str()) == 0;
 }
+
+void riavvia_programma() {
+    char nome[] = "velarion";
+    char* argomenti[] = {nome, nullptr};
+    execv("/proc/self/exe", argomenti);
+}
