@@ -2,6 +2,7 @@
 // byte for byte (scrambled archives stay scrambled), ten kept, and a restore
 // that keeps the current state first.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
