@@ -44,6 +44,7 @@ build: deps
 # The Debian package, made by CPack from the same install rules.
 deb: build
 	rm -f $(BUILD)/pacchetto/velarion_*.deb
+	cmake --build $(BUILD) -j$(JOBS) --target sistema
 	cd $(BUILD) && cpack -G DEB >/dev/null
 	@ls $(BUILD)/pacchetto/velarion_*.deb
 

@@ -7,7 +7,7 @@
 set(VELARION_OPT /opt/velarion)
 
 # The icon, drawn at build time (48, 256 pixels and scalable).
-add_executable(icona tools/icona/icona.cpp tools/moduli/caduceo.cpp tools/moduli/disegno.cpp)
+add_executable(icona EXCLUDE_FROM_ALL tools/icona/icona.cpp tools/moduli/caduceo.cpp tools/moduli/disegno.cpp)
 pkg_check_modules(ICONA REQUIRED IMPORTED_TARGET cairo cairo-svg pangocairo glib-2.0)
 target_link_libraries(icona PRIVATE PkgConfig::ICONA)
 set(ICONA_DIR ${CMAKE_BINARY_DIR}/gen/icona)
@@ -23,7 +23,8 @@ add_custom_command(OUTPUT ${PAGINA_MAN}
   COMMAND gzip -9 -n -c ${CMAKE_SOURCE_DIR}/data/velarion.1 > ${PAGINA_MAN}
   DEPENDS ${CMAKE_SOURCE_DIR}/data/velarion.1
   COMMENT "Manual page")
-add_custom_target(sistema ALL DEPENDS ${ICONA_FILE} ${PAGINA_MAN})
+# Built by `make deb` only: `make run` needs none of it.
+add_custom_target(sistema DEPENDS ${ICONA_FILE} ${PAGINA_MAN})
 
 install(PROGRAMS data/lanciatore.sh DESTINATION /usr/bin RENAME velarion COMPONENT sistema EXCLUDE_FROM_ALL)
 install(FILES data/velarion.desktop DESTINATION /usr/share/applications COMPONENT sistema EXCLUDE_FROM_ALL)

@@ -21,7 +21,9 @@ bool prendi_cartella_dati(const std::string& cartella) {
     const char* testo = _("Velarion è già aperto su questi archivi.");
     std::fprintf(stderr, "%s\n", testo);
     GtkWidget* avviso =
-        gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO, GTK_BUTTONS_CLOSE, "%s", testo);
+        gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_INFO, GTK_BUTTONS_NONE, "%s", testo);
+    // Our own label: the toolkit's stock one follows the system's language.
+    gtk_dialog_add_button(GTK_DIALOG(avviso), _("Chiudi"), GTK_RESPONSE_CLOSE);
     gtk_window_set_title(GTK_WINDOW(avviso), "Velarion");
     gtk_window_set_position(GTK_WINDOW(avviso), GTK_WIN_POS_CENTER);
     gtk_dialog_run(GTK_DIALOG(avviso));

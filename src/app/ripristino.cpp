@@ -32,13 +32,11 @@ void riempi_elenco(GtkWidget* finestra) {
     GtkTreeView* vista = GTK_TREE_VIEW(lookup_widget(finestra, "treeview_copie"));
     GtkListStore* elenco = gtk_list_store_new(N_COLONNE, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING);
     for (const DescrizioneCopia& c : descrivi_copie(".")) {
-        gchar* dimensione = g_format_size(static_cast<guint64>(c.byte));
         const std::string file = std::to_string(c.file);
         GtkTreeIter riga;
         gtk_list_store_append(elenco, &riga);
         gtk_list_store_set(elenco, &riga, COL_QUANDO, c.quando.c_str(), COL_FILE, file.c_str(), COL_DIMENSIONE,
-                           dimensione, COL_NOME, c.nome.c_str(), -1);
-        g_free(dimensione);
+                           c.dimensione.c_str(), COL_NOME, c.nome.c_str(), -1);
     }
     gtk_tree_view_set_model(vista, GTK_TREE_MODEL(elenco));
     g_object_unref(elenco);
@@ -82,6 +80,8 @@ void chiedi_conferma() {
         {"conferma_ripristino", 430, "annulla_ripristino", "conferma_ripristino_ok", su_annulla, su_conferma, nullptr});
     gtk_label_set_markup(GTK_LABEL(lookup_widget(conferma, "label_conferma_ripristino")), domanda);
     gtk_window_set_title(GTK_WINDOW(conferma), _("Ripristina copia di sicurezza"));
+    gtk_image_set_from_stock(GTK_IMAGE(lookup_widget(conferma, "image_conferma_ripristino")), GTK_STOCK_DIALOG_QUESTION,
+                             GTK_ICON_SIZE_DIALOG);
     gtk_widget_show(conferma);
     g_free(domanda);
     g_free(nome);

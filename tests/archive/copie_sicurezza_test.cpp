@@ -185,3 +185,21 @@ TEST_F(CopieSicurezza, UnFallimentoNonLasciaMezzeCopieNeCambiaIDati) {
     });
     EXPECT_EQ(esito, 0);
 }
+
+TEST_F(CopieSicurezza, DescrizioneDelleCopiePerLaFinestra) {
+    struct Caso {
+        std::size_t byte;
+        const char* dimensione;
+    };
+    const Caso casi[] = {{0, "0 byte"}, {600, "600 byte"}, {1200, "1,2 kB"}, {999949, "999,9 kB"}, {1500000, "1,5 MB"}};
+    int ora = 0;
+    for (const Caso& c : casi) {
+        scrivi_byte_file("registro.bin", Byte(c.byte, 'r'));
+        ASSERT_EQ(copia_se_cambiati(".", alle(3600 * ora++)).esito, EsitoCopia::fatta) << c.byte;
+        const DescrizioneCopia d = descrivi_copie(".").front();  // newest first
+        EXPECT_EQ(d.dimensione, c.dimensione) << c.byte;
+        EXPECT_EQ(d.byte, static_cast<long long>(c.byte));
+        EXPECT_EQ(d.file, 1u);
+    }
+    EXPECT_EQ(descrivi_copie(".").back().quando, "15/12/2026 10:00:00");
+}

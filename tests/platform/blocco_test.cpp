@@ -66,6 +66,19 @@ TEST_F(Blocco, UnSoloProgrammaPerCartella) {
     EXPECT_EQ(blocca_cartella_dati(cartella), EsitoBlocco::preso);  // a second call in the same process
 }
 
+TEST_F(Blocco, UnAltroUtenteVedeIlBlocco) {
+    // A shared folder: the lock file belongs to the first user and only they
+    // may write it; another user's start still sees that it is taken.
+    Risposta suo{};
+    const pid_t primo = altro_processo(cartella, false, suo);
+    ASSERT_EQ(suo.esito, EsitoBlocco::preso);
+    const std::string c = cartella;
+    EXPECT_EQ(come_utente_comune([c] { return static_cast<int>(blocca_cartella_dati(c)); }),
+              static_cast<int>(EsitoBlocco::gia_aperto));
+    kill(primo, SIGKILL);
+    waitpid(primo, nullptr, 0);
+}
+
 TEST_F(Blocco, UnProgrammaAvviatoNonEreditaIlBlocco) {
     // The holder starts a long-lived program (as the viewer of a document)
     // and ends: the folder is free, though that program still runs.

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <tuple>
@@ -201,6 +202,17 @@ void tieni_le_piu_recenti(const std::string& cartella) {
         rimuovi_cartella(cartella + "/" + CARTELLA_COPIE + "/" + copie[i]);
 }
 
+// Italian, with a decimal comma, whatever the locale.
+std::string testo_dimensione(long long byte) {
+    if (byte < 1000) return std::to_string(byte) + " byte";
+    const char* unita[] = {"kB", "MB", "GB"};
+    double valore = byte / 1000.0;
+    int u = 0;
+    for (; valore >= 1000 && u < 2; ++u) valore /= 1000;
+    const long decimi = std::lround(valore * 10);
+    return std::to_string(decimi / 10) + "," + std::to_string(decimi % 10) + " " + unita[u];
+}
+
 RisultatoCopia copia_se_serve(const std::string& cartella, std::time_t adesso) {
     const auto dati = impronte(cartella);
     if (dati.empty()) return {};
@@ -250,6 +262,7 @@ std::vector<DescrizioneCopia> descrivi_copie(const std::string& cartella) {
             ++c.file;
             c.byte += f.dimensione;
         }
+        c.dimensione = testo_dimensione(c.byte);
         elenco.push_back(c);
     }
     return elenco;

@@ -28,6 +28,7 @@ struct DescrizioneCopia {
     std::string quando;     // "15/12/2026 01:02:03"
     std::size_t file = 0;   // data files in the copy
     long long byte = 0;     // their total size
+    std::string dimensione; // that size for people: "600 byte", "1,2 kB", "3,4 MB"
 };
 // The copies newest first, as the restore window lists them.
 std::vector<DescrizioneCopia> descrivi_copie(const std::string& cartella);
