@@ -77,7 +77,7 @@ void chiedi_conferma() {
     chiudi_conferma();
     gchar* domanda = g_markup_printf_escaped(_("<b>Ripristinare la copia del %s?</b>"), quando ? quando : "");
     conferma = crea_finestra_cancella(
-        {"conferma_ripristino", 430, "annulla_ripristino", "conferma_ripristino_ok", su_annulla, su_conferma, nullptr});
+        {"conferma_ripristino", 480, "annulla_ripristino", "conferma_ripristino_ok", su_annulla, su_conferma, nullptr});
     gtk_label_set_markup(GTK_LABEL(lookup_widget(conferma, "label_conferma_ripristino")), domanda);
     gtk_window_set_title(GTK_WINDOW(conferma), _("Ripristina copia di sicurezza"));
     gtk_image_set_from_stock(GTK_IMAGE(lookup_widget(conferma, "image_conferma_ripristino")), GTK_STOCK_DIALOG_QUESTION,
