@@ -54,9 +54,9 @@ controlla "copyright" "[ -s '$radice/usr/share/doc/velarion/copyright' ]"
 casa=$prova/casa
 mkdir "$casa"
 utente=$casa/.local/share/velarion
-avvia() {
+avvia() {  # optional argument: the value of XDG_DATA_HOME
     # The launcher replaces itself with the program: $pid is the program.
-    env -C / HOME="$casa" XDG_DATA_HOME= "$radice/usr/bin/velarion" >>"$prova/avvio.log" 2>&1 & pid=$!
+    env -C / HOME="$casa" XDG_DATA_HOME="${1:-}" "$radice/usr/bin/velarion" >>"$prova/avvio.log" 2>&1 & pid=$!
     for _ in $(seq 1 200); do
         [ -n "$(xdotool search --all --onlyvisible --pid $pid --name '^Velarion$' 2>/dev/null)" ] && return 0
         sleep 0.05
@@ -81,5 +81,11 @@ controlla "dopo un aggiornamento: avvio" "avvia"
 ferma
 controlla "dopo un aggiornamento: programma sostituito" "cmp -s '$opt/bin/velarion' '$utente/bin/velarion'"
 controlla "dopo un aggiornamento: dati intatti" "cmp -s '$prova/pazienti.prima' '$utente/bin/pazienti.bin'"
+# XDG_DATA_HOME, when absolute, holds the tree instead; a relative one is ignored.
+controlla "con XDG_DATA_HOME: avvio" "avvia '$prova/xdg'"
+controlla "con XDG_DATA_HOME: l'albero lì" "[ \"\$(readlink /proc/$pid/cwd)\" = '$prova/xdg/velarion/bin' ]"
+ferma
+controlla "XDG_DATA_HOME relativa ignorata" "avvia dati-relativi && [ \"\$(readlink /proc/\$pid/cwd)\" = '$utente/bin' ] && [ ! -e /dati-relativi ]"
+ferma
 controlla "nessun avviso" "! grep -Ei 'warning|critical|errore' '$prova/avvio.log'"
 exit $fallito
