@@ -11,12 +11,13 @@ XVFB       := xvfb-run -a -s "-screen 0 1600x1200x24"
 PROVA_DIST := $(abspath $(BUILD))/albero-installato
 
 .DEFAULT_GOAL := build
-.PHONY: help run dist test deps build bench clean disinstalla
+.PHONY: help run dist deb test deps build bench clean disinstalla
 
 help:
 	@echo "make            compila (come make build)"
 	@echo "make run        installa in $(DIST) e avvia il programma (serve uno schermo)"
 	@echo "make dist       installa in $(DIST) senza avviare; i dati in $(DIST)/bin restano intatti"
+	@echo "make deb        il pacchetto Debian in $(BUILD)/pacchetto (si installa con apt install ./velarion_*.deb)"
 	@echo "make test       tutti i test (quelli con le finestre sotto Xvfb)"
 	@echo "make bench      le misure dei tempi"
 	@echo "make clean      toglie solo i prodotti della compilazione ($(BUILD), $(BUILD_ASAN))"
@@ -24,7 +25,7 @@ help:
 	@echo "Variabili: DIST=<cartella> installa altrove, BUILD=<cartella> compila altrove."
 
 deps:
-	@missing=$$(grep -v '^\s*#' packages.txt | grep -v '^\s*$$' | while read -r p; do \
+	@missing=$$(awk '!/^[[:space:]]*(#|$$)/ {print $$1}' packages.txt | while read -r p; do \
 	    dpkg-query -W -f='$${Status}\n' "$$p" 2>/dev/null | grep -q 'install ok installed' || echo "$$p"; done); \
 	if [ -n "$$missing" ]; then \
 	    echo "Installing missing packages:" $$missing; \
@@ -34,9 +35,18 @@ deps:
 	    grep -q '^it_IT.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null || echo 'it_IT.UTF-8 UTF-8' | $(SUDO) tee -a /etc/locale.gen >/dev/null; \
 	    $(SUDO) locale-gen >/dev/null; }
 
+# Only the programs and their tree: tests and benchmarks are built by
+# `make test` and `make bench`.
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	cmake --build $(BUILD) -j$(JOBS)
+
+# The Debian package, made by CPack from the same install rules.
+deb: build
+	rm -f $(BUILD)/pacchetto/velarion_*.deb
+	cmake --build $(BUILD) -j$(JOBS) --target sistema
+	cd $(BUILD) && cpack -G DEB >/dev/null
+	@ls $(BUILD)/pacchetto/velarion_*.deb
 
 # Updates the program's own files in place; files an older build installed
 # and this one no longer ships are removed by the install manifest
@@ -51,7 +61,8 @@ run: dist
 # Every test: core and GUI suites (GUI under Xvfb), the core again under
 # AddressSanitizer and UndefinedBehaviorSanitizer, and an installed tree of
 # its own (never $(DIST)).
-test: build
+test: deb
+	cmake --build $(BUILD) -j$(JOBS) --target velarion_core_tests velarion_gui_tests
 	cmake --install $(BUILD) --prefix $(PROVA_DIST) >/dev/null
 	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DVELARION_SANITIZE=ON >/dev/null
 	cmake --build $(BUILD_ASAN) -j$(JOBS) --target velarion_core_tests
@@ -59,6 +70,7 @@ test: build
 	cd $(BUILD) && VELARION_DIST=$(PROVA_DIST) $(XVFB) ctest -j$(JOBS) --output-on-failure
 
 bench: build
+	cmake --build $(BUILD) -j$(JOBS) --target velarion_bench
 	cd $(BUILD)/out && $(XVFB) ./velarion_bench
 
 # Build output only: the installed tree and its data are never touched here.

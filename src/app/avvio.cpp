@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "app/avvio_dati.h"
 #include "app/supporto.h"
 #include "output/core/pdf.h"
 #include "platform/core/processo.h"
@@ -31,7 +32,6 @@ int velarion_main(int argc, char** argv) {
     // (archives, configuration, temporary documents): its owner's only.
     umask(077);
     carica_regole_caratteri();
-    svuota_cartella_temporanea_velarion();
     const std::string cartella = imposta_cartella_eseguibile();
     // The catalogue lives in the tree beside the executable, wherever the tree is.
     const std::string catalogo = (cartella.empty() ? std::string("..") : cartella + "/..") + "/share/locale";
@@ -41,6 +41,11 @@ int velarion_main(int argc, char** argv) {
 
     gtk_set_locale();
     gtk_init(&argc, &argv);
+    // Nothing of the data folder, nor the documents another program shows,
+    // is touched before this program owns the folder.
+    if (!prendi_cartella_dati(cartella)) return 1;
+    svuota_cartella_temporanea_velarion();
+    copia_sicurezza_all_avvio(cartella);
     GtkSettings* impostazioni = gtk_settings_get_default();
     g_object_set(impostazioni, "gtk-toolbar-style", 0, "gtk-button-images", TRUE, "gtk-menu-images", TRUE, nullptr);
     add_pixmap_directory("../img");

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/info.h"
+#include "app/ripristino.h"
 #include "app/messaggio.h"
 #include "app/supporto.h"
 #include "app/widget.h"
@@ -151,6 +152,7 @@ void apri_deskbase_principale() {
     colora(deskbase, "eventbox3", 118, 198, 214);
     make_icon_view(deskbase, "iconview1");
     load_menu_icons();
+    mostra_stato_copia_sicurezza(deskbase);
     gtk_widget_show(deskbase);
     gtk_window_maximize(GTK_WINDOW(deskbase));
     g_timeout_add(1000, setTime, deskbase);
@@ -184,5 +186,6 @@ void on_posizione_timbro_activate(GtkMenuItem*, gpointer) { apri_voce(7, Origine
 void on_seleziona_medico_predefinito1_activate(GtkMenuItem*, gpointer) { apri_seleziona_medico(); }
 void on_sicurezza_activate(GtkMenuItem*, gpointer) { apri_protezione(); }
 void on_aggiorna_formato_registro1_activate(GtkMenuItem*, gpointer) { apri_converti(); }
+void on_ripristina_copia_activate(GtkMenuItem*, gpointer) { apri_ripristino(); }
 
 }  // extern "C"

@@ -46,4 +46,5 @@ void on_posizione_timbro_activate(GtkMenuItem* item, gpointer user_data);
 void on_seleziona_medico_predefinito1_activate(GtkMenuItem* item, gpointer user_data);
 void on_aggiorna_formato_registro1_activate(GtkMenuItem* item, gpointer user_data);
 void on_modelli_proscrizione1_activate(GtkMenuItem* item, gpointer user_data);
+void on_ripristina_copia_activate(GtkMenuItem* item, gpointer user_data);
 }

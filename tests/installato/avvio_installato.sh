@@ -29,11 +29,14 @@ inizio=$(date +%s%N)
 pid=$!
 trovata=0
 for _ in $(seq 1 300); do
-    if xwininfo -root -tree 2>/dev/null | grep -E '"Velarion": \("velarion" "Velarion"\)' | grep -q '800x600\|[0-9]\{4\}x'; then trovata=1; break; fi
+    # Its own window: other tests may show theirs on the same display.
+    if [ -n "$(xdotool search --all --onlyvisible --pid $pid --name '^Velarion$' 2>/dev/null)" ]; then trovata=1; break; fi
     sleep 0.01
 done
 fine=$(date +%s%N)
 controlla "finestra principale mostrata" "[ $trovata = 1 ]"
+# The class the menu entry's StartupWMClass names.
+controlla "classe della finestra" "xwininfo -root -tree | grep -q '\"Velarion\": (\"velarion\" \"Velarion\")'"
 durata=$(( (fine - inizio) / 1000000 ))
 echo "avvio fino alla finestra principale: $durata ms"
 # Measured at about a quarter of a second; the bound only catches a start-up

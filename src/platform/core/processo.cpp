@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <string>
 #include <vector>
 
 std::string cartella_eseguibile() {
@@ -19,4 +20,21 @@ std::string cartella_eseguibile() {
 
 bool imposta_cartella_corrente(const std::string& cartella) {
     return !cartella.empty() && chdir(cartella.c_str()) == 0;
+}
+
+void riavvia_programma() {
+    // By its real path, so that the new start keeps its name in the process
+    // list; a program replaced meanwhile (an upgrade) shows as "... (deleted)",
+    // and the file now at that path is the one to start.
+    char percorso[4096];
+    const ssize_t n = readlink("/proc/self/exe", percorso, sizeof percorso - 1);
+    if (n <= 0) return;
+    std::string programma(percorso, static_cast<std::size_t>(n));
+    const std::string cancellato = " (deleted)";
+    if (programma.size() > cancellato.size() &&
+        programma.compare(programma.size() - cancellato.size(), cancellato.size(), cancellato) == 0)
+        programma.resize(programma.size() - cancellato.size());
+    char nome[] = "velarion";
+    char* argomenti[] = {nome, nullptr};
+    execv(programma.c_str(), argomenti);
 }

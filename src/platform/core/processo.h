@@ -9,3 +9,7 @@ std::string cartella_eseguibile();
 
 // Makes `cartella` the current directory; false when that fails.
 bool imposta_cartella_corrente(const std::string& cartella);
+
+// Replaces the running program by a fresh start of its own executable (same
+// folder, same environment); returns only when that fails.
+void riavvia_programma();

@@ -1,0 +1,18 @@
+// The data folder at start: one program per folder, then the automatic copy.
+#pragma once
+
+#include <string>
+
+// Takes the data folder for this program. When another running program
+// holds it, shows "Velarion è già aperto su questi archivi." (and waits for
+// the window to be closed) and returns false: the caller ends at once,
+// having touched nothing. A folder where no lock file can be made (not
+// writable) does not stop the start.
+bool prendi_cartella_dati(const std::string& cartella);
+
+// Copies the data files into backup/ when they changed since the last copy.
+// Never stops the start: a failure is kept for the status bar.
+void copia_sicurezza_all_avvio(const std::string& cartella);
+
+// The status-bar text about the copy made at start: empty when it went well.
+const std::string& stato_copia_sicurezza();
