@@ -5,6 +5,7 @@
 #include "app/supporto.h"
 #include "app/widget.h"
 #include "archive/core/archivi.h"
+#include "composer/pagina_ricetta.h"
 #include "composer/core/prescrizione.h"
 #include "composer/core/quantita.h"
 #include "output/core/pagina_non_ssn.h"
@@ -41,8 +42,9 @@ char* modello_non_ssn(GtkWidget* finestra) {
 extern "C" {
 
 void on_btt_non_ssn_clicked(GtkToolButton* button, gpointer) {
-    esegui_pulsante_documento(Salva_prescrizione, gtk_widget_get_toplevel(GTK_WIDGET(button)), modello_non_ssn,
-                              _("Errore creazione prescrizione non SSN"));
+    GtkWidget* finestra = gtk_widget_get_toplevel(GTK_WIDGET(button));
+    if (!prescrizione_pronta(finestra)) return;
+    esegui_pulsante_documento(Salva_prescrizione, finestra, modello_non_ssn, _("Errore creazione prescrizione non SSN"));
 }
 
 }  // extern "C"

@@ -5,6 +5,7 @@
 #include "app/messaggio.h"
 #include "app/supporto.h"
 #include "archive/core/archivi.h"
+#include "composer/pagina_ricetta.h"
 #include "composer/core/prescrizione.h"
 #include "composer/core/quantita.h"
 #include "platform/core/testo.h"
@@ -124,12 +125,9 @@ void stampa_ssn_diretta(PrintData* dati, GtkWindow* genitore) {
 extern "C" {
 
 void on_stampa_ricetta_clicked(GtkToolButton* button, gpointer) {
-    if (!Salva_prescrizione) {
-        gdk_beep();
-        messaggio(_("Inserisci prima una prescrizione"));
-        return;
-    }
     GtkWidget* finestra = gtk_widget_get_toplevel(GTK_WIDGET(button));
+    // Nothing composed, an impossible date or a zero posology: said, nothing printed.
+    if (!prescrizione_pronta(finestra)) return;
     auto* dati = new PrintData;
     dati->dati = dati_ricetta_ssn(finestra);
     stampa_ssn_diretta(dati, GTK_WINDOW(finestra));

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "app/calendario.h"
+#include "app/core/date.h"
 #include "app/liste.h"
 #include "app/supporto.h"
 #include "app/widget.h"
@@ -177,6 +178,18 @@ bool documenti_piano_stampabili() {
     imposta_errore_pdf("%s", _("Il paziente della prescrizione riaperta non è più in archivio: "
                                "scegli il paziente nel piano terapeutico prima di stampare"));
     return false;
+}
+
+bool date_piano_valide(GtkWidget* finestra, std::initializer_list<const char*> entry) {
+    for (const char* nome : entry) {
+        const char* testo = finestra ? get_testo(finestra, nome) : nullptr;
+        if (!testo || !*testo) continue;
+        if (const auto errore = errore_data(testo)) {
+            imposta_errore_pdf("%s", errore->c_str());
+            return false;
+        }
+    }
+    return true;
 }
 
 extern "C" {

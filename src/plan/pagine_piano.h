@@ -6,6 +6,7 @@
 
 #include <gtk/gtk.h>
 
+#include <initializer_list>
 #include <string>
 
 // The plan pages of a composer just built (`composer` is its window): every
@@ -25,6 +26,10 @@ void segna_paziente_mancante(GtkWidget* composer);
 void paziente_piano_scelto(GtkWidget* composer);
 // False, with the reason in `ultimo_errore_pdf`, while the plan's patient is missing.
 bool documenti_piano_stampabili();
+// False, with the reason in `ultimo_errore_pdf`, when one of the named date
+// entries of `finestra` holds a text that is not a real calendar date (an
+// empty entry is a date left out, and prints as such).
+bool date_piano_valide(GtkWidget* finestra, std::initializer_list<const char*> entry);
 
 extern "C" {
 void on_notebook4_switch_page(GtkNotebook* notebook, gpointer pagina, guint numero, gpointer user_data);

@@ -25,7 +25,7 @@ const char* regione_del_combo(GtkWidget* finestra) {
 
 char* print_prg_pilota(GtkWidget* finestra) {
     // A reopened record whose patient is gone must not print another patient.
-    if (!documenti_piano_stampabili()) return nullptr;
+    if (!documenti_piano_stampabili() || !date_piano_valide(finestra, {"pp_data_init", "pp_data_sosp"})) return nullptr;
     open_def();
     const FlagPilota& f = stato_piano().pilota;
     DatiPilotaPg1 d;
@@ -73,7 +73,8 @@ char* print_prg_pilota(GtkWidget* finestra) {
 }
 
 char* modello_prg_pilota_pg2(GtkWidget* finestra) {
-    if (!documenti_piano_stampabili()) return nullptr;
+    if (!documenti_piano_stampabili() || !date_piano_valide(finestra, {"entry_data_ultima", "entry_data_prescrizione"}))
+        return nullptr;
     // The stamp needs the doctor's address, which only the file has whole.
     open_def();
     const FlagPilota& f = stato_piano().pilota;

@@ -425,7 +425,7 @@ TEST_F(StradaOlio, SalvaEStampaRifiutanoUnaPrescrizioneVuotaOUnaDataImpossibile)
     gtk_notebook_set_current_page(GTK_NOTEBOOK(c("notebook4")), 1);
     svuota_eventi();
     // Nothing composed: both buttons say so.
-    for (const char* bottone : {"salva_prescrizione", "stampa_prescrizione"}) {
+    for (const char* bottone : {"salva_prescrizione", "stampa_prescrizione", "stampa_ricetta", "btt_non_ssn"}) {
         clic(c(bottone));
         EXPECT_EQ(messaggi_aperti(), std::vector<std::string>{"Inserisci prima una prescrizione"}) << bottone;
         for (GtkWidget* m : finestre_aperte("mex")) gtk_widget_destroy(m);
@@ -438,13 +438,20 @@ TEST_F(StradaOlio, SalvaEStampaRifiutanoUnaPrescrizioneVuotaOUnaDataImpossibile)
     gtk_entry_set_text(GTK_ENTRY(c("entry_data_sys2")), "31/02/26");
     premi_tasto(c("entry_data_sys2"), GDK_Return);  // the check beeps and leaves it
     EXPECT_EQ(testo(c("entry_data_sys2")), "31/02/26");
-    for (const char* bottone : {"salva_prescrizione", "stampa_prescrizione"}) {
+    for (const char* bottone : {"salva_prescrizione", "stampa_prescrizione", "stampa_ricetta", "btt_non_ssn"}) {
         clic(c(bottone));
         EXPECT_EQ(messaggi_aperti(),
                   std::vector<std::string>{"La data \"31/02/26\" non è una data valida: scrivila nella forma GG/MM/AA"})
             << bottone;
         for (GtkWidget* m : finestre_aperte("mex")) gtk_widget_destroy(m);
     }
+    // The pilot form's own dates: a therapy start that is no calendar day stops it too.
+    gtk_entry_set_text(GTK_ENTRY(c("pp_data_init")), "30/02/26");
+    clic(c("stampa_prg_pl"));
+    EXPECT_EQ(messaggi_aperti(),
+              std::vector<std::string>{"La data \"30/02/26\" non è una data valida: scrivila nella forma GG/MM/AA"});
+    for (GtkWidget* m : finestre_aperte("mex")) gtk_widget_destroy(m);
+    gtk_entry_set_text(GTK_ENTRY(c("pp_data_init")), "");
     EXPECT_TRUE(finestre_aperte("conferma_salva_pres").empty());
     EXPECT_FALSE(esiste_file(FILE_REGISTRO));
 
