@@ -313,3 +313,33 @@ TEST_F(Protezione, ArchivioIlleggibileDaAprire) {
     EXPECT_EQ(istantanea(), prima);
     EXPECT_FALSE(esiste(FILE_PROTEZIONE));
 }
+
+TEST_F(Protezione, RegistriDiLunghezzaIngannevoleTornanoUgualiByteAByte) {
+    // 17 and 34 legacy records are as long as 13 and 26 extended ones; an
+    // extended register cut after its first field is as long as 4 legacy
+    // records. Switching on and off gives back every byte.
+    struct Caso {
+        const char* nome;
+        int legacy, estesi;
+        long taglio;  // bytes kept, 0: all
+    } casi[] = {{"17 legacy", 17, 0, 0}, {"34 legacy", 34, 0, 0}, {"3 estesi e un campo", 0, 4, 3120}};
+    vlr_crypto_set_password("password1");
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        std::vector<archivia> record;
+        for (int i = 0; i < c.legacy + c.estesi; ++i)
+            record.push_back(registrazione_con(("PAZIENTE " + std::to_string(i) + " Cod. 1").c_str()));
+        vlr_crypto_set_enabled(0);
+        if (c.legacy)
+            scrivi_registro_legacy("registro.bin", record);
+        else
+            scrivi_registro_file("registro.bin", record);
+        if (c.taglio) ASSERT_EQ(::truncate("registro.bin", c.taglio), 0);
+        const Byte chiaro = byte_del_file("registro.bin");
+        int modo = 0;
+        ASSERT_TRUE(riscrivi_archivi_protetti(1, modo));
+        EXPECT_FALSE(contiene(byte_del_file("registro.bin"), "PAZIENTE"));
+        ASSERT_TRUE(riscrivi_archivi_protetti(0, modo));
+        EXPECT_EQ(byte_del_file("registro.bin"), chiaro);
+    }
+}

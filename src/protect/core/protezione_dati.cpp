@@ -16,16 +16,12 @@
 #include <vector>
 
 #include "protect/core/credenziali.h"
+#include "protect/core/formato_registro.h"
 #include "protect/core/riscrittura.h"
 
 namespace {
 
 constexpr std::size_t CAMPO = 60;
-
-// The register's records are 1020 bytes (the substance field 300 wide) or,
-// in legacy registers, 780 bytes of 60-byte fields: 780 when the length is a
-// multiple of 780 and not of 1020. Every other archive is a row of 60-byte fields.
-constexpr std::size_t REGISTRO_ESTESO[] = {60, 60, 60, 300, 60, 60, 60, 60, 60, 60, 60, 60, 60};
 
 struct Disposizione {
     const std::size_t* larghezze;
@@ -33,12 +29,21 @@ struct Disposizione {
     std::size_t per_record;
 };
 
-Disposizione disposizione_di(const char* nome_file, long dimensione) {
+// The register's layout is decided by its content, as every reader of the
+// register decides it; every other archive is a row of 60-byte fields.
+// False for a register whose layout is not recognisable.
+bool disposizione_di(const char* nome_file, FILE* f, long dimensione, Disposizione& d) {
     static constexpr std::size_t UN_CAMPO[] = {CAMPO};
-    const bool registro = std::strcmp(nome_file, "registro.bin") == 0;
-    if (registro && !(dimensione > 0 && dimensione % 780 == 0 && dimensione % 1020 != 0))
-        return {REGISTRO_ESTESO, std::size(REGISTRO_ESTESO), 1020};
-    return {UN_CAMPO, 1, CAMPO};
+    if (std::strcmp(nome_file, "registro.bin") != 0) {
+        d = {UN_CAMPO, 1, CAMPO};
+        return true;
+    }
+    switch (formato_registro_flusso(f, dimensione)) {
+        case FormatoRegistro::esteso: d = {LARGHEZZE_REGISTRO_ESTESO, CAMPI_REGISTRO, 1020}; return true;
+        case FormatoRegistro::legacy: d = {LARGHEZZE_REGISTRO_LEGACY, CAMPI_REGISTRO, 780}; return true;
+        case FormatoRegistro::irriconoscibile: break;
+    }
+    return false;
 }
 
 // The archive is read in pieces of whole records, each decoded field by field
@@ -55,9 +60,9 @@ bool leggi_decodificato(const char* nome_file, std::vector<unsigned char>& spazi
     if (!f) return false;
     long dimensione = -1;
     if (std::fseek(f, 0, SEEK_END) == 0) dimensione = std::ftell(f);
-    bool ok = dimensione >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
-    const Disposizione d = disposizione_di(nome_file, dimensione);
-    const std::size_t record_per_pezzo = (PEZZO + d.per_record - 1) / d.per_record;
+    Disposizione d{};
+    bool ok = dimensione >= 0 && disposizione_di(nome_file, f, dimensione, d) && std::fseek(f, 0, SEEK_SET) == 0;
+    const std::size_t record_per_pezzo = ok ? (PEZZO + d.per_record - 1) / d.per_record : 1;
     if (ok && dimensione > 0 && spazio.size() < record_per_pezzo * d.per_record) {
         cancella_segreto(spazio.data(), spazio.size());
         spazio.assign(record_per_pezzo * d.per_record, 0);

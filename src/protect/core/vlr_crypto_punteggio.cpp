@@ -256,6 +256,27 @@ int punteggio_testo(const unsigned char* t, std::size_t n, int da_superare, cons
 
 }  // namespace
 
+bool vlr_crypto_campo_ben_formato(const unsigned char* c, std::size_t n, bool pieno_ammesso) {
+    if (!c || n == 0) return false;
+    // The last byte first: a scrambled field almost never ends in a zero byte.
+    if (c[n - 1] != 0 && !pieno_ammesso) return false;
+    std::size_t i = 0;
+    while (i < n && c[i] != 0) {
+        if (c[i] < 0x80) {
+            if (c[i] < 0x20 ? !(c[i] == 9 || c[i] == 10 || c[i] == 13) : c[i] == 0x7F) return false;
+            ++i;
+        } else if (const std::size_t l = sequenza_utf8(c + i, n - i)) {
+            i += l;
+        } else {
+            // A character cut by the end of a full field is still text.
+            return pieno_ammesso && std::memchr(c + i, 0, n - i) == nullptr && n - i < 4 && c[i] >= 0xC2 && c[i] <= 0xF4;
+        }
+    }
+    for (++i; i < n; ++i)
+        if (c[i] != 0) return false;
+    return true;
+}
+
 int vlr_crypto_plaintext_score(const unsigned char* buffer, std::size_t n) {
     if (!buffer || n == 0) return 0;
     return punteggio_testo(buffer, n, -1, tabella_classi());
@@ -295,6 +316,11 @@ VlrDecodificatore::VlrDecodificatore() : classi_(tabella_classi()) {
 bool VlrDecodificatore::operator()(unsigned char* buffer, std::size_t n, long offset, int sensitive) const {
     if (!buffer || n == 0) return true;
     if (offset < 0) offset = 0;
+    // A field as every writer of ours leaves it is taken as read: the scoring
+    // could otherwise prefer an unscrambling of it that happens to score
+    // higher (a full field of capitals scores 100, its XOR with a key may be
+    // text with two zero bytes and score 101) and alter a plain field.
+    if (vlr_crypto_campo_ben_formato(buffer, n)) return true;
     constexpr int MASSIMO = 150;
 
     // Candidate 0 is the bytes as read, then the keys in their order. The
