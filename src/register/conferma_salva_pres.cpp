@@ -13,6 +13,10 @@
 #include "platform/core/testo.h"
 #include "register/archivio.h"
 #include "register/core/registrazione.h"
+#include "app/messaggio.h"
+#include "archive/core/archivi.h"
+#include "protect/core/formato_registro.h"
+#include "protect/core/protezione_dati.h"
 
 char Posologia_conferma[600] = "";
 std::string Inizio_conferma;
@@ -57,6 +61,7 @@ void on_annulla_salva_clicked(GtkButton* bottone, gpointer) {
 }
 
 void on_conferma_salva_clicked(GtkButton* bottone, gpointer) {
+    if (archivi_bloccati()) return messaggio(testo_archivi_bloccati().c_str());
     copia_campo(DATA_PRIMA_PRESCRIZIONE, sizeof DATA_PRIMA_PRESCRIZIONE, testo_composer("pp_data_init"));
     const std::string totale = testo_composer("totale_cannabis");
     const std::string unita = testo_composer("capsule_qt");
@@ -80,7 +85,12 @@ void on_conferma_salva_clicked(GtkButton* bottone, gpointer) {
     d.data_prima_prescrizione = DATA_PRIMA_PRESCRIZIONE;
     // A register that cannot take the record is left as it was, and the
     // question stays open.
-    if (!registro_aggiungi(FILE_REGISTRO, componi_registrazione(d))) return;
+    EsitoRegistrazione esito = EsitoRegistrazione::fallita;
+    if (!registro_aggiungi(FILE_REGISTRO, componi_registrazione(d), &esito)) {
+        if (esito == EsitoRegistrazione::irriconoscibile) messaggio(TESTO_REGISTRO_IRRICONOSCIBILE);
+        return;
+    }
+    if (esito == EsitoRegistrazione::accodata) messaggio(_(TESTO_ARCHIVIO_NON_ORDINATO));
 
     if (Prescrizione) {
         text_to(Prescrizione, "capsule_qt", "30");

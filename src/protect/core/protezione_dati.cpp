@@ -7,14 +7,18 @@
 
 #include <glib.h>
 #include <glib/gstdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "platform/core/file_impostazioni.h"
 #include "protect/core/credenziali.h"
 #include "protect/core/formato_registro.h"
 #include "protect/core/riscrittura.h"
@@ -84,14 +88,16 @@ bool esiste(const char* nome_file) { return g_file_test(nome_file, G_FILE_TEST_E
 }  // namespace
 
 int leggi_config_protezione(int* attiva) {
-    gchar* testo = nullptr;
-    if (!g_file_get_contents(FILE_PROTEZIONE, &testo, nullptr, nullptr)) return 0;
-    gchar** parti = g_strsplit(testo, "\n", 3);
+    std::string testo;
+    if (!leggi_file_impostazioni(FILE_PROTEZIONE, testo)) return 0;
+    gchar** parti = g_strsplit(testo.c_str(), "\n", 3);
+    // Lines ended by CR LF (the file edited or copied on another system) read the same.
+    for (gchar** p = parti; *p; ++p)
+        if (const std::size_t n = std::strlen(*p); n && (*p)[n - 1] == '\r') (*p)[n - 1] = '\0';
     const bool on = g_strv_length(parti) >= 2 && std::strcmp(parti[0], MAGIA_PROTEZIONE) == 0 &&
                     std::strtol(parti[1], nullptr, 10) != 0;
     if (attiva) *attiva = on ? 1 : 0;
     g_strfreev(parti);
-    g_free(testo);
     return 1;
 }
 
@@ -126,19 +132,75 @@ void ripristina_chiave(StatoChiave& s) {
     cancella_segreto(s.chiave, sizeof s.chiave);
 }
 
-bool archivi_leggibili_con_chiave_attuale() {
+std::vector<std::string> archivi_illeggibili_con_chiave_attuale() {
     std::vector<unsigned char> spazio;
-    bool ok = true;
+    std::vector<std::string> illeggibili;
     for (const char* nome : ARCHIVI_PROTETTI)
-        if (ok && esiste(nome)) ok = leggi_decodificato(nome, spazio, [](const unsigned char*, std::size_t) { return true; });
+        if (esiste(nome) && !leggi_decodificato(nome, spazio, [](const unsigned char*, std::size_t) { return true; }))
+            illeggibili.emplace_back(nome);
     cancella_segreto(spazio.data(), spazio.size());
-    return ok;
+    return illeggibili;
+}
+
+bool archivi_leggibili_con_chiave_attuale() { return archivi_illeggibili_con_chiave_attuale().empty(); }
+
+namespace {
+std::vector<std::string> bloccati;
+}  // namespace
+
+const std::vector<std::string>& aggiorna_archivi_bloccati() {
+    bloccati = archivi_illeggibili_con_chiave_attuale();
+    return bloccati;
+}
+
+void sblocca_archivi() { bloccati.clear(); }
+
+bool archivi_bloccati() { return !bloccati.empty(); }
+
+bool archivio_bloccato(const char* percorso) { return !bloccati.empty() && vlr_crypto_is_sensitive_name(percorso); }
+
+std::string testo_archivi_bloccati() {
+    if (bloccati.empty()) return {};
+    std::string elenco;
+    for (const std::string& n : bloccati) elenco += (elenco.empty() ? "" : ", ") + n;
+    return "Questi archivi non si possono leggere con la chiave in uso: " + elenco +
+           ". Nessuna modifica verrà salvata. Per recuperarli rimettere nella cartella del programma i file " +
+           FILE_PROTEZIONE + " e velarion_access.cfg com'erano, oppure attivare la protezione dati ed entrare "
+           "con la password con cui sono stati protetti.";
+}
+
+void togli_temporanei_rimasti() {
+    // The rewrite's temporaries ("pazienti.tmp" beside "pazienti.bin", ...),
+    // which may hold personal data in plain form after an interrupted
+    // switch-off, and the protection and access files' own temporaries.
+    for (const char* nome : ARCHIVI_PROTETTI) {
+        std::string t = nome;
+        t.replace(t.rfind('.'), std::string::npos, ".tmp");
+        ::unlink(t.c_str());
+    }
+    ::unlink("sostanze.tmp");
+    GDir* d = g_dir_open(".", 0, nullptr);
+    if (!d) return;
+    while (const gchar* n = g_dir_read_name(d)) {
+        for (const char* impostazioni : {FILE_PROTEZIONE, FILE_ACCESSO}) {
+            const std::size_t l = std::strlen(impostazioni);
+            // g_file_set_contents names its temporary "<name>.XXXXXX".
+            if (std::strncmp(n, impostazioni, l) != 0 || n[l] != '.' || std::strlen(n + l + 1) != 6) continue;
+            bool sei = true;
+            for (int i = 1; i <= 6; ++i) sei = sei && g_ascii_isalnum(n[l + i]);
+            GStatBuf st;
+            if (sei && g_lstat(n, &st) == 0 && S_ISREG(st.st_mode)) ::unlink(n);
+        }
+    }
+    g_dir_close(d);
 }
 
 bool riscrivi_archivio_con_protezione(int cifra, const char* nome_file, RiscritturaPreparata& temporaneo,
                                       std::vector<unsigned char>& spazio) {
     vlr_crypto_set_enabled(cifra);
     return prepara_riscrittura(nome_file, [&](FILE* f) {
+        // Protected, an archive is its owner's only, whatever its mode was.
+        if (cifra && ::fchmod(fileno(f), 0600) != 0) return false;
         return leggi_decodificato(nome_file, spazio, [f](const unsigned char* pezzo, std::size_t n) {
             return vlr_crypto_fwrite(pezzo, 1, n, f) == n;
         });

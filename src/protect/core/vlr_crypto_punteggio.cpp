@@ -155,6 +155,18 @@ std::size_t sequenza_utf8(const unsigned char* t, std::size_t resto) {
     return lunghezza;
 }
 
+// Length of the beginning of a UTF-8 character at t[0] cut short: a lead
+// byte and fewer continuation bytes than it needs, then the end of the
+// buffer or a byte that cannot continue it; 0 when it is not that.
+std::size_t carattere_tagliato(const unsigned char* t, std::size_t resto) {
+    const unsigned char c = t[0];
+    const std::size_t serve = (c >= 0xC2 && c <= 0xDF) ? 2 : (c >= 0xE0 && c <= 0xEF) ? 3 : (c >= 0xF0 && c <= 0xF4) ? 4 : 0;
+    if (!serve) return 0;
+    std::size_t k = 1;
+    while (k < resto && k < serve && t[k] >= 0x80 && t[k] <= 0xBF) ++k;
+    return k < serve ? k : 0;
+}
+
 // Bits set in a 16-bit mask (without relying on a popcount instruction).
 inline unsigned bit_accesi(unsigned x) {
     x = x - ((x >> 1) & 0x5555u);
@@ -267,9 +279,12 @@ bool vlr_crypto_campo_ben_formato(const unsigned char* c, std::size_t n, bool pi
             ++i;
         } else if (const std::size_t l = sequenza_utf8(c + i, n - i)) {
             i += l;
+        } else if (const std::size_t t = carattere_tagliato(c + i, n - i); t && (i + t == n ? pieno_ammesso : c[i + t] == 0)) {
+            // A character cut where its text ends (an older build cut texts
+            // by bytes) is still text.
+            i += t;
         } else {
-            // A character cut by the end of a full field is still text.
-            return pieno_ammesso && std::memchr(c + i, 0, n - i) == nullptr && n - i < 4 && c[i] >= 0xC2 && c[i] <= 0xF4;
+            return false;
         }
     }
     for (++i; i < n; ++i)

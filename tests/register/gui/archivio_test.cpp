@@ -48,6 +48,17 @@ void scrivi_registro(const std::vector<Campi>& prescrizioni) {
     ASSERT_TRUE(registro_riscrivi(FILE_REGISTRO, r));
 }
 
+// A legacy register (780-byte records, every field 60 bytes) of these prescriptions.
+std::string legacy_di(const std::vector<Campi>& prescrizioni) {
+    std::string b;
+    for (const Campi& c : prescrizioni) {
+        std::string r(780, '\0');
+        for (int i = 0; i < 13; ++i) std::memcpy(&r[i * 60], c[i].data(), std::min<std::size_t>(c[i].size(), 59));
+        b += r;
+    }
+    return b;
+}
+
 // Patient names in file order, read straight from the bytes of 1020-byte records.
 std::vector<std::string> pazienti_nel_file() {
     const std::string b = leggi_file(FILE_REGISTRO);
@@ -250,16 +261,10 @@ TEST_F(Archivio, LaCancellazioneColpisceLaRigaDiQuestaFinestra) {
 
 TEST_F(Archivio, CancellazioniSuRegistriParticolari) {
     // A legacy register of three: two 1020-byte records remain.
-    std::string legacy;
-    for (const char* n : {"A Cod. 1", "B Cod. 2", "C Cod. 3"}) {
-        std::string r(780, '\0');
-        std::memcpy(&r[0], n, std::strlen(n));
-        std::memcpy(&r[180], "Bedrocan", 8);
-        legacy += r;
-    }
-    scrivi_file(FILE_REGISTRO, legacy);
+    scrivi_file(FILE_REGISTRO,
+                legacy_di({prescrizione_di("A Cod. 1"), prescrizione_di("B Cod. 2"), prescrizione_di("C Cod. 3")}));
     apri();
-    EXPECT_EQ(testo("entry_tipo"), "Bedrocan");
+    EXPECT_EQ(testo("entry_tipo"), "Bedrocan g 10 + Bediol g 5");
     seleziona(1);
     clic("cancella_arc");
     conferma("elimina_reg", "elimina_elemento");
@@ -327,8 +332,7 @@ TEST_F(Archivio, AggiornamentoDalMenu) {
     EXPECT_EQ(a, 421);
     gtk_widget_destroy(aperte[1]);
 
-    std::string legacy(2340, '\0');
-    for (int i = 0; i < 3; ++i) legacy[i * 780] = 'A' + i;
+    const std::string legacy = legacy_di({prescrizione_di("A"), prescrizione_di("B"), prescrizione_di("C")});
     struct Caso {
         const char* contenuto;  // null: no file
         std::size_t lunghezza;
