@@ -207,6 +207,8 @@ bool riscrivi_archivio_con_protezione(int cifra, const char* nome_file, Riscritt
     }, temporaneo);
 }
 
+void (*prova_prima_del_file_protezione)() = nullptr;
+
 bool riscrivi_archivi_protetti(int cifra, int& modo_in_vigore) {
     const int precedente = vlr_crypto_is_enabled();
     modo_in_vigore = precedente;
@@ -227,6 +229,7 @@ bool riscrivi_archivi_protetti(int cifra, int& modo_in_vigore) {
     }
     cancella_segreto(spazio.data(), spazio.size());
     if (!letti) return rinuncia(0);
+    if (prova_prima_del_file_protezione) prova_prima_del_file_protezione();
     if (cifra) {
         if (!scrivi_config_protezione(1)) return rinuncia(0);
         modo_in_vigore = 1;

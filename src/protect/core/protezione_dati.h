@@ -84,3 +84,6 @@ bool riscrivi_archivio_con_protezione(int cifra, const char* nome_file, Riscritt
 // the protection file now holds (the old one after any failure but a rename
 // failing once the file says "on"); the scrambling flag is left at that mode.
 bool riscrivi_archivi_protetti(int cifra, int& modo_in_vigore);
+// Test hook: called once every temporary is written, just before the
+// protection file changes (where a kill leaves the most behind).
+extern void (*prova_prima_del_file_protezione)();
