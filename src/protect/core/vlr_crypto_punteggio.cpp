@@ -337,6 +337,7 @@ bool VlrDecodificatore::operator()(unsigned char* buffer, std::size_t n, long of
     // text with two zero bytes and score 101) and alter a plain field.
     if (vlr_crypto_campo_ben_formato(buffer, n)) return true;
     constexpr int MASSIMO = 150;
+    thread_local int vincitore_precedente = 0;
 
     // Candidate 0 is the bytes as read, then the keys in their order. The
     // first candidate with the highest score wins. The one that won the
@@ -360,7 +361,23 @@ bool VlrDecodificatore::operator()(unsigned char* buffer, std::size_t n, long of
         return spazio[libero];
     };
 
-    thread_local int vincitore_precedente = 0;
+    // The same for the unscramblings, in their order: the first that gives a
+    // well-formed field is the field (one scrambled with the default key may
+    // score below its own scrambled bytes). Its last byte must be zero: most
+    // candidates are ruled out without being built.
+    for (int j = 1; j < totale; ++j) {
+        const Candidato& c = candidati_[j - 1];
+        const std::size_t ultimo = n - 1;
+        const unsigned char k1 = c.l1 ? c.f1[indice_iniziale(offset + static_cast<long>(ultimo), c.l1)] : 0;
+        const unsigned char k2 = c.l2 ? c.f2[indice_iniziale(offset + static_cast<long>(ultimo), c.l2)] : 0;
+        if ((buffer[ultimo] ^ k1 ^ k2) != 0) continue;
+        const unsigned char* t = prepara(j);
+        if (vlr_crypto_campo_ben_formato(t, n)) {
+            std::memcpy(buffer, t, n);
+            vincitore_precedente = j;
+            return true;
+        }
+    }
     const int primo = vincitore_precedente < totale ? vincitore_precedente : 0;
     int indice = primo;
     const unsigned char* byte_migliori = prepara(primo);
