@@ -17,6 +17,7 @@
 #include <set>
 
 #include "output/core/caratteri.h"
+#include "output/core/testo_cairo.h"
 #include "protect/core/vlr_crypto.h"
 #include "support/core/cartella_lavoro.h"
 #include "support/pdf_prova.h"
@@ -341,6 +342,36 @@ TEST_F(Pdf, UnTestoNonValidoNonSpegneIlRestoDellaPagina) {
     EXPECT_NE(tutte.find("Roma"), std::string::npos) << tutte;
     EXPECT_NE(tutte.find("Ultima"), std::string::npos) << tutte;
     std::free(percorso);
+}
+
+TEST_F(Pdf, UnNoncarattereNonImpedisceIlDocumento) {
+    // Noncharacters are valid UTF-8, yet Cairo refuses a text holding one and
+    // draws nothing more: typed into any field, no PDF could be made.
+    struct Caso {
+        const char* nome;
+        const char* carattere;
+    } casi[] = {{"U+FFFE", "\xEF\xBF\xBE"},     {"U+FFFF", "\xEF\xBF\xBF"},     {"U+FDD0", "\xEF\xB7\x90"},
+                {"U+FDEF", "\xEF\xB7\xAF"},     {"U+1FFFE", "\xF0\x9F\xBF\xBE"}, {"U+10FFFF", "\xF4\x8F\xBF\xBF"}};
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(testo_per_cairo((std::string("a") + c.carattere + "b").c_str()), "a\xEF\xBF\xBD" "b");
+        DocumentoPdf documento;
+        ASSERT_TRUE(documento.crea("prescrizioneXXXXXX"));
+        cairo_select_font_face(documento.cr(), "Arial", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_set_font_size(documento.cr(), 10);
+        scrivi_riga(documento.cr(), 60, 100, (std::string("Rossi ") + c.carattere + " Mario").c_str());
+        scrivi_paragrafo(documento.cr(), 60, 200, 420, "Arial 10", (std::string("Via ") + c.carattere + " Roma").c_str());
+        scrivi_riga(documento.cr(), 60, 300, "Ultima");
+        char* percorso = documento.concludi("Errore creazione PDF prova");
+        ASSERT_NE(percorso, nullptr) << ultimo_errore_pdf;
+        std::string tutte;
+        for (const ParolaPdf& p : parole_pdf(percorso)) tutte += p.testo + " ";
+        for (const char* parola : {"Mario", "Roma", "Ultima"}) EXPECT_NE(tutte.find(parola), std::string::npos) << tutte;
+        std::free(percorso);
+    }
+    // Ordinary letters, accents and symbols pass unchanged.
+    EXPECT_EQ(testo_per_cairo("Niccolò € \xEF\xBF\xBD \xF0\x9F\x98\x80"), "Niccolò € \xEF\xBF\xBD \xF0\x9F\x98\x80");
+    EXPECT_EQ(testo_per_cairo(nullptr), "");
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/core/righe.h"
+#include "output/core/testo_cairo.h"
 #include "platform/core/testo.h"
 #include "protect/core/vlr_crypto.h"
 
@@ -195,7 +195,7 @@ char* DocumentoPdf::concludi(const char* errore_creazione) {
 
 void scrivi_riga(cairo_t* cr, double x, double y, const char* testo) {
     cairo_move_to(cr, x, y);
-    cairo_show_text(cr, testo_mostrabile(testo).c_str());
+    cairo_show_text(cr, testo_per_cairo(testo).c_str());
 }
 
 void scrivi_riga_formato(cairo_t* cr, double x, double y, const char* formato, ...) {
@@ -216,7 +216,7 @@ void scrivi_paragrafo(cairo_t* cr, double x, double y, double larghezza, const c
     pango_layout_set_font_description(layout.get(), descrizione.get());
     pango_layout_set_width(layout.get(), static_cast<int>(larghezza * PANGO_SCALE));
     pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
-    pango_layout_set_text(layout.get(), testo_mostrabile(testo).c_str(), -1);
+    pango_layout_set_text(layout.get(), testo_per_cairo(testo).c_str(), -1);
     cairo_move_to(cr, x, y);
     pango_cairo_show_layout(cr, layout.get());
 }

@@ -112,7 +112,8 @@ private:
 // ---- drawing texts ---------------------------------------------------------------------
 // Cairo and Pango take only valid UTF-8: an invalid string puts the context in
 // an error state in which the rest of the page silently draws nothing, so
-// every text below is made valid first (invalid bytes become U+FFFD).
+// every text below is made valid first (invalid bytes and Unicode
+// noncharacters become U+FFFD, testo_per_cairo).
 // A single line with its baseline starting at (x, y), in the current toy face.
 void scrivi_riga(cairo_t* cr, double x, double y, const char* testo);
 // A single line built with printf-style arguments.
