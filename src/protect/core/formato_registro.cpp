@@ -1,9 +1,12 @@
 #include "protect/core/formato_registro.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "protect/core/vlr_crypto.h"
@@ -13,42 +16,82 @@ namespace {
 
 constexpr std::size_t BLOCCO = 1u << 20;
 
+struct Verifica {
+    int fd;
+    const std::size_t* larghezze;
+    std::size_t per_record;
+    const VlrDecodificatore* decodificatore;  // nullptr: the stream is plain
+    int sensitive;
+    std::atomic<bool>* fallita;
+
+    // Bytes [da, a) of the file, `da` at a record boundary, `a` at one or at the end.
+    bool parte(std::int64_t da, std::int64_t a) const {
+        const std::size_t record_per_blocco = std::max<std::size_t>(1, BLOCCO / per_record);
+        std::vector<unsigned char> blocco(record_per_blocco * per_record);
+        unsigned char copia[300];
+        for (std::int64_t inizio = da; inizio < a && !*fallita;) {
+            const auto voluti = static_cast<std::size_t>(std::min<std::int64_t>(a - inizio, static_cast<std::int64_t>(blocco.size())));
+            std::size_t letti = 0;
+            while (letti < voluti) {
+                const ssize_t n = ::pread(fd, blocco.data() + letti, voluti - letti, inizio + static_cast<std::int64_t>(letti));
+                if (n <= 0) return false;
+                letti += static_cast<std::size_t>(n);
+            }
+            for (std::size_t pos = 0; pos < voluti;) {
+                const std::size_t inizio_record = pos;
+                for (std::size_t c = 0; c < CAMPI_REGISTRO && pos + larghezze[c] <= voluti; pos += larghezze[c], ++c) {
+                    const unsigned char* campo = blocco.data() + pos;
+                    const std::size_t w = larghezze[c];
+                    if (vlr_crypto_campo_ben_formato(campo, w, true)) continue;
+                    if (!decodificatore) return false;
+                    std::memcpy(copia, campo, w);
+                    if (!(*decodificatore)(copia, w, static_cast<long>(inizio + static_cast<std::int64_t>(pos)), sensitive) ||
+                        !vlr_crypto_campo_ben_formato(copia, w, true))
+                        return false;
+                }
+                // The partial last record: its whole fields are done.
+                if (pos - inizio_record < per_record) break;
+            }
+            inizio += static_cast<std::int64_t>(voluti);
+        }
+        return true;
+    }
+};
+
 // True when every whole field of the file, read with the widths given, is a
 // well-formed text field once decoded (a field full of text to its end, as
-// older builds left one, counts as well formed).
-// A field that is well formed as it lies on disk is taken as read, as a read
-// of it would; the others are decoded as a read of that field alone would.
+// older builds left one, counts as well formed). A field that is well formed
+// as it lies on disk is taken as read, as a read of it would; the others are
+// decoded as a read of that field alone would. A large register is checked
+// by a few threads, each on its own records.
 bool disposizione_adatta(FILE* f, std::int64_t lunghezza, const std::size_t* larghezze) {
     std::size_t per_record = 0;
     for (std::size_t c = 0; c < CAMPI_REGISTRO; ++c) per_record += larghezze[c];
-    const std::size_t record_per_blocco = BLOCCO / per_record;
-    std::vector<unsigned char> blocco(record_per_blocco * per_record);
-    std::vector<unsigned char> copia(300);
     const VlrCryptoFileState* s = vlr_crypto_slot(f);
     const bool decodifica = s && (s->sensitive || s->raw_dictionary);
     const VlrDecodificatore decodificatore;
-    if (std::fseek(f, 0, SEEK_SET) != 0) return false;
-    for (std::int64_t inizio = 0; inizio < lunghezza;) {
-        const std::size_t voluti =
-            static_cast<std::size_t>(std::min<std::int64_t>(lunghezza - inizio, static_cast<std::int64_t>(blocco.size())));
-        if (std::fread(blocco.data(), 1, voluti, f) != voluti) return false;
-        for (std::size_t r = 0; r * per_record < voluti; ++r) {
-            std::size_t pos = r * per_record;
-            for (std::size_t c = 0; c < CAMPI_REGISTRO && pos + larghezze[c] <= voluti; pos += larghezze[c], ++c) {
-                const unsigned char* campo = blocco.data() + pos;
-                const std::size_t w = larghezze[c];
-                if (!vlr_crypto_campo_ben_formato(campo, w, true)) {
-                    if (!decodifica) return false;
-                    std::memcpy(copia.data(), campo, w);
-                    if (!decodificatore(copia.data(), w, static_cast<long>(inizio + pos), s->sensitive) ||
-                        !vlr_crypto_campo_ben_formato(copia.data(), w, true))
-                        return false;
-                }
-            }
-        }
-        inizio += static_cast<std::int64_t>(voluti);
+    std::atomic<bool> fallita{false};
+    const Verifica v{fileno(f), larghezze, per_record, decodifica ? &decodificatore : nullptr, s ? s->sensitive : 0,
+                     &fallita};
+    const std::int64_t n_record = (lunghezza + static_cast<std::int64_t>(per_record) - 1) / static_cast<std::int64_t>(per_record);
+    const unsigned parti = lunghezza >= (4 << 20) ? std::min(8u, std::max(1u, std::thread::hardware_concurrency())) : 1;
+    const auto confine = [&](unsigned p) {
+        return std::min(lunghezza, n_record * p / parti * static_cast<std::int64_t>(per_record));
+    };
+    std::vector<std::thread> aiutanti;
+    try {
+        for (unsigned p = 1; p < parti; ++p)
+            aiutanti.emplace_back([&, p] {
+                if (!v.parte(confine(p), confine(p + 1))) fallita = true;
+            });
+    } catch (...) {
+        // No thread available: the rest is done here.
+        for (unsigned p = static_cast<unsigned>(aiutanti.size()) + 1; p < parti; ++p)
+            if (!v.parte(confine(p), confine(p + 1))) fallita = true;
     }
-    return true;
+    if (!v.parte(0, confine(1))) fallita = true;
+    for (std::thread& t : aiutanti) t.join();
+    return !fallita;
 }
 
 struct Ricordo {
@@ -91,6 +134,12 @@ FormatoRegistro formato_registro_flusso(FILE* f, std::int64_t lunghezza) {
     if (posizione >= 0) ::fseeko(f, posizione, SEEK_SET);
     if (noto) ricordo = {true, st.st_dev, st.st_ino, lunghezza, st.st_mtim, st.st_ctim, impronta_chiave(), formato};
     return formato;
+}
+
+void ricorda_formato_registro(const char* nome_file, FormatoRegistro formato) {
+    struct stat st;
+    if (!nome_file || ::stat(nome_file, &st) != 0 || !S_ISREG(st.st_mode)) return;
+    ricordo = {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim, impronta_chiave(), formato};
 }
 
 FormatoRegistro formato_registro(const char* nome_file) {

@@ -31,6 +31,11 @@ inline constexpr std::size_t LARGHEZZE_REGISTRO_LEGACY[CAMPI_REGISTRO] = {60, 60
 // is (same file, size, times and key), so asking again costs nothing.
 FormatoRegistro formato_registro(const char* nome_file);
 
+// Remembers `formato` for the register as it is now on disk: for the one
+// who has just written it whole (a rewrite of the register writes extended
+// records only), so the next question needs no reading.
+void ricorda_formato_registro(const char* nome_file, FormatoRegistro formato);
+
 // The same for a stream already open (its position is kept), `lunghezza` its size.
 FormatoRegistro formato_registro_flusso(FILE* f, std::int64_t lunghezza);
 

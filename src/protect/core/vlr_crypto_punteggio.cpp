@@ -268,18 +268,56 @@ int punteggio_testo(const unsigned char* t, std::size_t n, int da_superare, cons
 
 }  // namespace
 
+namespace {
+
+constexpr std::uint64_t UNI = 0x0101010101010101ull, ALTI = 0x8080808080808080ull;
+
+// Eight bytes that are all printable ASCII (0x20 to 0x7E).
+inline bool otto_stampabili(std::uint64_t w) {
+    const std::uint64_t sotto_spazio = (w - 0x20 * UNI) & ~w & ALTI;  // a byte below 0x20 (or above 0x7F)
+    const std::uint64_t x = w ^ (0x7F * UNI);
+    const std::uint64_t canc = (x - UNI) & ~x & ALTI;  // a byte equal to 0x7F
+    return ((w & ALTI) | sotto_spazio | canc) == 0;
+}
+
+// True when the `n` bytes are all zero.
+inline bool tutti_zero(const unsigned char* c, std::size_t n) {
+    std::uint64_t o = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, c + i, 8);
+        o |= w;
+    }
+    for (; i < n; ++i) o |= c[i];
+    return o == 0;
+}
+
+}  // namespace
+
 bool vlr_crypto_campo_ben_formato(const unsigned char* c, std::size_t n, bool pieno_ammesso) {
     if (!c || n == 0) return false;
     // The last byte first: a scrambled field almost never ends in a zero byte.
     if (c[n - 1] != 0 && !pieno_ammesso) return false;
+    const auto* nul = static_cast<const unsigned char*>(std::memchr(c, 0, n));
+    const std::size_t testo = nul ? static_cast<std::size_t>(nul - c) : n;
     std::size_t i = 0;
-    while (i < n && c[i] != 0) {
+    while (i < testo) {
+        // Plain ASCII text, eight bytes at a time.
+        if (testo - i >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, c + i, 8);
+            if (otto_stampabili(w)) {
+                i += 8;
+                continue;
+            }
+        }
         if (c[i] < 0x80) {
             if (c[i] < 0x20 ? !(c[i] == 9 || c[i] == 10 || c[i] == 13) : c[i] == 0x7F) return false;
             ++i;
-        } else if (const std::size_t l = sequenza_utf8(c + i, n - i)) {
+        } else if (const std::size_t l = sequenza_utf8(c + i, testo - i)) {
             i += l;
-        } else if (const std::size_t t = carattere_tagliato(c + i, n - i); t && (i + t == n ? pieno_ammesso : c[i + t] == 0)) {
+        } else if (const std::size_t t = carattere_tagliato(c + i, testo - i); t && i + t == testo && (nul || pieno_ammesso)) {
             // A character cut where its text ends (an older build cut texts
             // by bytes) is still text.
             i += t;
@@ -287,9 +325,7 @@ bool vlr_crypto_campo_ben_formato(const unsigned char* c, std::size_t n, bool pi
             return false;
         }
     }
-    for (++i; i < n; ++i)
-        if (c[i] != 0) return false;
-    return true;
+    return !nul || tutti_zero(nul + 1, n - testo - 1);
 }
 
 int vlr_crypto_plaintext_score(const unsigned char* buffer, std::size_t n) {

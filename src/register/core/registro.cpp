@@ -143,5 +143,8 @@ bool registro_leggi_tutti_in(const char* nome_file, archivi_interni::Vettore<arc
 
 bool registro_riscrivi(const char* nome_file, const std::vector<archivia>& record) {
     // The in-memory record is the 1020-byte record as written, field after field.
-    return riscrivi_file(nome_file, [&](FILE* f) { return archivi_interni::scrivi_n(f, record.data(), record.size()); });
+    if (!riscrivi_file(nome_file, [&](FILE* f) { return archivi_interni::scrivi_n(f, record.data(), record.size()); }))
+        return false;
+    ricorda_formato_registro(nome_file, FormatoRegistro::esteso);
+    return true;
 }
