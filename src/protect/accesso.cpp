@@ -3,6 +3,7 @@
 #include <gtk/gtk.h>
 
 #include "app/deskbase.h"
+#include "app/messaggio.h"
 #include "protect/core/protezione_dati.h"
 #include "protect/core/vlr_crypto.h"
 #include "protect/primo_accesso.h"
@@ -11,7 +12,12 @@ gboolean Protezione_dati_attiva = FALSE;
 gboolean Accesso_sbloccato = FALSE;
 AccessoRichiesta Richiesta_accesso = ACCESSO_AVVIO;
 
+void avvisa_se_archivi_illeggibili() {
+    if (!aggiorna_archivi_bloccati().empty()) messaggio(testo_archivi_bloccati().c_str());
+}
+
 bool avvia_velarion() {
+    togli_temporanei_rimasti();
     Protezione_dati_attiva = protezione_attiva_all_avvio() ? TRUE : FALSE;
     vlr_crypto_set_enabled(Protezione_dati_attiva);
     if (Protezione_dati_attiva) {
@@ -24,6 +30,9 @@ bool avvia_velarion() {
     vlr_crypto_set_password(nullptr);
     apri_deskbase_principale();
     aggiorna_icona_protezione();
+    // Protected archives read with the default key (the protection file lost
+    // or damaged) must not be saved over: said now, refused at every save.
+    avvisa_se_archivi_illeggibili();
     return true;
 }
 

@@ -19,5 +19,10 @@ extern AccessoRichiesta Richiesta_accesso;
 // False when the program cannot start.
 bool avvia_velarion();
 
+// Checks that the personal archives read with the key now installed; when
+// some do not, they are blocked (no save rewrites them) and a message says
+// which and how to recover them.
+void avvisa_se_archivi_illeggibili();
+
 // The protection picture of the main window follows Protezione_dati_attiva.
 void aggiorna_icona_protezione();

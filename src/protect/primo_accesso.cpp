@@ -44,12 +44,12 @@ bool credenziali_accettate(const TestoSegreto& utente, const TestoSegreto& passw
     return ok;
 }
 
-// First access: the new name and password checked, then the access file
-// written. When protected archives may exist (protection on, or about to be
-// switched off) the new key must read them, or the next save would write
-// their unreadable fields back as zeros.
+// First access: the new name and password checked, then (with `scrivi`)
+// the access file written. When protected archives may exist (protection on,
+// or about to be switched off) the new key must read them, or the next save
+// would write their unreadable fields back as zeros.
 bool credenziali_create(const TestoSegreto& utente, const TestoSegreto& password, const TestoSegreto& ripetuta,
-                        StatoChiave& precedente) {
+                        StatoChiave& precedente, bool scrivi) {
     const char* errore = nullptr;
     if (!*utente.c_str())
         errore = _("Inserisci il nome utente.");
@@ -64,7 +64,7 @@ bool credenziali_create(const TestoSegreto& utente, const TestoSegreto& password
         const bool archivi_protetti = Protezione_dati_attiva || Richiesta_accesso == ACCESSO_DISATTIVA_PROTEZIONE;
         if (archivi_protetti && !archivi_leggibili_con_chiave_attuale())
             errore = _("La password non corrisponde agli archivi protetti.");
-        else if (!scrivi_config_accesso(utente.c_str(), password.c_str()))
+        else if (scrivi && !scrivi_config_accesso(utente.c_str(), password.c_str()))
             errore = _("Impossibile salvare la configurazione.");
         if (errore) ripristina_chiave(precedente);
     }
@@ -106,6 +106,10 @@ void apri_primo_accesso() {
 bool imposta_protezione_dati(int attiva, StatoChiave& chiave_precedente) {
     const int precedente = Protezione_dati_attiva ? 1 : 0;
     int modo = precedente;
+    // With the password's key the archives may read again (the way out of
+    // archives blocked at start): the conversion reads them field by field
+    // and refuses any that still does not.
+    aggiorna_archivi_bloccati();
     const bool ok = riscrivi_archivi_protetti(attiva, modo);
     Protezione_dati_attiva = modo ? TRUE : FALSE;
     vlr_crypto_set_enabled(modo);
@@ -117,11 +121,13 @@ bool imposta_protezione_dati(int attiva, StatoChiave& chiave_precedente) {
         else
             cancella_segreto(chiave_precedente.chiave, sizeof chiave_precedente.chiave);
         aggiorna_icona_protezione();
+        aggiorna_archivi_bloccati();
         imposta_messaggio_accesso(Primo_accesso, _("Errore durante la conversione degli archivi."));
         return false;
     }
     cancella_segreto(chiave_precedente.chiave, sizeof chiave_precedente.chiave);
     if (!attiva) vlr_crypto_set_password(nullptr);
+    aggiorna_archivi_bloccati();
     aggiorna_icona_protezione();
     if (Primo_accesso) gtk_widget_destroy(Primo_accesso);
     Richiesta_accesso = ACCESSO_AVVIO;
@@ -138,19 +144,26 @@ void on_salva_passwd_clicked(GtkButton*, gpointer) {
     TestoSegreto utente(testo_entry("utente")), password(testo_entry("password")), ripetuta(testo_entry("ripeti_passwd"));
     for (TestoSegreto* t : {&utente, &password, &ripetuta}) t->togli_spazi();
     StatoChiave precedente = salva_chiave();
+    const bool cambio = Richiesta_accesso == ACCESSO_ATTIVA_PROTEZIONE || Richiesta_accesso == ACCESSO_DISATTIVA_PROTEZIONE;
+    // The first switch-on writes the new credentials only once the archives
+    // are converted: credentials beside plain archives would make the next
+    // start ask for a login over archives that nothing protects.
+    const bool nuove = !accesso_configurato();
     bool ok;
-    if (accesso_configurato()) {
+    if (!nuove) {
         ok = credenziali_accettate(utente, password);
         if (ok) vlr_crypto_set_password(password.c_str());
     } else {
-        ok = credenziali_create(utente, password, ripetuta, precedente);
+        ok = credenziali_create(utente, password, ripetuta, precedente, !cambio);
     }
     if (!ok) {
         cancella_segreto(precedente.chiave, sizeof precedente.chiave);
         return;
     }
-    if (Richiesta_accesso == ACCESSO_ATTIVA_PROTEZIONE || Richiesta_accesso == ACCESSO_DISATTIVA_PROTEZIONE) {
-        imposta_protezione_dati(Richiesta_accesso == ACCESSO_ATTIVA_PROTEZIONE, precedente);
+    if (cambio) {
+        const bool attiva = Richiesta_accesso == ACCESSO_ATTIVA_PROTEZIONE;
+        if (imposta_protezione_dati(attiva, precedente) && nuove && !scrivi_config_accesso(utente.c_str(), password.c_str()))
+            messaggio(_("Impossibile salvare la configurazione."));
         return;
     }
     cancella_segreto(precedente.chiave, sizeof precedente.chiave);
@@ -158,6 +171,7 @@ void on_salva_passwd_clicked(GtkButton*, gpointer) {
     gtk_widget_destroy(Primo_accesso);
     apri_deskbase_principale();
     aggiorna_icona_protezione();
+    avvisa_se_archivi_illeggibili();
 }
 
 gboolean on_utente_key_press_event(GtkWidget* widget, GdkEventKey* evento, gpointer) {

@@ -5,6 +5,7 @@
 #include "app/supporto.h"
 #include "register/archivio.h"
 #include "register/core/registrazione.h"
+#include "protect/core/protezione_dati.h"
 
 GtkWidget* create_Converti() { return costruisci_finestra("Converti.ui", "Converti"); }
 
@@ -17,6 +18,7 @@ void on_annulla_conversione_clicked(GtkButton* bottone, gpointer) {
 }
 
 void on_conferma_conversione_clicked(GtkButton*, gpointer) {
+    if (archivi_bloccati()) return messaggio(testo_archivi_bloccati().c_str());
     messaggio(_(testo_aggiornamento(aggiorna_registro(FILE_REGISTRO))));
 }
 

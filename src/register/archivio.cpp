@@ -15,6 +15,9 @@
 #include "platform/core/testo.h"
 #include "register/core/registrazione.h"
 #include "register/core/riapertura.h"
+#include "app/messaggio.h"
+#include "protect/core/formato_registro.h"
+#include "protect/core/protezione_dati.h"
 
 GtkWidget* archivio = nullptr;
 GtkWidget* treeview6 = nullptr;
@@ -168,13 +171,19 @@ void on_annulla_elemento_clicked(GtkButton* bottone, gpointer) { chiudi_conferma
 void on_elimina_annulla_clicked(GtkButton* bottone, gpointer) { chiudi_conferma(bottone); }
 
 void on_elimina_elemento_clicked(GtkButton* bottone, gpointer) {
+    if (archivi_bloccati()) return messaggio(testo_archivi_bloccati().c_str());
     // The record shown by this browser, not whatever another list selected
     // last in the shared Item_lista.
     const int scelto = treeview6 ? posizione_selezionata(treeview6) : -1;
     if (scelto >= 0) Item_lista = scelto;
-    // A deletion that cannot read or rewrite the register changes nothing and
-    // leaves the question open.
-    if (!registro_elimina(FILE_REGISTRO, Item_lista)) return;
+    // A deletion that cannot read or rewrite the register changes nothing,
+    // says so and leaves the question open.
+    if (!registro_elimina(FILE_REGISTRO, Item_lista)) {
+        messaggio(formato_registro(FILE_REGISTRO) == FormatoRegistro::irriconoscibile
+                      ? TESTO_REGISTRO_IRRICONOSCIBILE
+                      : _("Impossibile eliminare la prescrizione: il registro non è stato modificato."));
+        return;
+    }
     if (archivio) {
         text_to(archivio, "ricerca_arc", "");
         ricarica_tutti();
@@ -183,8 +192,12 @@ void on_elimina_elemento_clicked(GtkButton* bottone, gpointer) {
 }
 
 void on_elimina_conferma_clicked(GtkButton* bottone, gpointer) {
+    if (archivi_bloccati()) return messaggio(testo_archivi_bloccati().c_str());
     Ricerca_arc = 0;
-    if (!registro_svuota(FILE_REGISTRO)) return;
+    if (!registro_svuota(FILE_REGISTRO)) {
+        messaggio(_("Impossibile svuotare il registro: il registro non è stato modificato."));
+        return;
+    }
     chiudi_conferma(bottone);
     if (archivio) {
         text_to(archivio, "ricerca_arc", "");

@@ -10,9 +10,12 @@
 #include "app/messaggio.h"
 #include "app/supporto.h"
 #include "app/widget.h"
+#include "archive/core/archivi.h"
 #include "composer/pagina_ricetta.h"
 #include "composer/prescrizione.h"
 #include "platform/core/testo.h"
+#include "protect/core/formato_registro.h"
+#include "protect/core/protezione_dati.h"
 #include "register/archivio.h"
 #include "register/core/registrazione.h"
 #include "register/core/testi_accorciati.h"
@@ -88,12 +91,18 @@ void on_annulla_salva_clicked(GtkButton* bottone, gpointer) {
 }
 
 void on_conferma_salva_clicked(GtkButton* bottone, gpointer) {
+    if (archivi_bloccati()) return messaggio(testo_archivi_bloccati().c_str());
     copia_campo(DATA_PRIMA_PRESCRIZIONE, sizeof DATA_PRIMA_PRESCRIZIONE, testo_composer("pp_data_init"));
     const std::string totale = testo_composer("totale_cannabis");
     const std::string unita = testo_composer("capsule_qt");
     // A register that cannot take the record is left as it was, and the
     // question stays open.
-    if (!registro_aggiungi(FILE_REGISTRO, componi_registrazione(dati_registrazione(totale, unita)))) return;
+    EsitoRegistrazione esito = EsitoRegistrazione::fallita;
+    if (!registro_aggiungi(FILE_REGISTRO, componi_registrazione(dati_registrazione(totale, unita)), &esito)) {
+        if (esito == EsitoRegistrazione::irriconoscibile) messaggio(TESTO_REGISTRO_IRRICONOSCIBILE);
+        return;
+    }
+    if (esito == EsitoRegistrazione::accodata) messaggio(_(TESTO_ARCHIVIO_NON_ORDINATO));
 
     // The next prescription starts clean: nothing of this one may reach its
     // substances, quantities or total.

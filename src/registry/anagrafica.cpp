@@ -16,6 +16,7 @@
 #include "app/supporto.h"
 #include "app/widget.h"
 #include "archive/core/archivi.h"
+#include "protect/core/protezione_dati.h"
 
 GtkWidget* anagrafica = nullptr;
 GtkWidget* treeview1 = nullptr;
@@ -199,6 +200,7 @@ void on_v_azienda_san_changed(GtkEditable* e, gpointer) { copia_dettaglio(e, 10)
 void on_v_specializzazione_changed(GtkEditable* e, gpointer) { copia_dettaglio(e, 11); }
 
 void on_salva1_clicked(GtkToolButton*, gpointer) {
+    if (archivi_bloccati()) return messaggio(testo_archivi_bloccati().c_str());
     for (int i = 0; i < CAMPI; ++i) {
         if (campo(medico, i)[0] == '\0') {
             messaggio(_("Devi riempire tutti i campi"));
@@ -225,6 +227,7 @@ void on_treeview1_cursor_changed(GtkTreeView* vista, gpointer) {
 }
 
 void on_salva2_clicked(GtkToolButton*, gpointer) {
+    if (archivi_bloccati()) return messaggio(testo_archivi_bloccati().c_str());
     const int posizione = medico_selezionato();
     if (posizione < 0) return;
     card modifiche;
@@ -242,6 +245,7 @@ void on_salva2_clicked(GtkToolButton*, gpointer) {
 void on_reload_clicked(GtkToolButton*, gpointer) { ricarica_lista(); }
 
 void on_predefinita_activate(GtkButton*, gpointer) {
+    if (archivi_bloccati()) return messaggio(testo_archivi_bloccati().c_str());
     const int posizione = medico_selezionato();
     if (posizione < 0 || !medico_rendi_predefinito(posizione)) return;
     mostra_predefinito(nome_e_cognome(Nome_start, Cognome_start).c_str());
@@ -265,6 +269,7 @@ void on_annulla_clicked(GtkButton*, gpointer) {
 }
 
 void on_conferma_clicked(GtkButton*, gpointer) {
+    if (archivi_bloccati()) return messaggio(testo_archivi_bloccati().c_str());
     const int posizione = medico_selezionato();
     if (posizione >= 0 && medico_elimina(posizione)) {
         // The last doctor gone: the core has removed "default.bin" too.

@@ -15,6 +15,7 @@
 #include "app/widget.h"
 #include "archive/core/archivi.h"
 #include "output/consenso.h"
+#include "protect/core/protezione_dati.h"
 
 GtkWidget* pazienti = nullptr;
 GtkWidget* treeview2 = nullptr;
@@ -192,6 +193,7 @@ gboolean on_sesso_p_key_press_event(GtkWidget* w, GdkEventKey* ev, gpointer) { r
 gboolean on_paz_centro_pr_key_press_event(GtkWidget* w, GdkEventKey* ev, gpointer) { return tasto_inserimento(w, ev, 9); }
 
 void on_p_salva1_clicked(GtkToolButton*, gpointer) {
+    if (archivi_bloccati()) return messaggio(testo_archivi_bloccati().c_str());
     for (int i = 0; i < CAMPI; ++i) {
         if (campo(paziente, i)[0] == '\0') {
             messaggio(_("Devi riempire tutti i campi"));
@@ -245,6 +247,7 @@ void on_pv_sesso_changed(GtkEditable* e, gpointer) { copia_dettaglio(e, 8); }
 void on_pv_asp_res_changed(GtkEditable* e, gpointer) { copia_dettaglio(e, 9); }
 
 void on_p_salva2_clicked(GtkToolButton*, gpointer) {
+    if (archivi_bloccati()) return messaggio(testo_archivi_bloccati().c_str());
     const int posizione = paziente_selezionato();
     if (posizione < 0 || posizione >= elementi_file(FILE_PAZIENTI)) return;
     if (!paziente_modifica(posizione, modifica_paziente)) return;
@@ -270,6 +273,7 @@ void on_annulla2_clicked(GtkButton* button, gpointer) {
 }
 
 void on_conferma2_clicked(GtkButton* button, gpointer) {
+    if (archivi_bloccati()) return messaggio(testo_archivi_bloccati().c_str());
     const int posizione = paziente_selezionato();
     if (posizione >= 0 && posizione < elementi_file(FILE_PAZIENTI) && paziente_elimina(posizione)) {
         ricarica_tutti();

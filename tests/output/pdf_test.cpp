@@ -7,10 +7,17 @@
 #include <glib/gstdio.h>
 #include <sys/stat.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <set>
 
 #include "output/core/caratteri.h"
+#include "output/core/testo_cairo.h"
 #include "protect/core/vlr_crypto.h"
 #include "support/core/cartella_lavoro.h"
 #include "support/pdf_prova.h"
@@ -129,6 +136,104 @@ TEST_F(Pdf, LAvvioSvuotaLeCartelleTemporaneeSenzaSeguireICollegamenti) {
     EXPECT_FALSE(esiste(temp + "/prescrizioneAAAAAA.pdf"));
     EXPECT_FALSE(esiste(sistema + "/Velarion/Temp/consensoBBBBBB.pdf"));
     EXPECT_TRUE(esiste("da_tenere.txt"));
+}
+
+namespace {
+
+// Runs `pianta` as the user nobody (another local user) in a child process;
+// true when it returned 0.
+bool come_altro_utente(const std::function<int()>& pianta) {
+    const pid_t figlio = ::fork();
+    if (figlio < 0) return false;
+    if (figlio == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(90);
+        ::_exit(pianta());
+    }
+    int stato = 0;
+    return ::waitpid(figlio, &stato, 0) == figlio && WIFEXITED(stato) && WEXITSTATUS(stato) == 0;
+}
+
+}  // namespace
+
+TEST_F(Pdf, UnaCartellaPiantataDaAltriNonVieneNeSvuotataNeUsata) {
+    if (::geteuid() != 0) GTEST_SKIP() << "serve un secondo utente";
+    // The system temporary folder is shared (sticky, writable by all); the
+    // user's documents are elsewhere. Another user plants "Velarion" or
+    // "Temp" there before the program starts.
+    const std::string documenti = cartella + "/documenti";
+    struct Caso {
+        const char* nome;
+        std::function<int(const std::string& condivisa)> pianta;
+    } casi[] = {
+        {"Velarion collegamento",
+         [&](const std::string& c) { return ::symlink(documenti.c_str(), (c + "/Velarion").c_str()); }},
+        {"Temp collegamento in una Velarion altrui",
+         [&](const std::string& c) {
+             return ::mkdir((c + "/Velarion").c_str(), 0755) |
+                    ::symlink(documenti.c_str(), (c + "/Velarion/Temp").c_str());
+         }},
+        {"cartelle altrui",
+         [&](const std::string& c) {
+             return ::mkdir((c + "/Velarion").c_str(), 0777) | ::mkdir((c + "/Velarion/Temp").c_str(), 0777) |
+                    ::close(::open((c + "/Velarion/Temp/prescrizioneAAAAAA.pdf").c_str(), O_CREAT | O_WRONLY, 0666));
+         }},
+    };
+    ASSERT_EQ(::chmod(cartella.c_str(), 0755), 0);
+    int n = 0;
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        const std::string condivisa = cartella + "/condivisa" + std::to_string(n++);
+        ASSERT_EQ(::mkdir(condivisa.c_str(), 0777), 0);
+        ASSERT_EQ(::chmod(condivisa.c_str(), 01777), 0);
+        ::mkdir(documenti.c_str(), 0700);
+        scrivi_byte_file(documenti + "/prescrizioneAAAAAA.pdf", Byte{'%'});
+        scrivi_byte_file(documenti + "/lettera.txt", Byte{'k'});
+        ASSERT_TRUE(come_altro_utente([&] { return c.pianta(condivisa); }));
+        imposta_basi_temporanee("", condivisa.c_str());
+
+        svuota_cartella_temporanea_velarion();
+        EXPECT_TRUE(esiste(documenti + "/prescrizioneAAAAAA.pdf"));
+        EXPECT_TRUE(esiste(documenti + "/lettera.txt"));
+
+        // The document is still made, in a private folder of ours.
+        DocumentoPdf doc;
+        ASSERT_TRUE(doc.crea("prescrizioneXXXXXX")) << ultimo_errore_pdf;
+        scrivi_riga(doc.cr(), 50, 50, "Prova");
+        char* percorso = doc.concludi("Errore creazione PDF prova");
+        ASSERT_NE(percorso, nullptr) << ultimo_errore_pdf;
+        gchar* sua = g_path_get_dirname(percorso);
+        EXPECT_TRUE(g_str_has_prefix(sua, (condivisa + "/Velarion-").c_str())) << sua;
+        struct stat st{};
+        ASSERT_EQ(::lstat(sua, &st), 0);
+        EXPECT_TRUE(S_ISDIR(st.st_mode));
+        EXPECT_EQ(st.st_uid, ::geteuid());
+        EXPECT_EQ(st.st_mode & 07777, 0700u);
+        EXPECT_GT(dimensione_file(percorso), 0);
+        EXPECT_EQ(file_in(documenti).size(), 2u);
+        // The next start removes the private folder with its document.
+        svuota_cartella_temporanea_velarion();
+        EXPECT_FALSE(esiste(sua));
+        g_free(sua);
+        std::free(percorso);
+        ASSERT_EQ(::system(("rm -rf '" + documenti + "'").c_str()), 0);
+    }
+}
+
+TEST_F(Pdf, LaSvuotaturaToglieSoloIDocumentiDelProgramma) {
+    ASSERT_EQ(g_mkdir_with_parents(temp.c_str(), 0755), 0);
+    const char* nostri[] = {"prescrizioneAb3dE9.pdf", "non-ssnQQQQQQ.pdf", "consenso000000.pdf",
+                            "piano-terapeuticozzzzzz.pdf", "progetto-pilota-pg1XyZ123.pdf",
+                            "progetto-pilota-pg2abcdef.pdf"};
+    const char* altrui[] = {"appunti.txt", "prescrizione.pdf", "prescrizioneAAAAAA.pdf.bak", "prescrizioneAA-AAA.pdf",
+                            "fotoAAAAAA.pdf"};
+    for (const char* n : nostri) scrivi_byte_file(temp + "/" + n, Byte{'%'});
+    for (const char* n : altrui) scrivi_byte_file(temp + "/" + n, Byte{'%'});
+    svuota_cartella_temporanea_velarion();
+    for (const char* n : nostri) EXPECT_FALSE(esiste(temp + "/" + n)) << n;
+    for (const char* n : altrui) EXPECT_TRUE(esiste(temp + "/" + n)) << n;
+    // A folder of ours with a looser mode is tightened.
+    EXPECT_EQ(permessi(temp), 0700);
+    EXPECT_EQ(permessi(cache + "/Velarion"), 0700);
 }
 
 TEST_F(Pdf, LErroreSiTagliaFraUnCarattereELAltro) {
@@ -253,6 +358,36 @@ TEST_F(Pdf, UnTestoNonValidoNonSpegneIlRestoDellaPagina) {
     EXPECT_NE(tutte.find("Roma"), std::string::npos) << tutte;
     EXPECT_NE(tutte.find("Ultima"), std::string::npos) << tutte;
     std::free(percorso);
+}
+
+TEST_F(Pdf, UnNoncarattereNonImpedisceIlDocumento) {
+    // Noncharacters are valid UTF-8, yet Cairo refuses a text holding one and
+    // draws nothing more: typed into any field, no PDF could be made.
+    struct Caso {
+        const char* nome;
+        const char* carattere;
+    } casi[] = {{"U+FFFE", "\xEF\xBF\xBE"},     {"U+FFFF", "\xEF\xBF\xBF"},     {"U+FDD0", "\xEF\xB7\x90"},
+                {"U+FDEF", "\xEF\xB7\xAF"},     {"U+1FFFE", "\xF0\x9F\xBF\xBE"}, {"U+10FFFF", "\xF4\x8F\xBF\xBF"}};
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        EXPECT_EQ(testo_per_cairo((std::string("a") + c.carattere + "b").c_str()), "a\xEF\xBF\xBD" "b");
+        DocumentoPdf documento;
+        ASSERT_TRUE(documento.crea("prescrizioneXXXXXX"));
+        cairo_select_font_face(documento.cr(), "Arial", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+        cairo_set_font_size(documento.cr(), 10);
+        scrivi_riga(documento.cr(), 60, 100, (std::string("Rossi ") + c.carattere + " Mario").c_str());
+        scrivi_paragrafo(documento.cr(), 60, 200, 420, "Arial 10", (std::string("Via ") + c.carattere + " Roma").c_str());
+        scrivi_riga(documento.cr(), 60, 300, "Ultima");
+        char* percorso = documento.concludi("Errore creazione PDF prova");
+        ASSERT_NE(percorso, nullptr) << ultimo_errore_pdf;
+        std::string tutte;
+        for (const ParolaPdf& p : parole_pdf(percorso)) tutte += p.testo + " ";
+        for (const char* parola : {"Mario", "Roma", "Ultima"}) EXPECT_NE(tutte.find(parola), std::string::npos) << tutte;
+        std::free(percorso);
+    }
+    // Ordinary letters, accents and symbols pass unchanged.
+    EXPECT_EQ(testo_per_cairo("Niccolò € \xEF\xBF\xBD \xF0\x9F\x98\x80"), "Niccolò € \xEF\xBF\xBD \xF0\x9F\x98\x80");
+    EXPECT_EQ(testo_per_cairo(nullptr), "");
 }
 
 }  // namespace

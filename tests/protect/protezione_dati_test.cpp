@@ -12,8 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "archive/core/archivi.h"
+#include "archive/core/ordina.h"
 #include "protect/core/credenziali.h"
 #include "protect/core/protezione_dati.h"
+#include "register/core/registrazione.h"
+#include "register/core/registro.h"
 #include "support/core/archivi_prova.h"
 #include "support/core/cartella_lavoro.h"
 
@@ -73,6 +77,8 @@ TEST_F(Protezione, FileDiProtezione) {
         {"VELARION_PROTEZIONE_V1", 1, 0},             // one line only
         {"VELARION_PROTEZIONE_V2\n1\n", 1, 0},
         {"", 1, 0},
+        {"VELARION_PROTEZIONE_V1\r\n1\r\n", 1, 1},  // lines ended by CR LF
+        {"VELARION_PROTEZIONE_V1\r\n0\r\n", 1, 0},
     };
     for (const Caso& c : casi) {
         ::unlink(FILE_PROTEZIONE);
@@ -312,4 +318,146 @@ TEST_F(Protezione, ArchivioIlleggibileDaAprire) {
     EXPECT_FALSE(riscrivi_archivi_protetti(1, modo));
     EXPECT_EQ(istantanea(), prima);
     EXPECT_FALSE(esiste(FILE_PROTEZIONE));
+}
+
+TEST_F(Protezione, RegistriDiLunghezzaIngannevoleTornanoUgualiByteAByte) {
+    // 17 and 34 legacy records are as long as 13 and 26 extended ones; an
+    // extended register cut after its first field is as long as 4 legacy
+    // records. Switching on and off gives back every byte.
+    struct Caso {
+        const char* nome;
+        int legacy, estesi;
+        long taglio;  // bytes kept, 0: all
+    } casi[] = {{"17 legacy", 17, 0, 0}, {"34 legacy", 34, 0, 0}, {"3 estesi e un campo", 0, 4, 3120}};
+    vlr_crypto_set_password("password1");
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        std::vector<archivia> record;
+        for (int i = 0; i < c.legacy + c.estesi; ++i)
+            record.push_back(registrazione_con(("PAZIENTE " + std::to_string(i) + " Cod. 1").c_str()));
+        vlr_crypto_set_enabled(0);
+        if (c.legacy) {
+            scrivi_registro_legacy("registro.bin", record);
+        } else {
+            scrivi_registro_file("registro.bin", record);
+        }
+        if (c.taglio) {
+            ASSERT_EQ(::truncate("registro.bin", c.taglio), 0);
+        }
+        const Byte chiaro = byte_del_file("registro.bin");
+        int modo = 0;
+        ASSERT_TRUE(riscrivi_archivi_protetti(1, modo));
+        EXPECT_FALSE(contiene(byte_del_file("registro.bin"), "PAZIENTE"));
+        ASSERT_TRUE(riscrivi_archivi_protetti(0, modo));
+        EXPECT_EQ(byte_del_file("registro.bin"), chiaro);
+    }
+}
+
+TEST_F(Protezione, FileDiImpostazioniCheNonSonoFile) {
+    // A pipe would block the start for ever, a link to /dev/zero would be
+    // read until memory runs out: neither is a settings file.
+    imposta_costante_accesso(1);
+    for (const char* nome : {FILE_PROTEZIONE, FILE_ACCESSO}) {
+        SCOPED_TRACE(nome);
+        ASSERT_EQ(::mkfifo(nome, 0600), 0);
+        int attiva = 7;
+        EXPECT_EQ(leggi_config_protezione(&attiva), 0);
+        EXPECT_EQ(leggi_config_accesso(nullptr, nullptr, nullptr), 0);
+        ::unlink(nome);
+        ASSERT_EQ(::symlink("/dev/zero", nome), 0);
+        EXPECT_EQ(leggi_config_protezione(&attiva), 0);
+        EXPECT_EQ(leggi_config_accesso(nullptr, nullptr, nullptr), 0);
+        EXPECT_FALSE(protezione_attiva_all_avvio());
+        ::unlink(nome);
+    }
+    // Nor is a file far larger than any of ours.
+    scrivi(FILE_PROTEZIONE, std::string("VELARION_PROTEZIONE_V1\n1\n") + std::string(1 << 20, '#'));
+    int attiva = 7;
+    EXPECT_EQ(leggi_config_protezione(&attiva), 0);
+    scrivi("chiave.cfg", "");
+    ::unlink("chiave.cfg");
+    ASSERT_EQ(::mkfifo("chiave.cfg", 0600), 0);
+    EXPECT_FALSE(vlr_crypto_carica_chiave_predefinita("chiave.cfg"));
+    EXPECT_FALSE(carica_costante_accesso("chiave.cfg"));
+}
+
+TEST_F(Protezione, ArchiviIlleggibiliNonSiRiscrivono) {
+    // Archives protected with a password, the program running with the
+    // default key (the protection file lost): they are named, and no save,
+    // sort, deletion or append changes a byte of them.
+    archivi_in_chiaro();
+    vlr_crypto_set_password("password1");
+    int modo = 0;
+    ASSERT_TRUE(riscrivi_archivi_protetti(1, modo));
+    ::unlink(FILE_PROTEZIONE);
+    vlr_crypto_set_password(nullptr);
+    vlr_crypto_set_enabled(0);
+    const auto prima = istantanea();
+    const std::vector<std::string> tutti(std::begin(ARCHIVI_PROTETTI), std::end(ARCHIVI_PROTETTI));
+    EXPECT_EQ(aggiorna_archivi_bloccati(), tutti);
+    EXPECT_TRUE(archivi_bloccati());
+    const std::string testo = testo_archivi_bloccati();
+    for (const char* parte : {"pazienti.bin, anagrafica.bin", "protezione_dati.cfg", "velarion_access.cfg", "password"})
+        EXPECT_NE(testo.find(parte), std::string::npos) << parte;
+
+    EXPECT_EQ(paziente_aggiungi(paziente_con("ANNA VERDI")), AGGIUNTA_FALLITA);
+    EXPECT_FALSE(paziente_modifica(0, paziente_con("X")));
+    EXPECT_FALSE(paziente_elimina(0));
+    EXPECT_FALSE(struct_order(FILE_PAZIENTI));
+    card modifica = medico_con("X");
+    EXPECT_FALSE(medico_modifica(0, modifica));
+    EXPECT_FALSE(riscrivi_file("regione.bin", [](FILE*) { return true; }));
+    EXPECT_EQ(istantanea(), prima);
+
+    // With the right key they read again, and nothing is blocked.
+    vlr_crypto_set_password("password1");
+    EXPECT_TRUE(aggiorna_archivi_bloccati().empty());
+    EXPECT_EQ(testo_archivi_bloccati(), "");
+    EXPECT_NE(paziente_aggiungi(paziente_con("ANNA VERDI")), AGGIUNTA_FALLITA);
+    sblocca_archivi();
+}
+
+TEST_F(Protezione, LeRiscrittureNonSvuotanoUnCampoIlleggibile) {
+    // Without the blocking at start (a key changed meanwhile), the ordinary
+    // rewrites still read field by field and refuse a field that is not
+    // empty on disk but reads as nothing: the file stays byte for byte.
+    archivi_in_chiaro();
+    vlr_crypto_set_password("password1");
+    int modo = 0;
+    ASSERT_TRUE(riscrivi_archivi_protetti(1, modo));
+    vlr_crypto_set_password("altra-password");
+    const auto prima = istantanea();
+    EXPECT_FALSE(paziente_modifica(0, paziente_con("X")));
+    EXPECT_FALSE(paziente_elimina(1));
+    EXPECT_FALSE(struct_order(FILE_PAZIENTI));
+    EXPECT_FALSE(medico_modifica(0, medico_con("X")));
+    EXPECT_FALSE(medico_elimina(1));
+    EXPECT_FALSE(ordina_struct_13("registro.bin"));
+    EXPECT_FALSE(registro_elimina("registro.bin", 0));
+    EXPECT_EQ(istantanea(), prima);
+}
+
+TEST_F(Protezione, AllAvvioViaITemporaneiRimasti) {
+    const char* rimasti[] = {"pazienti.tmp", "anagrafica.tmp", "default.tmp", "registro.tmp", "regione.tmp",
+                             "mod_pt.tmp", "sostanze.tmp", "protezione_dati.cfg.AB12cd", "velarion_access.cfg.x9Y8z7"};
+    const char* altrui[] = {"pazienti.bin", "note.tmp", "protezione_dati.cfg", "protezione_dati.cfg.bak",
+                            "protezione_dati.cfg.AB12cd7"};
+    for (const char* n : rimasti) scrivi(n, "MARIO ROSSI");
+    for (const char* n : altrui) scrivi(n, "resta");
+    togli_temporanei_rimasti();
+    for (const char* n : rimasti) EXPECT_FALSE(esiste(n)) << n;
+    for (const char* n : altrui) EXPECT_TRUE(esiste(n)) << n;
+}
+
+TEST_F(Protezione, AttivandolaOgniArchivioDiventaPrivato) {
+    archivi_in_chiaro();
+    for (const char* nome : ARCHIVI_PROTETTI) ASSERT_EQ(::chmod(nome, 0644), 0);
+    vlr_crypto_set_password("password1");
+    int modo = 0;
+    ASSERT_TRUE(riscrivi_archivi_protetti(1, modo));
+    for (const char* nome : ARCHIVI_PROTETTI) {
+        struct stat st{};
+        ASSERT_EQ(::stat(nome, &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u) << nome;
+    }
 }

@@ -491,6 +491,28 @@ namespace {
 // The decoding of a read written out plainly, candidate after candidate.
 int punteggio_ingenuo(const Byte& b) { return punteggio_di_riferimento(b.data(), b.size()); }
 
+// Text, one zero byte, then only zero bytes: a field as our writers leave it.
+bool ben_formato_ingenuo(const Byte& b) {
+    const auto nul = std::find(b.begin(), b.end(), 0);
+    if (nul == b.end() || std::any_of(nul, b.end(), [](unsigned char c) { return c != 0; })) return false;
+    std::string testo(b.begin(), nul);
+    const char* fine = nullptr;
+    if (!g_utf8_validate(testo.data(), static_cast<gssize>(testo.size()), &fine)) {
+        // Only a character cut where the text ends: a lead byte and fewer
+        // continuation bytes than it needs.
+        const auto* t = reinterpret_cast<const unsigned char*>(fine);
+        const std::size_t resto = testo.size() - static_cast<std::size_t>(fine - testo.data());
+        const std::size_t serve = t[0] >= 0xF0 && t[0] <= 0xF4 ? 4 : t[0] >= 0xE0 && t[0] <= 0xEF ? 3 : t[0] >= 0xC2 && t[0] <= 0xDF ? 2 : 0;
+        if (!serve || resto >= serve || !std::all_of(t + 1, t + resto, [](unsigned char c) { return c >= 0x80 && c <= 0xBF; }))
+            return false;
+        testo.resize(static_cast<std::size_t>(fine - testo.data()));
+    }
+    return std::all_of(testo.begin(), testo.end(), [](char c) {
+        const auto u = static_cast<unsigned char>(c);
+        return u >= 0x80 || (u >= 0x20 && u != 0x7F) || u == 9 || u == 10 || u == 13;
+    });
+}
+
 Byte decodifica_ingenua(const Byte& letto, std::size_t offset, bool sensibile) {
     std::vector<Byte> candidati{letto};
     if (vlr_crypto_uses_password) {
@@ -499,6 +521,9 @@ Byte decodifica_ingenua(const Byte& letto, std::size_t offset, bool sensibile) {
                                        reinterpret_cast<const unsigned char*>(CHIAVE_DI_PROVA), 29, offset));
     }
     candidati.push_back(con_chiave(letto, reinterpret_cast<const unsigned char*>(CHIAVE_DI_PROVA), 29, offset));
+    // The first candidate that is a well-formed field is taken; the scoring decides only the others.
+    for (const Byte& c : candidati)
+        if (ben_formato_ingenuo(c)) return c;
     std::size_t migliore = 0;
     for (std::size_t i = 1; i < candidati.size(); ++i)
         if (punteggio_ingenuo(candidati[i]) > punteggio_ingenuo(candidati[migliore])) migliore = i;
@@ -525,6 +550,16 @@ TEST_F(StratoFile, DecodificaComeIlConfrontoIngenuo) {
             testo[i + 1] = static_cast<unsigned char>(0xA0 + g() % 0x1F);
         }
         if (g() % 6 == 0) testo[g() % lunghezza] = static_cast<unsigned char>(g() % 256);
+        // Full fields of capitals, where the default key's own capitals meet
+        // the text: their XOR with the key is text with zero bytes, which
+        // scores above the field itself.
+        if (g() % 5 == 0) {
+            for (std::size_t i = 0; i + 1 < lunghezza; ++i) {
+                const unsigned char k = predefinita[(offset + i) % 29];
+                testo[i] = (k >= 'A' && k <= 'Z') ? k : static_cast<unsigned char>('A' + g() % 26);
+            }
+            testo[lunghezza - 1] = 0;
+        }
         Byte su_disco;
         switch (g() % 5) {
             case 0: su_disco = testo; break;
@@ -589,5 +624,33 @@ TEST_F(StratoFile, UnCampoLargoZeroERifiutato) {
         EXPECT_EQ(std::count(buffer.get(), buffer.get() + 240, 'z'), 240);
         EXPECT_EQ(std::ftell(f), 0);  // nothing was read
         vlr_crypto_fclose(f);
+    }
+}
+
+TEST_F(StratoFile, UnCampoPienoDiMaiuscoleSiRileggeComeScritto) {
+    // 59 capitals and the final zero byte, plain, scores 100. Where the
+    // key's capital "P" falls, the field holds "P" too: its XOR with the
+    // default key is then text with three zero bytes and scores 102. The
+    // field is well formed as it is, so it is read as it is.
+    Byte campo(60, 0);
+    const auto predefinita = reinterpret_cast<const unsigned char*>(CHIAVE_DI_PROVA);
+    for (std::size_t i = 0; i < 59; ++i) campo[i] = predefinita[i % 29] == 'P' ? 'P' : static_cast<unsigned char>('A' + i % 26);
+    const Byte alterato = con_chiave(campo, predefinita, 29);
+    ASSERT_GT(vlr_crypto_plaintext_score(alterato.data(), 60), vlr_crypto_plaintext_score(campo.data(), 60));
+    for (const char* password : {static_cast<const char*>(nullptr), "password1"}) {
+        SCOPED_TRACE(password ? password : "chiave predefinita");
+        vlr_crypto_set_password(password);
+        for (int cifrato : {0, 1}) {
+            vlr_crypto_set_enabled(cifrato);
+            FILE* f = vlr_crypto_fopen("pazienti.bin", "wb");
+            ASSERT_NE(f, nullptr);
+            ASSERT_EQ(vlr_crypto_fwrite(campo.data(), 1, 60, f), 60u);
+            vlr_crypto_fclose(f);
+            f = vlr_crypto_fopen("pazienti.bin", "rb");
+            Byte letto(60);
+            ASSERT_EQ(vlr_crypto_fread(letto.data(), 1, 60, f), 60u);
+            vlr_crypto_fclose(f);
+            EXPECT_EQ(letto, campo) << cifrato;
+        }
     }
 }

@@ -6,11 +6,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "protect/core/vlr_crypto.h"
+#include "protect/core/formato_registro.h"
 #include "register/core/registrazione.h"
 #include "register/core/registro.h"
 #include "support/core/archivi_prova.h"
@@ -20,6 +23,17 @@ namespace {
 
 using Salvataggio = CartellaLavoro;
 constexpr const char* REG = "registro.bin";
+
+// `n` records of different patients, every field filled as a save fills it.
+std::vector<archivia> registrazioni(int n, const char* prefisso = "PAZIENTE") {
+    std::vector<archivia> r;
+    for (int i = 0; i < n; ++i) {
+        char nome[60];
+        std::snprintf(nome, sizeof nome, "%s %03d Cod. %d", prefisso, i, i);
+        r.push_back(registrazione_con(nome));
+    }
+    return r;
+}
 
 std::vector<std::string> campi_paziente() {
     std::vector<archivia> r;
@@ -281,26 +295,36 @@ TEST_F(Salvataggio, SvuotaIlRegistro) {
 
 TEST_F(Salvataggio, AggiornamentoDelFormato) {
     struct Caso {
-        long lunghezza;  // -1: no file; 0..: that many bytes of one legacy-looking text
+        const char* nome;
+        std::function<void()> prepara;
         EsitoAggiornamento esito;
         const char* messaggio;
-        long dopo;
+        long dopo;  // -1: no file
     } casi[] = {
-        {-1, EsitoAggiornamento::non_trovato, "Registro prescrizioni non trovato", -1},
-        {0, EsitoAggiornamento::vuoto, "Registro prescrizioni vuoto", 0},
-        {500, EsitoAggiornamento::vuoto, "Registro prescrizioni vuoto", 500},
-        {1000, EsitoAggiornamento::vuoto, "Registro prescrizioni vuoto", 1000},
-        {1020, EsitoAggiornamento::gia_aggiornato, "Registro gia' aggiornato", 1020},
-        {13260, EsitoAggiornamento::gia_aggiornato, "Registro gia' aggiornato", 13260},
-        {2340, EsitoAggiornamento::aggiornato, "Registro aggiornato", 3060},
+        {"assente", [] {}, EsitoAggiornamento::non_trovato, "Registro prescrizioni non trovato", -1},
+        {"vuoto", [] { scrivi_byte_file(REG, {}); }, EsitoAggiornamento::vuoto, "Registro prescrizioni vuoto", 0},
+        {"un record tagliato", [] { scrivi_byte_file(REG, Byte(500, 0)); }, EsitoAggiornamento::vuoto,
+         "Registro prescrizioni vuoto", 500},
+        {"un esteso", [] { scrivi_registro_file(REG, {registrazione_con("A Cod. 1")}); },
+         EsitoAggiornamento::gia_aggiornato, "Registro gia' aggiornato", 1020},
+        {"13 estesi", [] { scrivi_registro_file(REG, registrazioni(13)); }, EsitoAggiornamento::gia_aggiornato,
+         "Registro gia' aggiornato", 13260},
+        {"3 legacy", [] { scrivi_registro_legacy(REG, registrazioni(3)); }, EsitoAggiornamento::aggiornato,
+         "Registro aggiornato", 3060},
+        // As long as 13 extended records: still legacy, and upgraded.
+        {"17 legacy", [] { scrivi_registro_legacy(REG, registrazioni(17)); }, EsitoAggiornamento::aggiornato,
+         "Registro aggiornato", 17340},
+        {"rumore", [] { scrivi_byte_file(REG, byte_casuali(2340, 5)); }, EsitoAggiornamento::irriconoscibile,
+         "Il formato del registro non è riconoscibile: il registro non è stato modificato.", 2340},
     };
     for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
         ::unlink(REG);
-        if (c.lunghezza >= 0) scrivi_byte_file(REG, Byte(c.lunghezza, 'r'));
+        c.prepara();
         const EsitoAggiornamento e = aggiorna_registro(REG);
-        EXPECT_EQ(e, c.esito) << c.lunghezza;
-        EXPECT_STREQ(testo_aggiornamento(e), c.messaggio) << c.lunghezza;
-        EXPECT_EQ(esiste(REG) ? dimensione_file(REG) : -1, c.dopo) << c.lunghezza;
+        EXPECT_EQ(e, c.esito);
+        EXPECT_STREQ(testo_aggiornamento(e), c.messaggio);
+        EXPECT_EQ(esiste(REG) ? dimensione_file(REG) : -1, c.dopo);
     }
     // A legacy register of three keeps its texts; a 60-character substance survives whole.
     const std::string sessanta(60, 'q');
@@ -328,4 +352,67 @@ TEST_F(Salvataggio, AggiornamentoNonRiuscitoNonSiDiceRiuscito) {
     EXPECT_STRNE(testo_aggiornamento(e), "Registro aggiornato");
     EXPECT_EQ(byte_del_file(REG), prima);
     EXPECT_FALSE(converti_registro_esteso(nullptr));
+}
+
+TEST_F(Salvataggio, IlFormatoDecisoDalContenutoNonPerdeRecord) {
+    // Registers whose length misleads: 17 and 34 legacy records (as long as
+    // 13 and 26 extended ones), and extended registers cut after 1 to 12
+    // whole fields of a last record. A save, plain and scrambled, keeps
+    // every record whole and drops only the cut one.
+    struct Caso {
+        int legacy, estesi, coda;
+    };
+    std::vector<Caso> casi = {{17, 0, 0}, {34, 0, 0}};
+    for (int coda = 1; coda <= 12; ++coda) casi.push_back({0, 3, coda});
+    static const int fine_campo[13] = {60, 120, 180, 480, 540, 600, 660, 720, 780, 840, 900, 960, 1020};
+    const archivia nuova = registrazione_con("NUOVO Cod. 9", "Nuova");
+    for (int cifrato : {0, 1}) {
+        vlr_crypto_set_password(cifrato ? "password1" : nullptr);
+        for (const Caso& c : casi) {
+            SCOPED_TRACE(std::to_string(c.legacy) + " legacy, " + std::to_string(c.estesi) + " estesi e " +
+                         std::to_string(c.coda) + " campi" + (cifrato ? ", cifrato" : ""));
+            vlr_crypto_set_enabled(cifrato);
+            const std::vector<archivia> vecchi = registrazioni(c.legacy + c.estesi);
+            if (c.legacy) {
+                scrivi_registro_legacy(REG, vecchi);
+            } else {
+                std::vector<archivia> con_tagliato = vecchi;
+                con_tagliato.push_back(registrazione_con("TAGLIATO Cod. 0"));
+                scrivi_registro_file(REG, con_tagliato);
+                ASSERT_EQ(::truncate(REG, c.estesi * 1020L + fine_campo[c.coda - 1]), 0);
+            }
+            EsitoRegistrazione esito{};
+            ASSERT_TRUE(registro_aggiungi(REG, nuova, &esito));
+            EXPECT_EQ(esito, EsitoRegistrazione::ordinata);
+            std::vector<archivia> letti;
+            ASSERT_TRUE(registro_leggi_tutti(REG, letti));
+            ASSERT_EQ(letti.size(), vecchi.size() + 1);
+            EXPECT_EQ(dimensione_file(REG), static_cast<long>(letti.size()) * 1020);
+            EXPECT_EQ(std::memcmp(&letti.front(), &nuova, sizeof nuova), 0);  // "NUOVO" sorts first
+            for (std::size_t i = 0; i < vecchi.size(); ++i)
+                EXPECT_EQ(std::memcmp(&letti[i + 1], &vecchi[i], sizeof(archivia)), 0) << i;
+        }
+    }
+}
+
+TEST_F(Salvataggio, UnRegistroIrriconoscibileNonVieneRiscritto) {
+    // Bytes in which neither layout reads as text fields: no save, sort,
+    // deletion or upgrade rewrites them, each says why.
+    Byte registro = byte_del_file((scrivi_registro_file(REG, registrazioni(3)), REG));
+    const Byte rumore = byte_casuali(120, 8);
+    std::copy(rumore.begin(), rumore.end(), registro.begin() + 1020 + 540);
+    for (int cifrato : {0, 1}) {
+        vlr_crypto_set_password(cifrato ? "password1" : nullptr);
+        vlr_crypto_set_enabled(cifrato);
+        scrivi_byte_file(REG, registro);
+        EXPECT_EQ(formato_registro(REG), FormatoRegistro::irriconoscibile);
+        EsitoRegistrazione esito{};
+        EXPECT_FALSE(registro_aggiungi(REG, registrazione_con("NUOVO Cod. 9"), &esito));
+        EXPECT_EQ(esito, EsitoRegistrazione::irriconoscibile);
+        EXPECT_FALSE(ordina_struct_13(REG));
+        EXPECT_FALSE(registro_elimina(REG, 0));
+        EXPECT_FALSE(converti_registro_esteso(REG));
+        EXPECT_EQ(aggiorna_registro(REG), EsitoAggiornamento::irriconoscibile);
+        EXPECT_EQ(byte_del_file(REG), registro);
+    }
 }

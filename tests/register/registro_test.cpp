@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "archive/core/ordina.h"
+#include "protect/core/formato_registro.h"
 #include "protect/core/vlr_crypto.h"
 #include "register/core/registro.h"
 #include "support/core/archivi_prova.h"
@@ -28,22 +29,86 @@ std::vector<std::string> pazienti_del_registro(const char* nome = "registro.bin"
 
 }  // namespace
 
+namespace {
+
+// `n` records of different patients, each with every field filled as a save fills it.
+std::vector<archivia> registrazioni(int n) {
+    std::vector<archivia> r;
+    for (int i = 0; i < n; ++i) r.push_back(registrazione_con(("PAZIENTE " + std::to_string(i) + " Cod. " + std::to_string(i)).c_str()));
+    return r;
+}
+
+// The register on disk: `estesi` 1020-byte records, or `legacy` 780-byte
+// ones, then the first `coda` fields of one more extended record (what an
+// append cut field by field leaves), through the layer (scrambled when on).
+void scrivi_registro_di_prova(int estesi, int legacy, int coda) {
+    ::unlink("registro.bin");
+    if (legacy)
+        scrivi_registro_legacy("registro.bin", registrazioni(legacy));
+    else
+        scrivi_registro_file("registro.bin", registrazioni(estesi + (coda ? 1 : 0)));
+    if (!coda) return;
+    static const int fine_campo[13] = {60, 120, 180, 480, 540, 600, 660, 720, 780, 840, 900, 960, 1020};
+    ASSERT_EQ(::truncate("registro.bin", estesi * 1020L + fine_campo[coda - 1]), 0);
+}
+
+}  // namespace
+
 TEST_F(Registro, DimensioniEConteggi) {
+    // The layout comes from the content: the length alone misleads when it
+    // fits both (17 legacy records are 13 extended ones long) or when a cut
+    // extended register happens to be a whole number of legacy records.
     struct Caso {
-        long lunghezza;  // -1: no file
-        int record_size, sostanza_size, elementi;
+        const char* nome;
+        int estesi, legacy, coda;  // coda: whole fields of a last, partial record
+        int record_size, elementi;
     } casi[] = {
-        {-1, 1020, 300, 0},    {0, 1020, 300, 0},       {780, 780, 60, 1},     {1020, 1020, 300, 1},
-        {1560, 780, 60, 2},    {13260, 1020, 300, 13},  {1000, 1020, 300, 0},  {1500, 1020, 300, 1},
-        {26520, 1020, 300, 26}, {2340, 780, 60, 3},
+        {"vuoto", 0, 0, 0, 1020, 0},
+        {"un legacy", 0, 1, 0, 780, 1},
+        {"un esteso", 1, 0, 0, 1020, 1},
+        {"due legacy", 0, 2, 0, 780, 2},
+        {"tre legacy", 0, 3, 0, 780, 3},
+        {"tre estesi", 3, 0, 0, 1020, 3},
+        {"13 estesi, lunghi come 17 legacy", 13, 0, 0, 1020, 13},
+        {"17 legacy, lunghi come 13 estesi", 0, 17, 0, 780, 17},
+        {"34 legacy", 0, 34, 0, 780, 34},
+        {"26 estesi", 26, 0, 0, 1020, 26},
+        {"3 estesi e un campo: 4 legacy di lunghezza", 3, 0, 1, 1020, 3},
+        {"un esteso e nove campi: 2 legacy di lunghezza", 1, 0, 9, 1020, 1},
+        {"nove campi soli: un legacy di lunghezza", 0, 0, 9, 1020, 0},
+        {"2 estesi e quattro campi", 2, 0, 4, 1020, 2},
     };
-    for (const Caso& c : casi) {
-        ::unlink("registro.bin");
-        if (c.lunghezza >= 0) scrivi_byte_file("registro.bin", Byte(c.lunghezza, 'r'));
-        EXPECT_EQ(registro_record_size("registro.bin"), c.record_size) << c.lunghezza;
-        EXPECT_EQ(registro_sostanza_size("registro.bin"), c.sostanza_size) << c.lunghezza;
-        EXPECT_EQ(elementi_file13("registro.bin"), c.elementi) << c.lunghezza;
+    for (int cifrato : {0, 1}) {
+        vlr_crypto_set_password(cifrato ? "password1" : nullptr);
+        vlr_crypto_set_enabled(cifrato);
+        for (const Caso& c : casi) {
+            SCOPED_TRACE(std::string(c.nome) + (cifrato ? ", cifrato" : ", in chiaro"));
+            if (c.estesi || c.legacy || c.coda)
+                scrivi_registro_di_prova(c.estesi, c.legacy, c.coda);
+            else
+                scrivi_byte_file("registro.bin", {});
+            EXPECT_EQ(registro_record_size("registro.bin"), c.record_size);
+            EXPECT_EQ(registro_sostanza_size("registro.bin"), c.record_size == 1020 ? 300 : 60);
+            EXPECT_EQ(elementi_file13("registro.bin"), c.elementi);
+            std::vector<archivia> letti;
+            ASSERT_TRUE(registro_leggi_tutti("registro.bin", letti));
+            const std::vector<archivia> attesi = registrazioni(c.elementi);
+            ASSERT_EQ(letti.size(), attesi.size());
+            for (std::size_t i = 0; i < letti.size(); ++i) EXPECT_EQ(std::memcmp(&letti[i], &attesi[i], sizeof(archivia)), 0) << i;
+        }
     }
+    vlr_crypto_set_enabled(0);
+    // No register is a missing one; bytes that are no register read as
+    // nothing rewritable, counted as extended records.
+    ::unlink("registro.bin");
+    EXPECT_EQ(registro_record_size("registro.bin"), 1020);
+    EXPECT_EQ(elementi_file13("registro.bin"), 0);
+    scrivi_byte_file("registro.bin", byte_casuali(2340, 3));
+    EXPECT_EQ(formato_registro("registro.bin"), FormatoRegistro::irriconoscibile);
+    EXPECT_EQ(registro_record_size("registro.bin"), 1020);
+    EXPECT_EQ(elementi_file13("registro.bin"), 2);
+    std::vector<archivia> letti;
+    EXPECT_FALSE(registro_leggi_tutti("registro.bin", letti));
 }
 
 TEST_F(Registro, LetturaEScrittura) {

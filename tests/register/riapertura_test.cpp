@@ -104,6 +104,12 @@ TEST(Riapertura, QuantitaPerUnita) {
         {"15", "0", 2, 2, ""},
         {"", "30", 1, 1, "0.00"},
         {"7,5", "10", 1, 1, "0.75"},
+        // Dose and frequency of a stored posology as large as nine digits:
+        // their product does not fit an int and is refused, not wrapped.
+        {"15", "30", 311111111, 111111111, ""},
+        {"15", "30", 999999999, 999999999, ""},
+        {"15", "1", 46341, 46341, ""},   // just past the largest int
+        {"15", "1", 46340, 46340, "0.00"},  // just below it
     };
     for (const Caso& c : casi)
         EXPECT_EQ(con_punto(quantita_per_unita(c.totale, c.unita, c.dose, c.frequenza)), c.atteso)

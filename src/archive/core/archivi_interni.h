@@ -115,18 +115,21 @@ constexpr std::size_t record_per_blocco = std::max<std::size_t>(1, (256 * 1024) 
 // Reads up to `quanti` records from the stream's position, exactly as reading
 // them field by field would (byte 59 of every field forced to zero); keeps
 // the whole records read.
+// With `illeggibili`, the fields not empty on disk that read as nothing are counted.
 template <class R>
-Vettore<R> leggi_n(FILE* f, std::int64_t quanti) {
+Vettore<R> leggi_n(FILE* f, std::int64_t quanti, std::size_t* illeggibili = nullptr) {
     Vettore<R> record;
     dimensiona_grande(record, quanti > 0 ? static_cast<std::size_t>(quanti) : 0);
     if (record.empty()) return record;
     const std::size_t letti =
-        vlr_crypto_fread_campi_chiusi(record.data(), larghezze_60(), numero_campi<R>, record.size(), f);
+        vlr_crypto_fread_campi_chiusi(record.data(), larghezze_60(), numero_campi<R>, record.size(), f, illeggibili);
     record.resize(letti / sizeof(R));
     return record;
 }
 
-// Every counted record; `completo` tells whether all of them were read.
+// Every counted record; `completo` tells whether all of them were read and
+// none of their fields that is not empty on disk read as nothing (the
+// archive scrambled with another key): only then may they be written back.
 template <class R>
 Vettore<R> leggi_archivio(const char* nome, bool* completo = nullptr) {
     Flusso f(nome, "rb");
@@ -136,8 +139,9 @@ Vettore<R> leggi_archivio(const char* nome, bool* completo = nullptr) {
     }
     const std::int64_t contati = dimensione(f.f) / static_cast<std::int64_t>(sizeof(R));
     std::rewind(f.f);
-    Vettore<R> record = leggi_n<R>(f.f, contati);
-    if (completo) *completo = static_cast<std::int64_t>(record.size()) == contati;
+    std::size_t illeggibili = 0;
+    Vettore<R> record = leggi_n<R>(f.f, contati, completo ? &illeggibili : nullptr);
+    if (completo) *completo = static_cast<std::int64_t>(record.size()) == contati && illeggibili == 0;
     return record;
 }
 

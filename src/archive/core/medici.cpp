@@ -8,6 +8,7 @@
 #include "archive/core/archivi.h"
 #include "archive/core/archivi_interni.h"
 #include "archive/core/ordina.h"
+#include "protect/core/protezione_dati.h"
 
 using namespace archivi_interni;
 
@@ -83,7 +84,12 @@ bool medico_modifica(int indice, const card& modifiche) {
         // One record changes in place: the file keeps its length.
         Flusso f(FILE_MEDICI, "r+b");
         const long posizione = static_cast<long>(indice) * static_cast<long>(sizeof(card));
-        if (!f || std::fseek(f.f, posizione, SEEK_SET) != 0 || !leggi_record(f.f, medico)) return false;
+        if (!f || archivio_bloccato(FILE_MEDICI) || std::fseek(f.f, posizione, SEEK_SET) != 0) return false;
+        // A field that reads as nothing would be written back as zeros.
+        std::size_t illeggibili = 0;
+        const Vettore<card> letto = leggi_n<card>(f.f, 1, &illeggibili);
+        if (letto.empty() || illeggibili) return false;
+        medico = letto.front();
         era_default = medico_is_default(&medico) == 1;
         unisci_modifiche(medico, modifiche);
         ok = std::fseek(f.f, posizione, SEEK_SET) == 0 && scrivi_record(f.f, medico) && std::fflush(f.f) == 0 &&

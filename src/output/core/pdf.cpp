@@ -13,7 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/core/righe.h"
+#include "output/core/testo_cairo.h"
 #include "platform/core/testo.h"
 #include "protect/core/vlr_crypto.h"
 
@@ -22,21 +22,6 @@ char ultimo_errore_pdf[1024] = "";
 namespace {
 
 const cairo_user_data_key_t velarion_pdf_stream_key{};
-
-// Test replacements of the two base folders; empty means the system's.
-std::string base_cache_prova;
-std::string base_sistema_prova;
-bool basi_sostituite = false;
-
-const char* base_cache() { return basi_sostituite ? base_cache_prova.c_str() : g_get_user_cache_dir(); }
-const char* base_sistema() { return basi_sostituite ? base_sistema_prova.c_str() : g_get_tmp_dir(); }
-
-std::string cartella_sotto(const char* base) {
-    gchar* percorso = g_build_filename(base, "Velarion", "Temp", nullptr);
-    std::string risultato = percorso;
-    g_free(percorso);
-    return risultato;
-}
 
 }  // namespace
 
@@ -51,43 +36,6 @@ void imposta_errore_pdf(const char* formato, ...) {
     ultimo_errore_pdf[n] = '\0';
     std::fprintf(stderr, "%s\n", ultimo_errore_pdf);
     g_free(testo);
-}
-
-void imposta_basi_temporanee(const char* cache, const char* sistema) {
-    basi_sostituite = cache || sistema;
-    base_cache_prova = cache ? cache : "";
-    base_sistema_prova = sistema ? sistema : "";
-}
-
-std::string crea_cartella_temporanea_velarion() {
-    int ultimo_errore = 0;
-    for (const char* base : {base_cache(), base_sistema()}) {
-        if (!base || !*base) continue;
-        const std::string cartella = cartella_sotto(base);
-        if (g_mkdir_with_parents(cartella.c_str(), 0700) == 0) return cartella;
-        ultimo_errore = errno;
-    }
-    imposta_errore_pdf("Impossibile creare la cartella temporanea di Velarion: %s",
-                       g_strerror(ultimo_errore ? ultimo_errore : EACCES));
-    return {};
-}
-
-void svuota_cartella_temporanea_velarion() {
-    for (const char* base : {base_cache(), base_sistema()}) {
-        if (!base || !*base) continue;
-        const std::string cartella = cartella_sotto(base);
-        GDir* dir = g_dir_open(cartella.c_str(), 0, nullptr);
-        if (!dir) continue;
-        while (const gchar* nome = g_dir_read_name(dir)) {
-            gchar* file = g_build_filename(cartella.c_str(), nome, nullptr);
-            // Only plain files: nothing of ours is a folder or a link, and a
-            // link must never make us delete something elsewhere.
-            GStatBuf info;
-            if (g_lstat(file, &info) == 0 && S_ISREG(info.st_mode)) g_remove(file);
-            g_free(file);
-        }
-        g_dir_close(dir);
-    }
 }
 
 char* crea_file_temporaneo_estensione(const char* schema, const char* estensione) {
@@ -252,7 +200,7 @@ char* DocumentoPdf::concludi(const char* errore_creazione) {
 
 void scrivi_riga(cairo_t* cr, double x, double y, const char* testo) {
     cairo_move_to(cr, x, y);
-    cairo_show_text(cr, testo_mostrabile(testo).c_str());
+    cairo_show_text(cr, testo_per_cairo(testo).c_str());
 }
 
 void scrivi_riga_formato(cairo_t* cr, double x, double y, const char* formato, ...) {
@@ -273,7 +221,7 @@ void scrivi_paragrafo(cairo_t* cr, double x, double y, double larghezza, const c
     pango_layout_set_font_description(layout.get(), descrizione.get());
     pango_layout_set_width(layout.get(), static_cast<int>(larghezza * PANGO_SCALE));
     pango_layout_set_wrap(layout.get(), PANGO_WRAP_WORD_CHAR);
-    pango_layout_set_text(layout.get(), testo_mostrabile(testo).c_str(), -1);
+    pango_layout_set_text(layout.get(), testo_per_cairo(testo).c_str(), -1);
     cairo_move_to(cr, x, y);
     pango_cairo_show_layout(cr, layout.get());
 }

@@ -25,11 +25,17 @@ void imposta_errore_pdf(const char* formato, ...) G_GNUC_PRINTF(1, 2);
 
 // ---- the temporary folder ---------------------------------------------------------
 // "Velarion/Temp" under the user cache folder, else under the system temporary
-// folder, created with its parents in mode 0700. Empty (and the error set)
-// when neither can be made.
+// folder, created with its parents in mode 0700. Each step is opened without
+// following a link and used only when it is a folder of this user's (its mode
+// tightened to 0700); when what is there belongs to someone else or is a link,
+// a private "Velarion-XXXXXX" folder made with mkdtemp is used instead. Empty
+// (and the error set) when no folder can be had.
 std::string crea_cartella_temporanea_velarion();
 // Documents left behind by a previous run (killed while a viewer was open)
-// hold patient data: at start every file in either temporary folder goes.
+// hold patient data: at start the documents the program named ("prescrizione",
+// "consenso", ... six unique characters, ".pdf") are removed from our own
+// temporary folders, and the private folders of earlier runs go too. Nothing
+// is followed through a link, nothing that is not ours is touched.
 void svuota_cartella_temporanea_velarion();
 // Replaces the two base folders (tests); null restores the system ones.
 void imposta_basi_temporanee(const char* cache, const char* sistema);
@@ -110,7 +116,8 @@ private:
 // ---- drawing texts ---------------------------------------------------------------------
 // Cairo and Pango take only valid UTF-8: an invalid string puts the context in
 // an error state in which the rest of the page silently draws nothing, so
-// every text below is made valid first (invalid bytes become U+FFFD).
+// every text below is made valid first (invalid bytes and Unicode
+// noncharacters become U+FFFD, testo_per_cairo).
 // A single line with its baseline starting at (x, y), in the current toy face.
 void scrivi_riga(cairo_t* cr, double x, double y, const char* testo);
 // A single line built with printf-style arguments.

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string>
 
+#include "platform/core/file_impostazioni.h"
+
 namespace {
 
 constexpr std::uint64_t PRIMO_FNV = 1099511628211ull;  // 0x100000001B3
@@ -51,7 +53,9 @@ bool sale_casuale(std::uint64_t& sale) {
 
 bool carica_costante_accesso(const char* percorso) {
     GKeyFile* kf = g_key_file_new();
-    bool ok = percorso && g_key_file_load_from_file(kf, percorso, G_KEY_FILE_NONE, nullptr);
+    std::string contenuto;
+    bool ok = leggi_file_impostazioni(percorso, contenuto) &&
+              g_key_file_load_from_data(kf, contenuto.data(), contenuto.size(), G_KEY_FILE_NONE, nullptr);
     gchar* esa = ok ? g_key_file_get_string(kf, "accesso", "costante", nullptr) : nullptr;
     gchar* impronta = ok ? g_key_file_get_string(kf, "accesso", "sha256", nullptr) : nullptr;
     ok = esa && impronta && std::strlen(esa) == 16;
@@ -95,28 +99,20 @@ std::uint64_t hash_password_accesso(const char* utente, const char* password, st
 
 int leggi_config_accesso(char** utente, std::uint64_t* sale, std::uint64_t* hash) {
     if (utente) *utente = nullptr;
-    gchar* testo = nullptr;
-    gsize lunghezza = 0;
-    // Size first: a huge file in its place is refused without reading it.
-    GStatBuf st;
-    if (g_stat(FILE_ACCESSO, &st) != 0 || !S_ISREG(st.st_mode) ||
-        static_cast<std::size_t>(st.st_size) > MASSIMO_FILE_ACCESSO)
-        return 0;
-    if (!g_file_get_contents(FILE_ACCESSO, &testo, &lunghezza, nullptr)) return 0;
+    std::string testo;
+    // A regular file of a few dozen bytes; anything else is not ours.
+    if (!leggi_file_impostazioni(FILE_ACCESSO, testo, MASSIMO_FILE_ACCESSO)) return 0;
     int valido = 0;
-    if (lunghezza <= MASSIMO_FILE_ACCESSO) {
-        gchar** parti = g_strsplit(testo, "\n", 4);
-        // Three lines each ended by a line feed leave an empty fourth part:
-        // that is a file without its hash line.
-        if (g_strv_length(parti) == 4 && *parti[3] && std::strcmp(parti[0], MAGIA_ACCESSO) == 0) {
-            valido = 1;
-            if (utente) *utente = g_strdup(parti[1]);
-            if (sale) *sale = esadecimale(parti[2]);
-            if (hash) *hash = esadecimale(parti[3]);
-        }
-        g_strfreev(parti);
+    gchar** parti = g_strsplit(testo.c_str(), "\n", 4);
+    // Three lines each ended by a line feed leave an empty fourth part:
+    // that is a file without its hash line.
+    if (g_strv_length(parti) == 4 && *parti[3] && std::strcmp(parti[0], MAGIA_ACCESSO) == 0) {
+        valido = 1;
+        if (utente) *utente = g_strdup(parti[1]);
+        if (sale) *sale = esadecimale(parti[2]);
+        if (hash) *hash = esadecimale(parti[3]);
     }
-    g_free(testo);
+    g_strfreev(parti);
     return valido;
 }
 

@@ -7,25 +7,25 @@
 
 #include <glib.h>
 #include <glib/gstdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "platform/core/file_impostazioni.h"
 #include "protect/core/credenziali.h"
+#include "protect/core/formato_registro.h"
 #include "protect/core/riscrittura.h"
 
 namespace {
 
 constexpr std::size_t CAMPO = 60;
-
-// The register's records are 1020 bytes (the substance field 300 wide) or,
-// in legacy registers, 780 bytes of 60-byte fields: 780 when the length is a
-// multiple of 780 and not of 1020. Every other archive is a row of 60-byte fields.
-constexpr std::size_t REGISTRO_ESTESO[] = {60, 60, 60, 300, 60, 60, 60, 60, 60, 60, 60, 60, 60};
 
 struct Disposizione {
     const std::size_t* larghezze;
@@ -33,12 +33,21 @@ struct Disposizione {
     std::size_t per_record;
 };
 
-Disposizione disposizione_di(const char* nome_file, long dimensione) {
+// The register's layout is decided by its content, as every reader of the
+// register decides it; every other archive is a row of 60-byte fields.
+// False for a register whose layout is not recognisable.
+bool disposizione_di(const char* nome_file, FILE* f, long dimensione, Disposizione& d) {
     static constexpr std::size_t UN_CAMPO[] = {CAMPO};
-    const bool registro = std::strcmp(nome_file, "registro.bin") == 0;
-    if (registro && !(dimensione > 0 && dimensione % 780 == 0 && dimensione % 1020 != 0))
-        return {REGISTRO_ESTESO, std::size(REGISTRO_ESTESO), 1020};
-    return {UN_CAMPO, 1, CAMPO};
+    if (std::strcmp(nome_file, "registro.bin") != 0) {
+        d = {UN_CAMPO, 1, CAMPO};
+        return true;
+    }
+    switch (formato_registro_flusso(f, dimensione)) {
+        case FormatoRegistro::esteso: d = {LARGHEZZE_REGISTRO_ESTESO, CAMPI_REGISTRO, 1020}; return true;
+        case FormatoRegistro::legacy: d = {LARGHEZZE_REGISTRO_LEGACY, CAMPI_REGISTRO, 780}; return true;
+        case FormatoRegistro::irriconoscibile: break;
+    }
+    return false;
 }
 
 // The archive is read in pieces of whole records, each decoded field by field
@@ -55,9 +64,9 @@ bool leggi_decodificato(const char* nome_file, std::vector<unsigned char>& spazi
     if (!f) return false;
     long dimensione = -1;
     if (std::fseek(f, 0, SEEK_END) == 0) dimensione = std::ftell(f);
-    bool ok = dimensione >= 0 && std::fseek(f, 0, SEEK_SET) == 0;
-    const Disposizione d = disposizione_di(nome_file, dimensione);
-    const std::size_t record_per_pezzo = (PEZZO + d.per_record - 1) / d.per_record;
+    Disposizione d{};
+    bool ok = dimensione >= 0 && disposizione_di(nome_file, f, dimensione, d) && std::fseek(f, 0, SEEK_SET) == 0;
+    const std::size_t record_per_pezzo = ok ? (PEZZO + d.per_record - 1) / d.per_record : 1;
     if (ok && dimensione > 0 && spazio.size() < record_per_pezzo * d.per_record) {
         cancella_segreto(spazio.data(), spazio.size());
         spazio.assign(record_per_pezzo * d.per_record, 0);
@@ -79,14 +88,16 @@ bool esiste(const char* nome_file) { return g_file_test(nome_file, G_FILE_TEST_E
 }  // namespace
 
 int leggi_config_protezione(int* attiva) {
-    gchar* testo = nullptr;
-    if (!g_file_get_contents(FILE_PROTEZIONE, &testo, nullptr, nullptr)) return 0;
-    gchar** parti = g_strsplit(testo, "\n", 3);
+    std::string testo;
+    if (!leggi_file_impostazioni(FILE_PROTEZIONE, testo)) return 0;
+    gchar** parti = g_strsplit(testo.c_str(), "\n", 3);
+    // Lines ended by CR LF (the file edited or copied on another system) read the same.
+    for (gchar** p = parti; *p; ++p)
+        if (const std::size_t n = std::strlen(*p); n && (*p)[n - 1] == '\r') (*p)[n - 1] = '\0';
     const bool on = g_strv_length(parti) >= 2 && std::strcmp(parti[0], MAGIA_PROTEZIONE) == 0 &&
                     std::strtol(parti[1], nullptr, 10) != 0;
     if (attiva) *attiva = on ? 1 : 0;
     g_strfreev(parti);
-    g_free(testo);
     return 1;
 }
 
@@ -121,24 +132,82 @@ void ripristina_chiave(StatoChiave& s) {
     cancella_segreto(s.chiave, sizeof s.chiave);
 }
 
-bool archivi_leggibili_con_chiave_attuale() {
+std::vector<std::string> archivi_illeggibili_con_chiave_attuale() {
     std::vector<unsigned char> spazio;
-    bool ok = true;
+    std::vector<std::string> illeggibili;
     for (const char* nome : ARCHIVI_PROTETTI)
-        if (ok && esiste(nome)) ok = leggi_decodificato(nome, spazio, [](const unsigned char*, std::size_t) { return true; });
+        if (esiste(nome) && !leggi_decodificato(nome, spazio, [](const unsigned char*, std::size_t) { return true; }))
+            illeggibili.emplace_back(nome);
     cancella_segreto(spazio.data(), spazio.size());
-    return ok;
+    return illeggibili;
+}
+
+bool archivi_leggibili_con_chiave_attuale() { return archivi_illeggibili_con_chiave_attuale().empty(); }
+
+namespace {
+std::vector<std::string> bloccati;
+}  // namespace
+
+const std::vector<std::string>& aggiorna_archivi_bloccati() {
+    bloccati = archivi_illeggibili_con_chiave_attuale();
+    return bloccati;
+}
+
+void sblocca_archivi() { bloccati.clear(); }
+
+bool archivi_bloccati() { return !bloccati.empty(); }
+
+bool archivio_bloccato(const char* percorso) { return !bloccati.empty() && vlr_crypto_is_sensitive_name(percorso); }
+
+std::string testo_archivi_bloccati() {
+    if (bloccati.empty()) return {};
+    std::string elenco;
+    for (const std::string& n : bloccati) elenco += (elenco.empty() ? "" : ", ") + n;
+    return "Questi archivi non si possono leggere con la chiave in uso: " + elenco +
+           ". Nessuna modifica verrà salvata. Per recuperarli rimettere nella cartella del programma i file " +
+           FILE_PROTEZIONE + " e velarion_access.cfg com'erano, oppure attivare la protezione dati ed entrare "
+           "con la password con cui sono stati protetti.";
+}
+
+void togli_temporanei_rimasti() {
+    // The rewrite's temporaries ("pazienti.tmp" beside "pazienti.bin", ...),
+    // which may hold personal data in plain form after an interrupted
+    // switch-off, and the protection and access files' own temporaries.
+    for (const char* nome : ARCHIVI_PROTETTI) {
+        std::string t = nome;
+        t.replace(t.rfind('.'), std::string::npos, ".tmp");
+        ::unlink(t.c_str());
+    }
+    ::unlink("sostanze.tmp");
+    GDir* d = g_dir_open(".", 0, nullptr);
+    if (!d) return;
+    while (const gchar* n = g_dir_read_name(d)) {
+        for (const char* impostazioni : {FILE_PROTEZIONE, FILE_ACCESSO}) {
+            const std::size_t l = std::strlen(impostazioni);
+            // g_file_set_contents names its temporary "<name>.XXXXXX".
+            if (std::strncmp(n, impostazioni, l) != 0 || n[l] != '.' || std::strlen(n + l + 1) != 6) continue;
+            bool sei = true;
+            for (int i = 1; i <= 6; ++i) sei = sei && g_ascii_isalnum(n[l + i]);
+            GStatBuf st;
+            if (sei && g_lstat(n, &st) == 0 && S_ISREG(st.st_mode)) ::unlink(n);
+        }
+    }
+    g_dir_close(d);
 }
 
 bool riscrivi_archivio_con_protezione(int cifra, const char* nome_file, RiscritturaPreparata& temporaneo,
                                       std::vector<unsigned char>& spazio) {
     vlr_crypto_set_enabled(cifra);
     return prepara_riscrittura(nome_file, [&](FILE* f) {
+        // Protected, an archive is its owner's only, whatever its mode was.
+        if (cifra && ::fchmod(fileno(f), 0600) != 0) return false;
         return leggi_decodificato(nome_file, spazio, [f](const unsigned char* pezzo, std::size_t n) {
             return vlr_crypto_fwrite(pezzo, 1, n, f) == n;
         });
     }, temporaneo);
 }
+
+void (*prova_prima_del_file_protezione)() = nullptr;
 
 bool riscrivi_archivi_protetti(int cifra, int& modo_in_vigore) {
     const int precedente = vlr_crypto_is_enabled();
@@ -160,6 +229,7 @@ bool riscrivi_archivi_protetti(int cifra, int& modo_in_vigore) {
     }
     cancella_segreto(spazio.data(), spazio.size());
     if (!letti) return rinuncia(0);
+    if (prova_prima_del_file_protezione) prova_prima_del_file_protezione();
     if (cifra) {
         if (!scrivi_config_protezione(1)) return rinuncia(0);
         modo_in_vigore = 1;

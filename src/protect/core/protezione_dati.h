@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "protect/core/riscrittura.h"
@@ -40,6 +41,28 @@ void ripristina_chiave(StatoChiave& stato);
 // that no candidate decodes counts against it); false also when an archive
 // cannot be read.
 bool archivi_leggibili_con_chiave_attuale();
+// The archives of which that is not true, in the conversion's order.
+std::vector<std::string> archivi_illeggibili_con_chiave_attuale();
+
+// ---- archives that must not be rewritten ------------------------------------------
+// Archives that do not read with the key in use (protected with a password
+// while the program runs with another key, for instance after the protection
+// file was lost) would be rewritten with their fields as zeros by any save.
+// Checked at start and whenever the key changes: while any is unreadable,
+// no rewrite or append of a personal-data archive is allowed (riscrivi_file
+// and aggiungi_in_coda refuse), and the windows say why before saving.
+// Returns the archives found unreadable.
+const std::vector<std::string>& aggiorna_archivi_bloccati();
+void sblocca_archivi();
+bool archivi_bloccati();
+// True when `percorso` names a personal-data archive and archives are blocked.
+bool archivio_bloccato(const char* percorso);
+// Which archives cannot be read and how to recover them; empty when none.
+std::string testo_archivi_bloccati();
+
+// At start: removes the temporaries an interrupted rewrite or settings write
+// left in the program folder (only the names the program itself makes).
+void togli_temporanei_rimasti();
 
 // Prepares the rewrite of one archive in the form `cifra` asks for: reads it
 // whole, decoding field by field, and writes the new form into a synced
@@ -61,3 +84,6 @@ bool riscrivi_archivio_con_protezione(int cifra, const char* nome_file, Riscritt
 // the protection file now holds (the old one after any failure but a rename
 // failing once the file says "on"); the scrambling flag is left at that mode.
 bool riscrivi_archivi_protetti(int cifra, int& modo_in_vigore);
+// Test hook: called once every temporary is written, just before the
+// protection file changes (where a kill leaves the most behind).
+extern void (*prova_prima_del_file_protezione)();

@@ -8,6 +8,7 @@
 #include <climits>
 #include <string>
 
+#include "protect/core/protezione_dati.h"
 #include "protect/core/vlr_crypto.h"
 
 namespace {
@@ -61,7 +62,8 @@ std::string percorso_reale(const char* percorso) {
 bool prepara_riscrittura(const char* percorso, const ScriviContenuto& scrivi, RiscritturaPreparata& preparata,
                          const char* nome_temporaneo) {
     preparata = {};
-    if (!percorso || !*percorso) return false;
+    // Personal archives that do not read with the key in use are never rewritten.
+    if (!percorso || !*percorso || archivio_bloccato(percorso)) return false;
     const std::string reale = percorso_reale(percorso);
     const std::string cartella = cartella_di(reale);
     const std::string temporaneo =
@@ -111,6 +113,7 @@ bool riscrivi_file(const char* percorso, const ScriviContenuto& scrivi, const ch
 }
 
 bool aggiungi_in_coda(const char* percorso, const ScriviContenuto& scrivi) {
+    if (archivio_bloccato(percorso)) return false;
     FILE* f = vlr_crypto_fopen(percorso, "a+b");
     if (!f) return false;
     bool ok = std::fseek(f, 0, SEEK_END) == 0;

@@ -281,13 +281,13 @@ std::size_t vlr_crypto_fread_campi_verificati(void* ptr, const std::size_t* larg
 }
 
 std::size_t vlr_crypto_fread_campi_chiusi(void* ptr, const std::size_t* larghezze, std::size_t n_campi,
-                                          std::size_t ripetizioni, FILE* stream) {
+                                          std::size_t ripetizioni, FILE* stream, std::size_t* illeggibili) {
     // A field of no bytes has no last byte to close: refused before reading.
     if (!larghezze || std::find(larghezze, larghezze + n_campi, std::size_t{0}) != larghezze + n_campi) {
         errno = EINVAL;
         return 0;
     }
-    return leggi_a_campi(ptr, larghezze, n_campi, n_campi, ripetizioni, stream, true);
+    return leggi_a_campi(ptr, larghezze, n_campi, n_campi, ripetizioni, stream, true, illeggibili);
 }
 
 std::size_t vlr_crypto_fwrite(const void* ptr, std::size_t size, std::size_t nmemb, FILE* stream) {

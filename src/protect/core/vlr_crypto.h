@@ -81,8 +81,10 @@ std::size_t vlr_crypto_fread_campi_verificati(void* ptr, const std::size_t* larg
 // The same as vlr_crypto_fread_campi, then the last byte of every whole field read is set to zero
 // (the archives' rule for text fields), in the same pass. A field width of 0
 // is refused (nothing read, 0 returned, errno EINVAL).
+// With `illeggibili`, the fields that read as nothing are counted as
+// vlr_crypto_fread_campi_verificati counts them.
 std::size_t vlr_crypto_fread_campi_chiusi(void* ptr, const std::size_t* larghezze, std::size_t n_campi,
-                                          std::size_t ripetizioni, FILE* stream);
+                                          std::size_t ripetizioni, FILE* stream, std::size_t* illeggibili = nullptr);
 // The same as vlr_crypto_fread_campi, but only the first `n_decodificati` fields of each record are
 // decoded; the bytes of the other fields are left as read (for callers that
 // do not look at them).
@@ -93,6 +95,13 @@ std::size_t vlr_crypto_fread_campi_parziale(void* ptr, const std::size_t* larghe
 // floor(100*(P+N)/n) + floor(50*N/n); 0 for an empty or null buffer.
 int vlr_crypto_plaintext_score(const unsigned char* buffer, std::size_t n);
 int vlr_crypto_looks_like_plaintext(const unsigned char* buffer, std::size_t n);
+// A well-formed text field: text (printable ASCII, tab, line feed, carriage
+// return, well-formed UTF-8 characters), one zero byte, then only zero bytes
+// to the end. What every writer of this program stores; a read that finds
+// one takes it as it is. With `pieno_ammesso`, a field that is text to its
+// very end (no zero byte, as older builds left a full field; a character cut
+// at the end allowed) counts too.
+bool vlr_crypto_campo_ben_formato(const unsigned char* campo, std::size_t n, bool pieno_ammesso = false);
 // byte i ^= key[(offset + i) % key_len]; a key length of 0 leaves the buffer alone.
 void vlr_crypto_xor_buffer_with_key(unsigned char* buffer, std::size_t n, long offset,
                                     const unsigned char* key, std::size_t key_len);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/core/file_impostazioni.h"
 #include "protect/core/vlr_crypto_interno.h"
 
 unsigned char vlr_crypto_key[VLR_CRYPTO_KEY_MAX];
@@ -53,7 +54,9 @@ int cifra_esadecimale(char c) {
 // SHA-256 of the 29 bytes stored beside it.
 bool leggi_impostazione(const char* percorso, unsigned char* chiave) {
     GKeyFile* kf = g_key_file_new();
-    bool ok = g_key_file_load_from_file(kf, percorso, G_KEY_FILE_NONE, nullptr);
+    std::string testo;
+    bool ok = leggi_file_impostazioni(percorso, testo) &&
+              g_key_file_load_from_data(kf, testo.data(), testo.size(), G_KEY_FILE_NONE, nullptr);
     gchar* esa = ok ? g_key_file_get_string(kf, "chiave", "predefinita", nullptr) : nullptr;
     gchar* impronta = ok ? g_key_file_get_string(kf, "chiave", "sha256", nullptr) : nullptr;
     ok = esa && impronta && std::strlen(esa) == 2 * VLR_CRYPTO_DEFAULT_KEY_LEN;

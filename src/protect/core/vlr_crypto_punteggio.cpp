@@ -155,6 +155,18 @@ std::size_t sequenza_utf8(const unsigned char* t, std::size_t resto) {
     return lunghezza;
 }
 
+// Length of the beginning of a UTF-8 character at t[0] cut short: a lead
+// byte and fewer continuation bytes than it needs, then the end of the
+// buffer or a byte that cannot continue it; 0 when it is not that.
+std::size_t carattere_tagliato(const unsigned char* t, std::size_t resto) {
+    const unsigned char c = t[0];
+    const std::size_t serve = (c >= 0xC2 && c <= 0xDF) ? 2 : (c >= 0xE0 && c <= 0xEF) ? 3 : (c >= 0xF0 && c <= 0xF4) ? 4 : 0;
+    if (!serve) return 0;
+    std::size_t k = 1;
+    while (k < resto && k < serve && t[k] >= 0x80 && t[k] <= 0xBF) ++k;
+    return k < serve ? k : 0;
+}
+
 // Bits set in a 16-bit mask (without relying on a popcount instruction).
 inline unsigned bit_accesi(unsigned x) {
     x = x - ((x >> 1) & 0x5555u);
@@ -256,6 +268,66 @@ int punteggio_testo(const unsigned char* t, std::size_t n, int da_superare, cons
 
 }  // namespace
 
+namespace {
+
+constexpr std::uint64_t UNI = 0x0101010101010101ull, ALTI = 0x8080808080808080ull;
+
+// Eight bytes that are all printable ASCII (0x20 to 0x7E).
+inline bool otto_stampabili(std::uint64_t w) {
+    const std::uint64_t sotto_spazio = (w - 0x20 * UNI) & ~w & ALTI;  // a byte below 0x20 (or above 0x7F)
+    const std::uint64_t x = w ^ (0x7F * UNI);
+    const std::uint64_t canc = (x - UNI) & ~x & ALTI;  // a byte equal to 0x7F
+    return ((w & ALTI) | sotto_spazio | canc) == 0;
+}
+
+// True when the `n` bytes are all zero.
+inline bool tutti_zero(const unsigned char* c, std::size_t n) {
+    std::uint64_t o = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, c + i, 8);
+        o |= w;
+    }
+    for (; i < n; ++i) o |= c[i];
+    return o == 0;
+}
+
+}  // namespace
+
+bool vlr_crypto_campo_ben_formato(const unsigned char* c, std::size_t n, bool pieno_ammesso) {
+    if (!c || n == 0) return false;
+    // The last byte first: a scrambled field almost never ends in a zero byte.
+    if (c[n - 1] != 0 && !pieno_ammesso) return false;
+    const auto* nul = static_cast<const unsigned char*>(std::memchr(c, 0, n));
+    const std::size_t testo = nul ? static_cast<std::size_t>(nul - c) : n;
+    std::size_t i = 0;
+    while (i < testo) {
+        // Plain ASCII text, eight bytes at a time.
+        if (testo - i >= 8) {
+            std::uint64_t w;
+            std::memcpy(&w, c + i, 8);
+            if (otto_stampabili(w)) {
+                i += 8;
+                continue;
+            }
+        }
+        if (c[i] < 0x80) {
+            if (c[i] < 0x20 ? !(c[i] == 9 || c[i] == 10 || c[i] == 13) : c[i] == 0x7F) return false;
+            ++i;
+        } else if (const std::size_t l = sequenza_utf8(c + i, testo - i)) {
+            i += l;
+        } else if (const std::size_t t = carattere_tagliato(c + i, testo - i); t && i + t == testo && (nul || pieno_ammesso)) {
+            // A character cut where its text ends (an older build cut texts
+            // by bytes) is still text.
+            i += t;
+        } else {
+            return false;
+        }
+    }
+    return !nul || tutti_zero(nul + 1, n - testo - 1);
+}
+
 int vlr_crypto_plaintext_score(const unsigned char* buffer, std::size_t n) {
     if (!buffer || n == 0) return 0;
     return punteggio_testo(buffer, n, -1, tabella_classi());
@@ -295,7 +367,13 @@ VlrDecodificatore::VlrDecodificatore() : classi_(tabella_classi()) {
 bool VlrDecodificatore::operator()(unsigned char* buffer, std::size_t n, long offset, int sensitive) const {
     if (!buffer || n == 0) return true;
     if (offset < 0) offset = 0;
+    // A field as every writer of ours leaves it is taken as read: the scoring
+    // could otherwise prefer an unscrambling of it that happens to score
+    // higher (a full field of capitals scores 100, its XOR with a key may be
+    // text with two zero bytes and score 101) and alter a plain field.
+    if (vlr_crypto_campo_ben_formato(buffer, n)) return true;
     constexpr int MASSIMO = 150;
+    thread_local int vincitore_precedente = 0;
 
     // Candidate 0 is the bytes as read, then the keys in their order. The
     // first candidate with the highest score wins. The one that won the
@@ -319,7 +397,23 @@ bool VlrDecodificatore::operator()(unsigned char* buffer, std::size_t n, long of
         return spazio[libero];
     };
 
-    thread_local int vincitore_precedente = 0;
+    // The same for the unscramblings, in their order: the first that gives a
+    // well-formed field is the field (one scrambled with the default key may
+    // score below its own scrambled bytes). Its last byte must be zero: most
+    // candidates are ruled out without being built.
+    for (int j = 1; j < totale; ++j) {
+        const Candidato& c = candidati_[j - 1];
+        const std::size_t ultimo = n - 1;
+        const unsigned char k1 = c.l1 ? c.f1[indice_iniziale(offset + static_cast<long>(ultimo), c.l1)] : 0;
+        const unsigned char k2 = c.l2 ? c.f2[indice_iniziale(offset + static_cast<long>(ultimo), c.l2)] : 0;
+        if ((buffer[ultimo] ^ k1 ^ k2) != 0) continue;
+        const unsigned char* t = prepara(j);
+        if (vlr_crypto_campo_ben_formato(t, n)) {
+            std::memcpy(buffer, t, n);
+            vincitore_precedente = j;
+            return true;
+        }
+    }
     const int primo = vincitore_precedente < totale ? vincitore_precedente : 0;
     int indice = primo;
     const unsigned char* byte_migliori = prepara(primo);

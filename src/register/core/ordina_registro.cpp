@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "archive/core/archivi_interni.h"
+#include "protect/core/formato_registro.h"
 #include "protect/core/riscrittura.h"
 #include "register/core/registro.h"
 #include "register/core/registro_interno.h"
@@ -16,7 +17,10 @@ namespace {
 bool riscrivi_ordinato(const char* nome_file, const Vettore<archivia>& record) {
     const auto ordine = ordine_stabile(
         record.size(), LUNGHEZZA_CAMPO, [&](std::size_t i) { return record[i].nome_paziente; }, false);
-    return riscrivi_file(nome_file, [&](FILE* f) { return scrivi_in_ordine(f, record.data(), ordine); });
+    if (!riscrivi_file(nome_file, [&](FILE* f) { return scrivi_in_ordine(f, record.data(), ordine); })) return false;
+    // Whole extended records, just written: no need to read them to know it.
+    ricorda_formato_registro(nome_file, FormatoRegistro::esteso);
+    return true;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "archive/core/archivi_interni.h"
 #include "platform/core/testo.h"
+#include "protect/core/formato_registro.h"
 #include "protect/core/riscrittura.h"
 #include "protect/core/vlr_crypto.h"
 #include "register/core/registro_interno.h"
@@ -96,20 +97,31 @@ namespace {
 bool a_record_interi(const char* nome_file) {
     const long l = lunghezza(nome_file);
     if (l <= 0) return true;
-    if (registro_record_size(nome_file) == REGISTRO_RECORD_ESTESO && l % REGISTRO_RECORD_ESTESO == 0) return true;
+    const FormatoRegistro formato = formato_registro(nome_file);
+    if (formato == FormatoRegistro::irriconoscibile) return false;
+    if (formato == FormatoRegistro::esteso && l % REGISTRO_RECORD_ESTESO == 0) return true;
     std::vector<archivia> record;
     return registro_leggi_tutti(nome_file, record) && registro_riscrivi(nome_file, record);
 }
 
 }  // namespace
 
-bool registro_aggiungi(const char* nome_file, const archivia& record) {
-    if (!nome_file || !a_record_interi(nome_file)) return false;
+bool registro_aggiungi(const char* nome_file, const archivia& record, EsitoRegistrazione* esito) {
+    EsitoRegistrazione e = EsitoRegistrazione::fallita;
+    if (nome_file && formato_registro(nome_file) == FormatoRegistro::irriconoscibile)
+        e = EsitoRegistrazione::irriconoscibile;
+    else if (!nome_file || !a_record_interi(nome_file))
+        e = EsitoRegistrazione::fallita;
     // Appending and then sorting would write the register twice; the same
     // final register comes from one safe rewrite with the record in place.
-    if (registro_aggiungi_ordinato(nome_file, record)) return true;
-    // A register that cannot be read whole is not sorted: the record is appended.
-    return aggiungi_in_coda(nome_file, [&](FILE* f) { return scrivi_registro(f, &record); });
+    else if (registro_aggiungi_ordinato(nome_file, record))
+        e = EsitoRegistrazione::ordinata;
+    // A register that cannot be rewritten (full disk, read-only folder) is
+    // not sorted: the record is appended, and the caller says so.
+    else if (aggiungi_in_coda(nome_file, [&](FILE* f) { return scrivi_registro(f, &record); }))
+        e = EsitoRegistrazione::accodata;
+    if (esito) *esito = e;
+    return e == EsitoRegistrazione::ordinata || e == EsitoRegistrazione::accodata;
 }
 
 bool registro_leggi_record(const char* nome_file, int indice, archivia& record) {
@@ -117,7 +129,8 @@ bool registro_leggi_record(const char* nome_file, int indice, archivia& record) 
     Flusso f(nome_file, "rb");
     if (!f) return false;
     const long l = archivi_interni::dimensione(f.f);
-    const long dimensione = registro_record_size(nome_file);
+    const long dimensione = formato_registro_flusso(f.f, l) == FormatoRegistro::legacy ? REGISTRO_RECORD_LEGACY
+                                                                                        : REGISTRO_RECORD_ESTESO;
     if (l <= 0 || indice >= l / dimensione) return false;
     if (std::fseek(f.f, indice * dimensione, SEEK_SET) != 0) return false;
     return leggi_registro(f.f, &record,
@@ -138,7 +151,8 @@ bool registro_svuota(const char* nome_file) {
 
 bool converti_registro_esteso(const char* nome_file) {
     if (!nome_file) return false;
-    if (registro_record_size(nome_file) == REGISTRO_RECORD_ESTESO) return true;
+    const FormatoRegistro formato = formato_registro(nome_file);
+    if (formato != FormatoRegistro::legacy) return formato == FormatoRegistro::esteso;
     std::vector<archivia> record;
     return registro_leggi_tutti(nome_file, record) && registro_riscrivi(nome_file, record);
 }
@@ -147,7 +161,9 @@ EsitoAggiornamento aggiorna_registro(const char* nome_file) {
     struct stat st;
     if (!nome_file || ::stat(nome_file, &st) != 0) return EsitoAggiornamento::non_trovato;
     if (elementi_file13(nome_file) <= 0) return EsitoAggiornamento::vuoto;
-    if (registro_record_size(nome_file) == REGISTRO_RECORD_ESTESO) return EsitoAggiornamento::gia_aggiornato;
+    const FormatoRegistro formato = formato_registro(nome_file);
+    if (formato == FormatoRegistro::irriconoscibile) return EsitoAggiornamento::irriconoscibile;
+    if (formato == FormatoRegistro::esteso) return EsitoAggiornamento::gia_aggiornato;
     return converti_registro_esteso(nome_file) ? EsitoAggiornamento::aggiornato : EsitoAggiornamento::non_riuscito;
 }
 
@@ -157,6 +173,7 @@ const char* testo_aggiornamento(EsitoAggiornamento esito) {
         case EsitoAggiornamento::vuoto: return N_("Registro prescrizioni vuoto");
         case EsitoAggiornamento::gia_aggiornato: return N_("Registro gia' aggiornato");
         case EsitoAggiornamento::aggiornato: return N_("Registro aggiornato");
+        case EsitoAggiornamento::irriconoscibile: return TESTO_REGISTRO_IRRICONOSCIBILE;
         case EsitoAggiornamento::non_riuscito: break;
     }
     return N_("Registro non aggiornato: impossibile leggere o riscrivere il registro");

@@ -51,8 +51,15 @@ archivia componi_registrazione(const DatiRegistrazione& dati);
 // Appends the record and sorts the register by patient. A legacy register
 // (or one with a partial record at its end) is first rewritten as whole
 // 1020-byte records, so the new record never lands out of step with the
-// others. False, with the file as it was, when that rewrite or the append fails.
-bool registro_aggiungi(const char* nome_file, const archivia& record);
+// others. False, with the file as it was, when that rewrite or the append
+// fails, or the register's layout is not recognisable.
+enum class EsitoRegistrazione {
+    ordinata,         // saved, the register sorted
+    accodata,         // the register could not be rewritten: the record appended unsorted
+    irriconoscibile,  // the layout is not recognisable: nothing written
+    fallita,          // nothing written
+};
+bool registro_aggiungi(const char* nome_file, const archivia& record, EsitoRegistrazione* esito = nullptr);
 
 // ---- the browser ---------------------------------------------------------------------
 // Reads record `indice` alone (seeking to it). False when it is not a whole
@@ -72,7 +79,7 @@ bool registro_svuota(const char* nome_file);
 // register could not be read whole or rewritten.
 bool converti_registro_esteso(const char* nome_file);
 
-enum class EsitoAggiornamento { non_trovato, vuoto, gia_aggiornato, aggiornato, non_riuscito };
+enum class EsitoAggiornamento { non_trovato, vuoto, gia_aggiornato, aggiornato, non_riuscito, irriconoscibile };
 // The upgrade requested by the user, with the checks it reports on, in order.
 EsitoAggiornamento aggiorna_registro(const char* nome_file);
 // The message of each outcome (the untranslated text).

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "archive/core/archivi_interni.h"
+#include "protect/core/formato_registro.h"
 #include "protect/core/riscrittura.h"
 #include "protect/core/vlr_crypto.h"
 #include "register/core/registro_interno.h"
@@ -17,28 +18,35 @@ std::int64_t lunghezza_file(const char* nome_file) {
     return f ? archivi_interni::dimensione(f.f) : 0;
 }
 
-int dimensione_record(std::int64_t l) {
-    return (l > 0 && l % REGISTRO_RECORD_ESTESO != 0 && l % REGISTRO_RECORD_LEGACY == 0) ? REGISTRO_RECORD_LEGACY
-                                                                                         : REGISTRO_RECORD_ESTESO;
+// A register that is not recognisable is shown as extended records; only
+// the rewrites refuse it.
+int dimensione_record(FormatoRegistro formato) {
+    return formato == FormatoRegistro::legacy ? REGISTRO_RECORD_LEGACY : REGISTRO_RECORD_ESTESO;
 }
 
 // Widths of the thirteen fields as stored, for a substance width of 300 or 60.
 const std::size_t* larghezze(int sostanza_size) {
-    static const std::size_t estese[13] = {60, 60, 60, 300, 60, 60, 60, 60, 60, 60, 60, 60, 60};
-    static const std::size_t legacy[13] = {60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60};
-    return sostanza_size == REGISTRO_SOSTANZA_LEGACY ? legacy : estese;
+    return sostanza_size == REGISTRO_SOSTANZA_LEGACY ? LARGHEZZE_REGISTRO_LEGACY : LARGHEZZE_REGISTRO_ESTESO;
 }
 
 // Reads `quanti` records at the stream's position into `record`, decoding
 // every field as a separate read of that field would; returns whole records.
-std::size_t leggi_blocco(FILE* f, archivia* record, std::size_t quanti, int sostanza_size) {
+// With `illeggibili`, the fields that are not empty on disk but that no key
+// turns into text are counted there.
+std::size_t leggi_blocco(FILE* f, archivia* record, std::size_t quanti, int sostanza_size,
+                         std::size_t* illeggibili = nullptr) {
+    std::size_t persi = 0;
     if (sostanza_size == REGISTRO_SOSTANZA_ESTESA) {
-        const std::size_t letti = vlr_crypto_fread_campi(record, larghezze(sostanza_size), 13, quanti, f);
+        const std::size_t letti =
+            vlr_crypto_fread_campi_verificati(record, larghezze(sostanza_size), 13, quanti, f, &persi);
+        if (illeggibili) *illeggibili += persi;
         return letti / sizeof(archivia);
     }
     // Legacy: read the 780-byte records, then spread them into the wide layout.
     std::vector<char> grezzo(quanti * REGISTRO_RECORD_LEGACY);
-    const std::size_t letti = vlr_crypto_fread_campi(grezzo.data(), larghezze(sostanza_size), 13, quanti, f);
+    const std::size_t letti =
+        vlr_crypto_fread_campi_verificati(grezzo.data(), larghezze(sostanza_size), 13, quanti, f, &persi);
+    if (illeggibili) *illeggibili += persi;
     const std::size_t interi = letti / REGISTRO_RECORD_LEGACY;
     for (std::size_t i = 0; i < interi; ++i) {
         const char* s = &grezzo[i * REGISTRO_RECORD_LEGACY];
@@ -59,7 +67,7 @@ void chiudi_campi_registro(archivia& r) {
 
 }  // namespace
 
-int registro_record_size(const char* nome_file) { return dimensione_record(lunghezza_file(nome_file)); }
+int registro_record_size(const char* nome_file) { return dimensione_record(formato_registro(nome_file)); }
 
 int registro_sostanza_size(const char* nome_file) {
     return registro_record_size(nome_file) == REGISTRO_RECORD_ESTESO ? REGISTRO_SOSTANZA_ESTESA
@@ -68,7 +76,7 @@ int registro_sostanza_size(const char* nome_file) {
 
 long elementi_file13(const char* nome_file) {
     const std::int64_t l = lunghezza_file(nome_file);
-    return l > 0 ? static_cast<long>(l / dimensione_record(l)) : 0;
+    return l > 0 ? static_cast<long>(l / dimensione_record(formato_registro(nome_file))) : 0;
 }
 
 int leggi_registro(FILE* stream, archivia* record, int sostanza_size) {
@@ -100,24 +108,29 @@ bool leggi_tutti(const char* nome_file, V& record) {
     Flusso f(nome_file, "rb");
     if (!f) return true;  // a missing register is an empty one
     const std::int64_t l = archivi_interni::dimensione(f.f);
-    const int dimensione = dimensione_record(l);
+    const FormatoRegistro formato = formato_registro_flusso(f.f, l);
+    // Records taken in the wrong layout would be rewritten as garbage.
+    if (formato == FormatoRegistro::irriconoscibile) return false;
+    const int dimensione = dimensione_record(formato);
     const std::size_t contati = l > 0 ? static_cast<std::size_t>(l / dimensione) : 0;
     std::rewind(f.f);
     archivi_interni::dimensiona_grande(record, contati);
     const int sostanza = dimensione == REGISTRO_RECORD_ESTESO ? REGISTRO_SOSTANZA_ESTESA : REGISTRO_SOSTANZA_LEGACY;
-    std::size_t letti = 0;
+    std::size_t letti = 0, illeggibili = 0;
     while (letti < contati) {
         // Extended records are read in one go (a large read is decoded by
         // several threads); legacy ones a block at a time, spread as they come.
         const std::size_t blocco =
             sostanza == REGISTRO_SOSTANZA_ESTESA ? contati - letti : std::min<std::size_t>(256, contati - letti);
-        const std::size_t nuovi = leggi_blocco(f.f, &record[letti], blocco, sostanza);
+        const std::size_t nuovi = leggi_blocco(f.f, &record[letti], blocco, sostanza, &illeggibili);
         for (std::size_t i = letti; i < letti + nuovi; ++i) chiudi_campi_registro(record[i]);
         letti += nuovi;
         if (nuovi < blocco) break;
     }
     record.resize(letti);
-    return letti == contati;
+    // A field that is not empty on disk but reads as nothing (the archive
+    // scrambled with another key) must not be written back as zeros.
+    return letti == contati && illeggibili == 0;
 }
 
 bool registro_leggi_tutti(const char* nome_file, std::vector<archivia>& record) {
@@ -130,5 +143,8 @@ bool registro_leggi_tutti_in(const char* nome_file, archivi_interni::Vettore<arc
 
 bool registro_riscrivi(const char* nome_file, const std::vector<archivia>& record) {
     // The in-memory record is the 1020-byte record as written, field after field.
-    return riscrivi_file(nome_file, [&](FILE* f) { return archivi_interni::scrivi_n(f, record.data(), record.size()); });
+    if (!riscrivi_file(nome_file, [&](FILE* f) { return archivi_interni::scrivi_n(f, record.data(), record.size()); }))
+        return false;
+    ricorda_formato_registro(nome_file, FormatoRegistro::esteso);
+    return true;
 }

@@ -30,7 +30,7 @@ struct archivia {
 };
 static_assert(sizeof(archivia) == 1020);
 
-// 780 when the file length L > 0 is a multiple of 780 and not of 1020; else 1020.
+// 780 when the register holds legacy records (formato_registro), else 1020.
 int registro_record_size(const char* nome_file);
 // 300 for 1020-byte records, 60 for 780-byte records.
 int registro_sostanza_size(const char* nome_file);
@@ -46,7 +46,8 @@ int leggi_registro(FILE* stream, archivia* record, int sostanza_size);
 bool scrivi_registro(FILE* stream, const archivia* record);
 
 // Every counted record of the register, in file order. True only when all
-// elementi_file13 records were read whole; `record` then holds them all (a
+// elementi_file13 records were read whole, the layout was recognised and no
+// field that is not empty on disk read as nothing; `record` then holds them all (a
 // missing or empty register gives true and no record). On false `record`
 // holds the records read before the first failure and must not be used to
 // rewrite the file.

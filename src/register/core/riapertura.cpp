@@ -1,6 +1,7 @@
 #include "register/core/riapertura.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -89,9 +90,12 @@ EccipienteRegistrato leggi_eccipiente(const char* eccipiente) {
 std::string quantita_per_unita(const char* totale, const char* unita, int dose, int frequenza) {
     const double n = unita ? numero_da_testo(unita) : 1.0;
     if (n == 0) return "";
-    const int t = dose * frequenza;
+    // A stored posology such as "311111111 capsule 111111111 volte" overflows
+    // an int: the product is taken wide and a quantity that does not fit is refused.
+    const long long t = static_cast<long long>(dose) * static_cast<long long>(frequenza);
+    if (t > INT_MAX || t < INT_MIN) return "";
     char testo[64];
-    std::snprintf(testo, sizeof testo, "%.2f", somma_quantita_testo(totale) / (t ? n * t : n));
+    std::snprintf(testo, sizeof testo, "%.2f", somma_quantita_testo(totale) / (t ? n * static_cast<double>(t) : n));
     return testo;
 }
 

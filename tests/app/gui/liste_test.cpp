@@ -77,11 +77,17 @@ std::string pazienti(const std::vector<std::string>& nomi) {
 }
 
 // A register record of `dimensione` bytes (1020, or 780 for the legacy layout).
+// Records of `dimensione` bytes (1020 or 780) with the patient's name and
+// every other field filled, as a save fills them: the layout is told by
+// the content.
 std::string registro(const std::vector<std::string>& nomi, int dimensione) {
     std::string byte;
     for (const std::string& n : nomi) {
-        std::string r = campo60(n);
-        r.resize(dimensione, 'r');
+        std::string r = campo60(n) + campo60("ASP") + campo60("Via Roma");
+        std::string sostanza = campo60("Bedrocan");
+        sostanza.resize(dimensione == 1020 ? 300 : 60, '\0');
+        r += sostanza;
+        while (r.size() < static_cast<std::size_t>(dimensione)) r += campo60("Nessuno");
         byte += r;
     }
     return byte;

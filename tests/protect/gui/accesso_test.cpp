@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <cstring>
 #include <string>
 
@@ -16,6 +17,10 @@
 #include "protect/core/credenziali.h"
 #include "protect/core/protezione_dati.h"
 #include "protect/primo_accesso.h"
+#include "composer/core/prescrizione.h"
+#include "register/conferma_salva_pres.h"
+#include "register/core/registrazione.h"
+#include "registry/pazienti.h"
 #include "support/gui/prova_gui.h"
 
 namespace {
@@ -23,7 +28,7 @@ namespace {
 const char ON[] = "VELARION_PROTEZIONE_V1\n1\n";
 const char OFF[] = "VELARION_PROTEZIONE_V1\n0\n";
 
-scheda paziente(const char* nome) {
+scheda paziente_di(const char* nome) {
     scheda p{};
     std::strncpy(p.nome, nome, 59);
     std::strncpy(p.citta, "Palermo", 59);
@@ -77,7 +82,7 @@ protected:
         ASSERT_TRUE(scrivi_config_accesso("mario", "password1"));
         scrivi_file(FILE_PROTEZIONE, protezione);
         if (con_paziente) {
-            ASSERT_TRUE(paziente_aggiungi(paziente("MARIO ROSSI")));
+            ASSERT_TRUE(paziente_aggiungi(paziente_di("MARIO ROSSI")));
         }
         ASSERT_TRUE(avvia_velarion());
         svuota_eventi();
@@ -237,7 +242,7 @@ TEST_F(Accesso, ChiudereIlLoginAllAvvioTerminaIlProgramma) {
 }
 
 TEST_F(Accesso, AttivaSenzaCredenzialiRiavviaDisattiva) {
-    ASSERT_TRUE(paziente_aggiungi(paziente("MARIO ROSSI")));
+    ASSERT_TRUE(paziente_aggiungi(paziente_di("MARIO ROSSI")));
     const std::string in_chiaro = leggi_file("pazienti.bin");
     ASSERT_TRUE(avvia_velarion());
     svuota_eventi();
@@ -273,7 +278,7 @@ TEST_F(Accesso, AttivaSenzaCredenzialiRiavviaDisattiva) {
     EXPECT_EQ(avviso_login(), "Inserisci la password per aprire Velarion.");
     accedi(nullptr, "password1");
     ASSERT_NE(deskbase, nullptr);
-    ASSERT_TRUE(paziente_aggiungi(paziente("ANNA VERDI")));
+    ASSERT_TRUE(paziente_aggiungi(paziente_di("ANNA VERDI")));
     const auto pazienti = leggi_pazienti("pazienti.bin");
     ASSERT_EQ(pazienti.size(), 2u);
     EXPECT_STREQ(pazienti[0].nome, "ANNA VERDI");
@@ -396,7 +401,7 @@ TEST_F(Accesso, NuovaPasswordSuArchiviProtettiDaUnAltra) {
     scrivi_file(FILE_PROTEZIONE, ON);
     vlr_crypto_set_password("vecchia-password");
     vlr_crypto_set_enabled(1);
-    ASSERT_TRUE(paziente_aggiungi(paziente("MARIO ROSSI")));
+    ASSERT_TRUE(paziente_aggiungi(paziente_di("MARIO ROSSI")));
     vlr_crypto_set_password(nullptr);
     vlr_crypto_set_enabled(0);
     const std::string prima = leggi_file("pazienti.bin");
@@ -441,4 +446,152 @@ TEST_F(Accesso, IconaDellaProtezione) {
     EXPECT_NE(byte(accesa), byte(spenta));
     g_object_unref(attesa);
     g_object_unref(spenta);
+}
+
+namespace {
+
+// Every archive of the program folder, byte for byte.
+std::map<std::string, std::string> archivi_su_disco() {
+    std::map<std::string, std::string> a;
+    for (const char* nome : ARCHIVI_PROTETTI)
+        if (esiste_file(nome)) a[nome] = leggi_file(nome);
+    return a;
+}
+
+scheda paziente_completo(const char* nome) {
+    scheda p{};
+    const char* testi[10] = {nome, "Via Roma 1", "Palermo", "PA", "90100", "091000", "P2", "40", "F", "ASP PA"};
+    for (int i = 0; i < 10; ++i) std::strncpy(campo(p, i), testi[i], 59);
+    return p;
+}
+
+}  // namespace
+
+TEST_F(Accesso, UnFileDiProtezioneCheNonSiLeggeNonFaSvuotareGliArchivi) {
+    // Archives protected with "password1". The protection file then has CR
+    // LF line ends (still on: the login is asked), is damaged, or is lost
+    // together with the access file (off: the default key cannot read the
+    // archives). Then a patient save and a prescription save: not a byte
+    // changes, and the message says which archives and how to recover.
+    struct Caso {
+        const char* nome;
+        const char* protezione;  // nullptr: no file
+        bool credenziali;
+        bool login;
+    } casi[] = {
+        {"righe CR LF", "VELARION_PROTEZIONE_V1\r\n1\r\n", true, true},
+        {"danneggiato", "VELARION_PROTEZIONE", true, false},
+        {"mancanti", nullptr, false, false},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        for (const char* nome : {FILE_PROTEZIONE, FILE_ACCESSO, "pazienti.bin", "registro.bin"}) ::unlink(nome);
+        sblocca_archivi();
+        vlr_crypto_set_password("password1");
+        vlr_crypto_set_enabled(1);
+        ASSERT_TRUE(paziente_aggiungi(paziente_di("MARIO ROSSI")));
+        ASSERT_TRUE(paziente_aggiungi(paziente_di("ANNA VERDI")));
+        archivia r{};
+        std::strcpy(r.nome_paziente, "MARIO ROSSI Cod. 1");
+        std::strcpy(r.forma_farmaceutica_paziente, "Cartine");
+        ASSERT_TRUE(registro_aggiungi("registro.bin", r));
+        if (c.credenziali) {
+            ASSERT_TRUE(scrivi_config_accesso("mario", "password1"));
+        }
+        if (c.protezione) scrivi_file(FILE_PROTEZIONE, c.protezione);
+        const auto prima = archivi_su_disco();
+        riavvia();
+        if (c.login) {
+            ASSERT_NE(Primo_accesso, nullptr);
+            EXPECT_EQ(deskbase, nullptr);
+            accedi(nullptr, "password1");
+            ASSERT_NE(deskbase, nullptr);
+            EXPECT_TRUE(messaggi_aperti().empty());
+            EXPECT_EQ(leggi_pazienti("pazienti.bin").at(1).nome, std::string("MARIO ROSSI"));
+            continue;
+        }
+        ASSERT_NE(deskbase, nullptr);
+        const std::vector<std::string> avvisi = messaggi_aperti();
+        ASSERT_EQ(avvisi.size(), 1u);
+        for (const char* parte : {"pazienti.bin, registro.bin", "protezione_dati.cfg", "velarion_access.cfg"})
+            EXPECT_NE(avvisi[0].find(parte), std::string::npos) << parte;
+        for (GtkWidget* m : finestre_aperte("mex")) gtk_widget_destroy(m);
+
+        // A patient typed in and saved.
+        PAZIENTI_OPEN = 1;
+        apri_pazienti(Origine::launcher);
+        svuota_eventi();
+        ::paziente = paziente_completo("LUCA BIANCHI");
+        g_signal_emit_by_name(lookup_widget(pazienti, "p_salva1"), "clicked");
+        svuota_eventi();
+        // A prescription confirmed.
+        Nome_paziente = "LUCA BIANCHI";
+        Salva_prescrizione = 1;
+        GtkWidget* domanda = create_conferma_salva_pres();
+        gtk_button_clicked(GTK_BUTTON(lookup_widget(domanda, "conferma_salva")));
+        svuota_eventi();
+        EXPECT_EQ(archivi_su_disco(), prima);
+        EXPECT_EQ(messaggi_aperti(), (std::vector<std::string>{avvisi[0], avvisi[0]}));
+        for (GtkWidget* m : finestre_aperte("mex")) gtk_widget_destroy(m);
+        if (GTK_IS_WIDGET(domanda)) gtk_widget_destroy(domanda);
+        gtk_widget_destroy(pazienti);
+        svuota_eventi();
+    }
+}
+
+// The program folder as a kill would leave it at the hook's moment.
+std::map<std::string, std::string> al_momento_dell_uccisione;
+
+TEST_F(Accesso, UnPrimoAttivamentoInterrottoNonLasciaUnAvvioProtetto) {
+    // The first switch-on, without credentials yet: when the conversion
+    // fails, or the program is killed before the protection file is
+    // written, no access file is left, and the next start opens the main
+    // window over the plain archives without a login.
+    for (bool uccidi : {false, true}) {
+        SCOPED_TRACE(uccidi ? "programma ucciso" : "conversione fallita");
+        for (const char* nome : {FILE_PROTEZIONE, FILE_ACCESSO, "pazienti.bin"}) ::unlink(nome);
+        ASSERT_TRUE(paziente_aggiungi(paziente_di("MARIO ROSSI")));
+        const std::string in_chiaro = leggi_file("pazienti.bin");
+        riavvia();
+        ASSERT_NE(deskbase, nullptr);
+        scegli_protezione(1);
+        ASSERT_NE(Primo_accesso, nullptr);
+        if (uccidi) {
+            // Every file of the folder as it is when the kill lands.
+            al_momento_dell_uccisione.clear();
+            prova_prima_del_file_protezione = [] {
+                GDir* d = g_dir_open(".", 0, nullptr);
+                while (const char* n = d ? g_dir_read_name(d) : nullptr) al_momento_dell_uccisione[n] = leggi_file(n);
+                if (d) g_dir_close(d);
+            };
+            accedi("mario", "password1");
+            prova_prima_del_file_protezione = nullptr;
+            ASSERT_FALSE(al_momento_dell_uccisione.empty());
+            for (GtkWidget* m : finestre_aperte("mex")) gtk_widget_destroy(m);
+            // The folder put back as the kill left it.
+            GDir* d = g_dir_open(".", 0, nullptr);
+            std::vector<std::string> ora;
+            while (const char* n = d ? g_dir_read_name(d) : nullptr) ora.emplace_back(n);
+            if (d) g_dir_close(d);
+            for (const std::string& n : ora) ::unlink(n.c_str());
+            for (const auto& [n, contenuto] : al_momento_dell_uccisione) scrivi_file(n, contenuto);
+        } else {
+            vlr_crypto_simula_guasto_scrittura(10);
+            accedi("mario", "password1");
+            vlr_crypto_simula_guasto_scrittura(-1);
+            EXPECT_EQ(avviso_login(), "Errore durante la conversione degli archivi.");
+            gtk_widget_destroy(Primo_accesso);
+        }
+        if (Protezione) gtk_widget_destroy(Protezione);
+        svuota_eventi();
+        EXPECT_FALSE(esiste_file(FILE_ACCESSO));
+        EXPECT_FALSE(esiste_file(FILE_PROTEZIONE));
+        EXPECT_EQ(leggi_file("pazienti.bin"), in_chiaro);
+        riavvia();
+        EXPECT_EQ(Primo_accesso, nullptr);
+        ASSERT_NE(deskbase, nullptr);
+        EXPECT_FALSE(Protezione_dati_attiva);
+        EXPECT_TRUE(messaggi_aperti().empty());
+        EXPECT_FALSE(esiste_file("pazienti.tmp"));  // the start removed what the kill left
+    }
 }

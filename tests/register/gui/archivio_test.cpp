@@ -2,6 +2,9 @@
 // does, checked on the widgets, the shared state and the bytes of "registro.bin".
 #include <gdk/gdkkeysyms.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstring>
 #include <string>
@@ -14,6 +17,9 @@
 #include "protect/core/vlr_crypto.h"
 #include "register/archivio.h"
 #include "register/core/registro.h"
+#include "archive/core/archivi.h"
+#include "composer/core/prescrizione.h"
+#include "register/conferma_salva_pres.h"
 #include "support/gui/prova_gui.h"
 
 namespace {
@@ -46,6 +52,17 @@ void scrivi_registro(const std::vector<Campi>& prescrizioni) {
     std::vector<archivia> r;
     for (const Campi& c : prescrizioni) r.push_back(record_di(c));
     ASSERT_TRUE(registro_riscrivi(FILE_REGISTRO, r));
+}
+
+// A legacy register (780-byte records, every field 60 bytes) of these prescriptions.
+std::string legacy_di(const std::vector<Campi>& prescrizioni) {
+    std::string b;
+    for (const Campi& c : prescrizioni) {
+        std::string r(780, '\0');
+        for (int i = 0; i < 13; ++i) std::memcpy(&r[i * 60], c[i].data(), std::min<std::size_t>(c[i].size(), 59));
+        b += r;
+    }
+    return b;
 }
 
 // Patient names in file order, read straight from the bytes of 1020-byte records.
@@ -250,16 +267,10 @@ TEST_F(Archivio, LaCancellazioneColpisceLaRigaDiQuestaFinestra) {
 
 TEST_F(Archivio, CancellazioniSuRegistriParticolari) {
     // A legacy register of three: two 1020-byte records remain.
-    std::string legacy;
-    for (const char* n : {"A Cod. 1", "B Cod. 2", "C Cod. 3"}) {
-        std::string r(780, '\0');
-        std::memcpy(&r[0], n, std::strlen(n));
-        std::memcpy(&r[180], "Bedrocan", 8);
-        legacy += r;
-    }
-    scrivi_file(FILE_REGISTRO, legacy);
+    scrivi_file(FILE_REGISTRO,
+                legacy_di({prescrizione_di("A Cod. 1"), prescrizione_di("B Cod. 2"), prescrizione_di("C Cod. 3")}));
     apri();
-    EXPECT_EQ(testo("entry_tipo"), "Bedrocan");
+    EXPECT_EQ(testo("entry_tipo"), "Bedrocan g 10 + Bediol g 5");
     seleziona(1);
     clic("cancella_arc");
     conferma("elimina_reg", "elimina_elemento");
@@ -327,8 +338,7 @@ TEST_F(Archivio, AggiornamentoDalMenu) {
     EXPECT_EQ(a, 421);
     gtk_widget_destroy(aperte[1]);
 
-    std::string legacy(2340, '\0');
-    for (int i = 0; i < 3; ++i) legacy[i * 780] = 'A' + i;
+    const std::string legacy = legacy_di({prescrizione_di("A"), prescrizione_di("B"), prescrizione_di("C")});
     struct Caso {
         const char* contenuto;  // null: no file
         std::size_t lunghezza;
@@ -440,4 +450,56 @@ TEST_F(Archivio, OgniRigaHaDataESostanzeNelleSueColonne) {
     // The whole list again, without the record of 15/12/26, every column in step.
     ASSERT_EQ(righe_della_vista(treeview6).size(), 4u);
     for (int r = 0; r < 4; ++r) EXPECT_EQ(riga_mostrata(vista, r), attese[r < 3 ? r : 4]) << r;
+}
+
+TEST_F(Archivio, QuandoIlRegistroNonSiPuoRiscrivereLoDice) {
+    // A folder named like the rewrite's temporary: the register cannot be
+    // rewritten, though it can still be appended to. A save keeps the
+    // prescription at the end and says the register is not sorted; a
+    // deletion and an emptying change nothing and say so. A register in
+    // neither layout refuses the save and says why.
+    const std::string tre = (scrivi_registro({prescrizione_di("C Cod. 3"), prescrizione_di("A Cod. 1"),
+                                              prescrizione_di("B Cod. 2")}),
+                             leggi_file(FILE_REGISTRO));
+    ASSERT_EQ(::mkdir("registro.tmp", 0700), 0);
+    const auto salva = [] {
+        Nome_paziente = "Z";
+        Codice_paziente = "9";
+        Salva_prescrizione = 1;
+        GtkWidget* domanda = create_conferma_salva_pres();
+        g_signal_emit_by_name(lookup_widget(domanda, "conferma_salva"), "clicked");
+        svuota_eventi();
+        if (!finestre_aperte("conferma_salva_pres").empty()) gtk_widget_destroy(domanda);
+    };
+    salva();
+    EXPECT_EQ(messaggi_aperti(), std::vector<std::string>{TESTO_ARCHIVIO_NON_ORDINATO});
+    EXPECT_EQ(pazienti_nel_file(), (std::vector<std::string>{"C Cod. 3", "A Cod. 1", "B Cod. 2", "Z Cod. 9"}));
+    for (GtkWidget* m : finestre_aperte("mex")) gtk_widget_destroy(m);
+
+    const std::string prima = leggi_file(FILE_REGISTRO);
+    apri();
+    seleziona(0);
+    clic("cancella_arc");
+    conferma("elimina_reg", "elimina_elemento");
+    EXPECT_EQ(messaggi_aperti(),
+              std::vector<std::string>{"Impossibile eliminare la prescrizione: il registro non è stato modificato."});
+    conferma("elimina_reg", "annulla_elemento");
+    for (GtkWidget* m : finestre_aperte("mex")) gtk_widget_destroy(m);
+    clic("elimina_arc");
+    conferma("elimina_registro", "elimina_conferma");
+    EXPECT_EQ(messaggi_aperti(), std::vector<std::string>{"Impossibile svuotare il registro: il registro non è stato modificato."});
+    EXPECT_EQ(leggi_file(FILE_REGISTRO), prima);
+    for (GtkWidget* m : finestre_aperte("mex")) gtk_widget_destroy(m);
+    for (GtkWidget* f : finestre_aperte("elimina_registro")) gtk_widget_destroy(f);
+    gtk_widget_destroy(archivio);
+    svuota_eventi();
+
+    ::rmdir("registro.tmp");
+    std::string rumore = tre;
+    for (std::size_t i = 1020 + 540; i < 1020 + 660; ++i) rumore[i] = static_cast<char>(0x80 + i % 37);
+    scrivi_file(FILE_REGISTRO, rumore);
+    salva();
+    EXPECT_EQ(messaggi_aperti(),
+              std::vector<std::string>{"Il formato del registro non è riconoscibile: il registro non è stato modificato."});
+    EXPECT_EQ(leggi_file(FILE_REGISTRO), rumore);
 }

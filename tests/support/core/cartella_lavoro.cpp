@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <random>
 
+#include "protect/core/protezione_dati.h"
 #include "protect/core/vlr_crypto.h"
 
 namespace {
@@ -37,6 +38,7 @@ void prepara_strato_di_prova() {
     vlr_crypto_simula_guasto_lettura(-1);
     vlr_crypto_set_enabled(0);
     vlr_crypto_set_password(nullptr);
+    sblocca_archivi();
     ASSERT_TRUE(vlr_crypto_imposta_chiave_predefinita(CHIAVE_DI_PROVA, 29));
     vlr_crypto_set_password(nullptr);
 }

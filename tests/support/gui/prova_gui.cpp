@@ -11,6 +11,7 @@
 #include "app/liste.h"
 #include "app/supporto.h"
 #include "protect/core/vlr_crypto.h"
+#include "protect/core/protezione_dati.h"
 
 namespace {
 std::vector<std::string> avvisi_registrati;
@@ -120,6 +121,7 @@ void ProvaGui::SetUp() {
     ASSERT_EQ(chdir((cartella + "/bin").c_str()), 0);
     ASSERT_TRUE(vlr_crypto_imposta_chiave_predefinita("ChiaveDiProvaDeiTestGUI-00001", 29));
     vlr_crypto_set_password(nullptr);
+    sblocca_archivi();
 }
 
 void ProvaGui::TearDown() {
