@@ -150,6 +150,23 @@ TEST_F(PaginaNonSsn, IlPazienteSoloPerCodiceEITestiComeScritti) {
     }
 }
 
+TEST_F(PaginaNonSsn, UnNoncarattereNonImpedisceLaPagina) {
+    // Noncharacters are valid UTF-8 that Pango refuses, and a refused text
+    // leaves the page undrawn: typed into a code or a substance they must not
+    // stop the document (they print as the replacement character).
+    DatiNonSsn d = olio();
+    d.codice_paziente = "PZ\xEF\xBF\xBE" "7";
+    d.sostanze = "FM2 \xEF\xB7\x90 g 1";
+    char* percorso = crea_pdf_non_ssn(d, CADUCEO.c_str());
+    ASSERT_NE(percorso, nullptr) << ultimo_errore_pdf;
+    std::string testo;
+    for (const ParolaPdf& p : parole_pdf(percorso)) testo += p.testo + " ";
+    for (const char* parola : {"paziente:", "FM2", "MOTIVAZIONE", "Verdi"})
+        EXPECT_NE(testo.find(parola), std::string::npos) << parola << "\n" << testo;
+    g_remove(percorso);
+    std::free(percorso);
+}
+
 TEST_F(PaginaNonSsn, SenzaCaduceoNeMedicoLaPaginaSiFaLoStesso) {
     DatiNonSsn d = olio();
     d.medico_nome = d.medico_cognome = d.medico_indirizzo = d.medico_cap = d.medico_citta = d.medico_prov = nullptr;

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "app/core/righe.h"
 #include "output/core/cairo_raii.h"
 #include "output/core/ricetta_ssn.h"
+#include "output/core/testo_cairo.h"
 
 namespace {
 
@@ -33,7 +33,7 @@ Impaginazione impaginazione_mm(cairo_t* cr, const char* font) {
 // The layout's top-left corner at (x, y).
 void mostra(cairo_t* cr, PangoLayout* layout, double x, double y, const std::string& testo) {
     if (testo.empty()) return;
-    pango_layout_set_text(layout, testo_mostrabile(testo.c_str()).c_str(), -1);
+    pango_layout_set_text(layout, testo_per_cairo(testo.c_str()).c_str(), -1);
     cairo_move_to(cr, x, y);
     pango_cairo_show_layout(cr, layout);
 }
@@ -81,7 +81,7 @@ void griglia(cairo_t* cr, double larghezza, double altezza) {
 
 // A text on a white ground, so the grid does not cross it.
 void mostra_su_bianco(cairo_t* cr, PangoLayout* layout, double x, double y, const std::string& testo) {
-    pango_layout_set_text(layout, testo_mostrabile(testo.c_str()).c_str(), -1);
+    pango_layout_set_text(layout, testo_per_cairo(testo.c_str()).c_str(), -1);
     PangoRectangle r;
     pango_layout_get_extents(layout, nullptr, &r);
     const double margine = 0.3;

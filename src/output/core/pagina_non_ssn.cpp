@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "app/core/righe.h"
 #include "output/core/pdf.h"
+#include "output/core/testo_cairo.h"
 #include "platform/core/testo.h"
 
 namespace {
@@ -70,7 +70,7 @@ void non_ssn_box(cairo_t* cr, double x, double y, double w, double h) {
 void non_ssn_text(cairo_t* cr, const char* testo, const char* font, double x, double y, double larghezza,
                   PangoAlignment allineamento = PANGO_ALIGN_LEFT) {
     Impaginazione layout = impaginazione(cr, font, larghezza, allineamento);
-    pango_layout_set_text(layout.get(), testo_mostrabile(testo).c_str(), -1);
+    pango_layout_set_text(layout.get(), testo_per_cairo(testo).c_str(), -1);
     cairo_move_to(cr, x, y);
     pango_cairo_show_layout(cr, layout.get());
 }
@@ -126,7 +126,7 @@ void riquadro_paziente(cairo_t* cr, const DatiNonSsn& d) {
     non_ssn_text(cr, "PAZIENTE", "Arial Bold 10", 56, 148, 483);
     // The patient is named by code only, and only when one was chosen.
     if (d.codice_paziente && *d.codice_paziente) {
-        const std::string codice = testo_mostrabile(d.codice_paziente);
+        const std::string codice = testo_per_cairo(d.codice_paziente);
         gchar* markup = g_markup_printf_escaped(
             "<span foreground=\"#1C6B6E\" weight=\"bold\">%s</span> <span foreground=\"#1F2424\">%s</span>",
             "Codice paziente:", codice.c_str());
