@@ -483,3 +483,25 @@ TEST_F(StradaOlio, RiaprireUnOlioNonScriveNomiNelDiario) {
     for (const char* personale : {"ROSSI", "MARIO", "RSSMRA", "Via Etnea", "Catania"})
         EXPECT_EQ(uscita.find(personale), std::string::npos) << personale << " in: " << uscita;
 }
+
+TEST_F(StradaOlio, LaRicettaRiapertaTieneLaSuaSostanzaDopoIlCambioDiPagina) {
+    // The composer opens on the plan page: the user goes to the prescription
+    // page to print, and entering it must not put the first row of the
+    // substance list (Bedrocan) in place of the reopened record's substance.
+    prescrizione();
+    componi_olio();
+    salva();
+    chiudi_prescrizione();
+    apri_browser();
+    doppio_clic(0);
+    ASSERT_NE(Prescrizione, nullptr);
+    ASSERT_TRUE(ricetta.nome_can.has_value());
+    EXPECT_EQ(*ricetta.nome_can, "FM2");
+    for (int pagina : {0, 1}) {
+        gtk_notebook_set_current_page(GTK_NOTEBOOK(c("notebook4")), pagina);
+        svuota_eventi();
+    }
+    ASSERT_TRUE(ricetta.nome_can.has_value());
+    EXPECT_EQ(*ricetta.nome_can, "FM2");
+    EXPECT_TRUE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(c("check_olio"))));
+}
