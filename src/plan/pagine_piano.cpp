@@ -14,6 +14,7 @@
 #include "app/widget.h"
 #include "archive/core/archivi.h"
 #include "composer/core/prescrizione.h"
+#include "composer/pagina_ricetta.h"
 #include "composer/core/totali.h"
 #include "output/core/pdf.h"
 #include "output/prescrizione_pdf.h"
@@ -28,7 +29,7 @@ const char* t(const char* testo) { return testo ? testo : ""; }
 
 constexpr const char* SEZIONE_PAZIENTE = "<b>Sezione Paziente</b>";
 
-std::string testo_combo(GtkWidget* finestra, const char* nome) { return testo_combo_entry(lookup_widget(finestra, nome)); }
+std::string testo_combo_piano(GtkWidget* finestra, const char* nome) { return testo_combo_entry(lookup_widget(finestra, nome)); }
 
 void dipingi(GtkWidget* finestra, std::initializer_list<const char*> nomi, int r, int g, int b) {
     for (const char* nome : nomi) colora(finestra, nome, r, g, b);
@@ -40,9 +41,9 @@ void spunta(GtkWidget* finestra, const char* nome, bool attivo) {
 
 // The prescription's texts as the prescription page shows them now.
 void aggiorna_ricetta(GtkWidget* f) {
-    ricetta.posologia_quantita = testo_combo(f, "combo_posologia");
-    ricetta.posologia_frequenza = testo_combo(f, "combo_freq");
-    ricetta.metodo = testo_combo(f, "combo_metodi");
+    ricetta.posologia_quantita = testo_combo_piano(f, "combo_posologia");
+    ricetta.posologia_frequenza = testo_combo_piano(f, "combo_freq");
+    ricetta.metodo = testo_combo_piano(f, "combo_metodi");
     ricetta.scadenza_mesi = std::string(t(get_testo(f, "scadenza_pt")));
     ricetta.data_prescrizione = std::string(t(get_testo(f, "entry_data_sys2")));
 }
@@ -62,7 +63,17 @@ void entra_prescrizione(GtkWidget* f) {
     if (const auto parola = parola_validita(Durata_Piano_T))
         copia_campo(s.Durata_piano_txt, sizeof s.Durata_piano_txt, parola->c_str());
     text_to(f, "scadenza_pt", s.Durata_piano_txt);
-    if (elementi_sostanze() >= 1) load_sostanze2(lookup_widget(f, "treeview4"));
+    if (elementi_sostanze() >= 1) {
+        // Listing the substances again is no choice of the user's: the first
+        // row the view puts its cursor on must not replace the substance of
+        // the prescription shown (a reopened one has no other record of it).
+        GtkWidget* lista = lookup_widget(f, "treeview4");
+        g_signal_handlers_block_matched(lista, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
+                                        reinterpret_cast<gpointer>(on_treeview4_cursor_changed), nullptr);
+        load_sostanze2(lista);
+        g_signal_handlers_unblock_matched(lista, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
+                                          reinterpret_cast<gpointer>(on_treeview4_cursor_changed), nullptr);
+    }
 }
 
 void riempi_dosi(GtkWidget* f) {
@@ -95,7 +106,7 @@ void entra_pilota1(GtkWidget* f) {
     if (const auto giorni = giorni_da_parola(get_testo(f, "scadenza_pt")))
         copia_campo(s.Durata_Piano_G, sizeof s.Durata_Piano_G, giorni->c_str());
     dipingi(f, {"event_pp_med", "event_pp_paziente", "event_pp_prescrizione", "event_pp_terap"}, 173, 192, 183);
-    s.Regione = testo_combo(f, "combo_regione");
+    s.Regione = testo_combo_piano(f, "combo_regione");
     if (!s.Regione.empty()) text_to(f, "pp_regione", s.Regione.c_str());
     text_to(f, "pp_asp", Asp_Residenza);
     if (*t(Nome_start)) {

@@ -188,6 +188,8 @@ extern "C" void on_treeview6_row_activated(GtkTreeView*, GtkTreePath*, GtkTreeVi
         d.quantita = l.totale;
         imposta_forma(0, 0, 0, 1);
         Via_Orale = 1;
+        // An open composer may show another form's button on: the oil's must be.
+        spunta_forma = "check_olio";
     }
     // What went in, for the log: never the patient's name or code.
     std::fputs(diagnostica_riapertura(d, l.totale, trovato).c_str(), stdout);

@@ -505,3 +505,22 @@ TEST_F(StradaOlio, LaRicettaRiapertaTieneLaSuaSostanzaDopoIlCambioDiPagina) {
     EXPECT_EQ(*ricetta.nome_can, "FM2");
     EXPECT_TRUE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(c("check_olio"))));
 }
+
+TEST_F(StradaOlio, UnOlioRiapertoNelComposerApertoAccendeIlSuoBottone) {
+    // The composer is open with the sachets' button on when an oil record is
+    // reopened into it: the form's buttons must show the oil, not the sachets.
+    prescrizione();
+    componi_olio();
+    salva();
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(c("check_cartine")), TRUE);
+    svuota_eventi();
+    apri_browser();
+    doppio_clic(0);
+    for (GtkWidget* m : finestre_aperte("mex")) gtk_widget_destroy(m);
+    EXPECT_STREQ(Global_ff, "Estratto oleoso");
+    EXPECT_TRUE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(c("check_olio"))));
+    EXPECT_FALSE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(c("check_cartine"))));
+    EXPECT_NE(anteprima().find(" in Olio di oliva\n"), std::string::npos) << anteprima();
+    ASSERT_TRUE(ricetta.nome_can.has_value());
+    EXPECT_EQ(*ricetta.nome_can, "FM2");
+}
