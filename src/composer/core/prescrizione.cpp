@@ -77,6 +77,10 @@ void chiudi_prescrizione_stato()
     Cerca_in_ricetta = 0;
     PRESCRIZIONE_OPEN = 0;
     ARCHIVIO_IS_OPEN = 0;
+    // A two-step entry left half done must not make the next composer take
+    // its first number for the second one.
+    NUM_SOSTANZE = 0;
+    N_CARTINE = N_APRIBILI = 0;
 
     ricetta.nome_can.reset();
     ricetta.quantita_cn.reset();

@@ -138,7 +138,8 @@ extern char DATA_PRIMA_PRESCRIZIONE[60];
 
 // The state part of closing the composer (every exit calls it before the
 // window is destroyed):
-// - Cerca_in_ricetta, PRESCRIZIONE_OPEN and ARCHIVIO_IS_OPEN become 0;
+// - Cerca_in_ricetta, PRESCRIZIONE_OPEN, ARCHIVIO_IS_OPEN and the two-step
+//   entry's counters (NUM_SOSTANZE, N_CARTINE, N_APRIBILI) become 0;
 // - in `ricetta` every field becomes absent except eccipiente,
 //   forma_farmaceutica and via_somministrazione, which keep their values;
 // - Ricetta_sostanze_count becomes 0 and the joined texts, the picked names and

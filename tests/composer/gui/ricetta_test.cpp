@@ -291,6 +291,35 @@ TEST_F(Composizione, CartineInDuePassi)
     EXPECT_EQ(anteprima(), prima);
 }
 
+// A two-step entry left half done (grams typed, the number not yet) ends with
+// its composer: the next composer takes its first number as grams again.
+TEST_F(Composizione, UnaVoceADuePassiLasciataAMetaNonPassaAlComposerSeguente)
+{
+    const struct {
+        const char* forma;
+        const char* numero;  // what the entry asks for once the grams are in
+    } casi[] = {{"check_cartine", "Inserisci il numero di cartine"}, {"check_apribili", "Inserisci il numero di capsule"}};
+    for (const auto& c : casi) {
+        clic(c.forma, true);
+        registra("FM2", "1");
+        ASSERT_STREQ(gtk_label_get_text(GTK_LABEL(w("label_quantita"))), c.numero) << c.forma;
+        premi("exit_prescrizione");
+        ASSERT_EQ(Prescrizione, nullptr);
+
+        prescrizione();
+        ASSERT_NE(Prescrizione, nullptr);
+        gtk_notebook_set_current_page(GTK_NOTEBOOK(w("notebook4")), 1);
+        clic(c.forma, true);
+        registra("FM2", "2");
+        EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(w("label_quantita"))), c.numero) << c.forma;
+        EXPECT_EQ(ricetta.quantita_cn, "2") << c.forma;
+        premi("exit_prescrizione");
+        prescrizione();
+        ASSERT_NE(Prescrizione, nullptr);
+        gtk_notebook_set_current_page(GTK_NOTEBOOK(w("notebook4")), 1);
+    }
+}
+
 TEST_F(Composizione, CapsuleApribiliInDuePassi)
 {
     clic("check_apribili", true);
