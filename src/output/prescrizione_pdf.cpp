@@ -76,7 +76,7 @@ char* modello_prescrizione(GtkWidget* finestra) {
     d.codice_paziente = Codice_paziente.c_str();
     // The oil text with no recorded substance uses the single-substance text,
     // which the composer keeps.
-    if (std::string(Global_ff) == FORMA_OLIO && Ricetta_sostanze_count <= 0)
+    if (forma_da_testo(Global_ff) == Forma::olio && Ricetta_sostanze_count <= 0)
         copia_campo(Ricetta_sostanze_stampa, sizeof Ricetta_sostanze_stampa, sostanza_singola_prescrizione(d).c_str());
     return crea_pdf_prescrizione(d, MODELLO_PRESCRIZIONE);
 }

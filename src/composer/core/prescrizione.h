@@ -27,6 +27,8 @@
 #include <optional>
 #include <string>
 
+#include "composer/core/forma_farmaceutica.h"
+
 // ---- the prescription record --------------------------------------------------------
 
 using testo_opzionale = std::optional<std::string>;
@@ -52,11 +54,13 @@ extern prescrizione ricetta;
 // The text of a field, or "" when it is absent (for texts that print absent as empty).
 inline const char* testo_o_vuoto(const testo_opzionale& campo) { return campo ? campo->c_str() : ""; }
 
-// The form names and routes as the record and the documents write them.
-inline constexpr const char* FORMA_CARTINE = "Cartine";
-inline constexpr const char* FORMA_OLIO = "Estratto oleoso";
-inline constexpr const char* FORMA_CAPSULE = "Capsule decarbossilate";
-inline constexpr const char* FORMA_APRIBILI = "Capsule apribili";
+// Which of the four forms the prescription is, if any.
+inline std::optional<Forma> forma_ricetta()
+{
+    return ricetta.forma_farmaceutica ? forma_da_testo(*ricetta.forma_farmaceutica) : std::nullopt;
+}
+
+// The routes as the record and the documents write them (the forms: forma_farmaceutica.h).
 inline constexpr const char* VIA_ORALE = "orale";
 inline constexpr const char* VIA_INALATORIA = "Inalatoria tramite specifico inalatore";
 
