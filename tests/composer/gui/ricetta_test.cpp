@@ -40,10 +40,8 @@ protected:
         imposta_campo(paziente.nome, "MARIO ROSSI");
         imposta_campo(paziente.codice, "RSSMRA");
         ASSERT_TRUE(paziente_aggiungi(paziente));
-        Motivo[0] = '\0';
         // The state outlives a composer: start each case from a fresh one.
-        ricetta = decltype(ricetta){};
-        chiudi_prescrizione_stato();
+        azzera_sessione_prescrizione();
         prescrizione();
         ASSERT_NE(Prescrizione, nullptr);
         // No "Impiego" statement ticked: the previews carry no reason.

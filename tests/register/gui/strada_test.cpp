@@ -51,9 +51,7 @@ protected:
             imposta_campo(p.asp_res, "ASP Catania");
             ASSERT_TRUE(paziente_aggiungi(p));
         }
-        ricetta = decltype(ricetta){};
-        chiudi_prescrizione_stato();
-        Motivo[0] = '\0';
+        azzera_sessione_prescrizione();
     }
     void TearDown() override {
         if (archivio) gtk_widget_destroy(archivio);
