@@ -63,7 +63,7 @@ protected:
     void SetUp() override {
         ProvaGui::SetUp();
         REGISTRO_OPEN = 0;
-        Ricerca_arc = 0;
+        azzera_stato_archivio();
     }
     void TearDown() override {
         if (archivio) gtk_widget_destroy(archivio);
