@@ -155,7 +155,13 @@ void apri_deskbase_principale() {
     mostra_stato_copia_sicurezza(deskbase);
     gtk_widget_show(deskbase);
     gtk_window_maximize(GTK_WINDOW(deskbase));
-    g_timeout_add(1000, setTime, deskbase);
+    // The clock lives as long as its window: a tick after the window is gone
+    // would look up widgets that no longer exist.
+    const guint orologio = g_timeout_add(1000, setTime, deskbase);
+    g_signal_connect(deskbase, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer sorgente) {
+        g_source_remove(GPOINTER_TO_UINT(sorgente));
+        deskbase = nullptr;
+    }), GUINT_TO_POINTER(orologio));
 }
 
 extern "C" {

@@ -4,7 +4,7 @@
 #include <gtk/gtk.h>
 
 // Window-open flags shared with the windows that own them (0 closed, 1 open).
-extern int PRESCRIZIONE_OPEN;
+// PRESCRIZIONE_OPEN belongs to the composer's session (composer/core/prescrizione.h).
 extern int REGISTRO_OPEN;
 extern int SOSTANZE_OPEN;
 extern int PAZIENTI_OPEN;

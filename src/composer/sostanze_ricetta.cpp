@@ -24,7 +24,7 @@ namespace {
 
 bool tasto_avanti(const GdkEventKey* evento) { return evento->keyval == GDK_Tab || tasto_invio(evento); }
 
-bool forma_olio() { return ricetta.forma_farmaceutica == FORMA_OLIO; }
+bool forma_olio() { return forma_ricetta() == Forma::olio; }
 
 GtkWidget* vista_sostanze(GtkWidget* finestra) { return lookup_widget(finestra, "treeview4"); }
 

@@ -67,8 +67,9 @@ char* modello_consenso(GtkWidget* finestra) {
 extern "C" {
 
 void on_button_consenso_clicked(GtkToolButton*, gpointer) {
-    apri_win_consenso(Nome_paziente.c_str(), Citta_paziente.c_str(), Indirizzo_paziente.c_str(),
-                      Telefono_paziente.c_str());
+    const SessionePrescrizione& sessione = sessione_prescrizione();
+    apri_win_consenso(sessione.Nome_paziente.c_str(), sessione.Citta_paziente.c_str(), sessione.Indirizzo_paziente.c_str(),
+                      sessione.Telefono_paziente.c_str());
 }
 
 void on_uscita_consenso_clicked(GtkButton* button, gpointer) {
@@ -76,7 +77,8 @@ void on_uscita_consenso_clicked(GtkButton* button, gpointer) {
 }
 
 void on_stampa_consenso_clicked(GtkButton* button, gpointer) {
-    esegui_pulsante_documento(Salva_prescrizione, gtk_widget_get_toplevel(GTK_WIDGET(button)), modello_consenso,
+    const SessionePrescrizione& sessione = sessione_prescrizione();
+    esegui_pulsante_documento(sessione.Salva_prescrizione, gtk_widget_get_toplevel(GTK_WIDGET(button)), modello_consenso,
                               _("Errore creazione consenso informato"));
 }
 

@@ -12,6 +12,7 @@
 #include "output/documenti.h"
 
 char* modello_non_ssn(GtkWidget* finestra) {
+    const SessionePrescrizione& sessione = sessione_prescrizione();
     open_def();
     DatiNonSsn d;
     d.medico_nome = Nome_start;
@@ -23,18 +24,18 @@ char* modello_non_ssn(GtkWidget* finestra) {
     d.medico_enpam = Enpam_start;
     d.medico_tel = Tel_start;
     d.medico_specialita = Special_start;
-    d.codice_paziente = Codice_paziente.c_str();
+    d.codice_paziente = sessione.Codice_paziente.c_str();
     d.data = get_testo(finestra, "entry_data_sys2");
-    d.forma = testo_o_vuoto(ricetta.forma_farmaceutica);
-    d.posologia_quantita = testo_o_vuoto(ricetta.posologia_quantita);
-    d.posologia_frequenza = testo_o_vuoto(ricetta.posologia_frequenza);
-    d.via = testo_o_vuoto(ricetta.via_somministrazione);
-    d.metodo = testo_o_vuoto(ricetta.metodo);
-    d.qt_crt = Global_qt_crt;
-    d.qt_apribili = Global_qt_apribili;
-    d.qt_cps = Global_qt_cps;
-    d.eccipiente = Global_ecp;
-    d.qt_eccipiente = Global_qt_ecp;
+    d.forma = testo_o_vuoto(sessione.ricetta.forma_farmaceutica);
+    d.posologia_quantita = testo_o_vuoto(sessione.ricetta.posologia_quantita);
+    d.posologia_frequenza = testo_o_vuoto(sessione.ricetta.posologia_frequenza);
+    d.via = testo_o_vuoto(sessione.ricetta.via_somministrazione);
+    d.metodo = testo_o_vuoto(sessione.ricetta.metodo);
+    d.qt_crt = sessione.Global_qt_crt;
+    d.qt_apribili = sessione.Global_qt_apribili;
+    d.qt_cps = sessione.Global_qt_cps;
+    d.eccipiente = sessione.Global_ecp;
+    d.qt_eccipiente = sessione.Global_qt_ecp;
     d.sostanze = sostanze_con_quantita_ricetta_ssn();
     return crea_pdf_non_ssn(d, CADUCEO_NON_SSN);
 }
@@ -42,9 +43,10 @@ char* modello_non_ssn(GtkWidget* finestra) {
 extern "C" {
 
 void on_btt_non_ssn_clicked(GtkToolButton* button, gpointer) {
+    const SessionePrescrizione& sessione = sessione_prescrizione();
     GtkWidget* finestra = gtk_widget_get_toplevel(GTK_WIDGET(button));
     if (!prescrizione_pronta(finestra)) return;
-    esegui_pulsante_documento(Salva_prescrizione, finestra, modello_non_ssn, _("Errore creazione prescrizione non SSN"));
+    esegui_pulsante_documento(sessione.Salva_prescrizione, finestra, modello_non_ssn, _("Errore creazione prescrizione non SSN"));
 }
 
 }  // extern "C"

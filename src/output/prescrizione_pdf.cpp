@@ -34,32 +34,35 @@ void virgole_decimali(testo_opzionale& testo) {
 }  // namespace
 
 char* modello_prescrizione(GtkWidget* finestra) {
+    // The print writes back into the session what the composer shows next:
+    // the quantities with decimal commas and the single-substance text.
+    SessionePrescrizione& sessione = sessione_prescrizione_scrivibile();
     open_def();
-    if (Sel_Capsule || Sel_Cartine) {
-        virgole_decimali(ricetta.quantita_cn);
-        virgole_decimali(ricetta.posologia_quantita);
+    if (sessione.Sel_Capsule || sessione.Sel_Cartine) {
+        virgole_decimali(sessione.ricetta.quantita_cn);
+        virgole_decimali(sessione.ricetta.posologia_quantita);
     }
     DatiPaginaPrescrizione d;
-    d.forma = Global_ff;
-    d.tipo = Global_tipo;
-    d.eccipiente = Global_ecp;
-    d.qt_cps = Global_qt_cps;
-    d.qt_apribili = Global_qt_apribili;
-    d.qt_crt = Global_qt_crt;
-    d.nome_can = campo(ricetta.nome_can);
-    d.quantita_cn = campo(ricetta.quantita_cn);
-    d.quantita_eccipiente = campo(ricetta.quantita_eccipiente);
-    d.posologia_quantita = campo(ricetta.posologia_quantita);
-    d.posologia_frequenza = campo(ricetta.posologia_frequenza);
-    d.metodo = campo(ricetta.metodo);
-    d.sostanze_count = Ricetta_sostanze_count;
-    d.sostanze_descrizione = Ricetta_sostanze_descrizione;
-    d.via_orale = Via_Orale;
-    d.via_inalatoria = Via_Inalatoria;
-    d.sel_cartine = Sel_Cartine;
-    d.sel_capsule = Sel_Capsule;
-    d.sel_apribili = Sel_Apribili;
-    d.sel_olio = Sel_Olio;
+    d.forma = sessione.Global_ff;
+    d.tipo = sessione.Global_tipo;
+    d.eccipiente = sessione.Global_ecp;
+    d.qt_cps = sessione.Global_qt_cps;
+    d.qt_apribili = sessione.Global_qt_apribili;
+    d.qt_crt = sessione.Global_qt_crt;
+    d.nome_can = campo(sessione.ricetta.nome_can);
+    d.quantita_cn = campo(sessione.ricetta.quantita_cn);
+    d.quantita_eccipiente = campo(sessione.ricetta.quantita_eccipiente);
+    d.posologia_quantita = campo(sessione.ricetta.posologia_quantita);
+    d.posologia_frequenza = campo(sessione.ricetta.posologia_frequenza);
+    d.metodo = campo(sessione.ricetta.metodo);
+    d.sostanze_count = sessione.Ricetta_sostanze_count;
+    d.sostanze_descrizione = sessione.Ricetta_sostanze_descrizione;
+    d.via_orale = sessione.Via_Orale;
+    d.via_inalatoria = sessione.Via_Inalatoria;
+    d.sel_cartine = sessione.Sel_Cartine;
+    d.sel_capsule = sessione.Sel_Capsule;
+    d.sel_apribili = sessione.Sel_Apribili;
+    d.sel_olio = sessione.Sel_Olio;
     d.prima_prescrizione = Prima_prescrizione;
     d.medico_nome = Nome_start;
     d.medico_cognome = Cognome_start;
@@ -73,21 +76,22 @@ char* modello_prescrizione(GtkWidget* finestra) {
     d.data_prescrizione = testo_entry(finestra, "entry_data_sys2");
     d.data_scadenza = testo_entry(finestra, "entry_scadenza");
     d.mg_giorno = calcola_mg_goccia();
-    d.codice_paziente = Codice_paziente.c_str();
+    d.codice_paziente = sessione.Codice_paziente.c_str();
     // The oil text with no recorded substance uses the single-substance text,
     // which the composer keeps.
-    if (std::string(Global_ff) == FORMA_OLIO && Ricetta_sostanze_count <= 0)
-        copia_campo(Ricetta_sostanze_stampa, sizeof Ricetta_sostanze_stampa, sostanza_singola_prescrizione(d).c_str());
+    if (forma_da_testo(sessione.Global_ff) == Forma::olio && sessione.Ricetta_sostanze_count <= 0)
+        copia_campo(sessione.Ricetta_sostanze_stampa, sizeof sessione.Ricetta_sostanze_stampa, sostanza_singola_prescrizione(d).c_str());
     return crea_pdf_prescrizione(d, MODELLO_PRESCRIZIONE);
 }
 
 extern "C" {
 
 void on_stampa_prescrizione_clicked(GtkToolButton* button, gpointer) {
+    const SessionePrescrizione& sessione = sessione_prescrizione();
     GtkWidget* finestra = gtk_widget_get_toplevel(GTK_WIDGET(button));
     // No page with an impossible date or a dose of zero: the user is told why.
     if (!prescrizione_pronta(finestra)) return;
-    esegui_pulsante_documento(Salva_prescrizione, finestra, modello_prescrizione, _("Errore creazione prescrizione"));
+    esegui_pulsante_documento(sessione.Salva_prescrizione, finestra, modello_prescrizione, _("Errore creazione prescrizione"));
 }
 
 void on_button_help_clicked(GtkToolButton*, gpointer) { apri_manuale_velarion(); }

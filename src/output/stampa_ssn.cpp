@@ -28,24 +28,25 @@ std::string testo_entry(GtkWidget* finestra, const char* nome) {
 void print_data_free(gpointer user_data) { delete static_cast<PrintData*>(user_data); }
 
 DatiRicettaSsn dati_ricetta_ssn(GtkWidget* finestra) {
+    const SessionePrescrizione& sessione = sessione_prescrizione();
     open_def();
     DatiRicettaSsn d;
-    d.forma = testo_o_vuoto(ricetta.forma_farmaceutica);
-    d.posologia_quantita = testo_o_vuoto(ricetta.posologia_quantita);
-    d.posologia_frequenza = testo_o_vuoto(ricetta.posologia_frequenza);
-    d.via = testo_o_vuoto(ricetta.via_somministrazione);
-    d.metodo = testo_o_vuoto(ricetta.metodo);
-    d.eccipiente = testo_o_vuoto(ricetta.eccipiente);
-    d.quantita_eccipiente = testo_o_vuoto(ricetta.quantita_eccipiente);
-    d.qt_crt = Global_qt_crt;
-    d.qt_cps = Global_qt_cps;
-    d.qt_apribili = Global_qt_apribili;
-    d.ecp = Global_ecp;
-    d.qt_ecp = Global_qt_ecp;
+    d.forma = testo_o_vuoto(sessione.ricetta.forma_farmaceutica);
+    d.posologia_quantita = testo_o_vuoto(sessione.ricetta.posologia_quantita);
+    d.posologia_frequenza = testo_o_vuoto(sessione.ricetta.posologia_frequenza);
+    d.via = testo_o_vuoto(sessione.ricetta.via_somministrazione);
+    d.metodo = testo_o_vuoto(sessione.ricetta.metodo);
+    d.eccipiente = testo_o_vuoto(sessione.ricetta.eccipiente);
+    d.quantita_eccipiente = testo_o_vuoto(sessione.ricetta.quantita_eccipiente);
+    d.qt_crt = sessione.Global_qt_crt;
+    d.qt_cps = sessione.Global_qt_cps;
+    d.qt_apribili = sessione.Global_qt_apribili;
+    d.ecp = sessione.Global_ecp;
+    d.qt_ecp = sessione.Global_qt_ecp;
     d.sostanze = sostanze_con_quantita_ricetta_ssn();
-    d.motivo = Motivo;
-    d.codice_paziente = Codice_paziente;
-    d.asp = Residenza_asp;
+    d.motivo = sessione.Motivo;
+    d.codice_paziente = sessione.Codice_paziente;
+    d.asp = sessione.Residenza_asp;
     d.medico_nome = testo(Nome_start);
     d.medico_cognome = testo(Cognome_start);
     d.medico_indirizzo = testo(Indi_start);

@@ -59,7 +59,7 @@ void entra_prescrizione(GtkWidget* f) {
     StatoPiano& s = stato_piano_scrivibile();
     carica_immagine("cn.png");
     copia_campo(Motivo, sizeof Motivo, motivo_da_impiego(s.piano));
-    freeze(f, "capsule_qt", std::strcmp(testo_o_vuoto(ricetta.forma_farmaceutica), FORMA_OLIO) != 0);
+    freeze(f, "capsule_qt", forma_ricetta() != Forma::olio);
     if (const auto parola = parola_validita(Durata_Piano_T))
         copia_campo(s.Durata_piano_txt, sizeof s.Durata_piano_txt, parola->c_str());
     text_to(f, "scadenza_pt", s.Durata_piano_txt);

@@ -16,6 +16,7 @@ const char* t(const char* testo) { return testo ? testo : ""; }
 }  // namespace
 
 char* print_piano_terapeutico(GtkWidget* finestra) {
+    const SessionePrescrizione& sessione = sessione_prescrizione();
     if (!documenti_piano_stampabili()) return nullptr;
     StatoPiano& s = stato_piano_scrivibile();
     s.Regione = testo_combo_entry(finestra ? lookup_widget(finestra, "combo_regione") : nullptr);
@@ -29,16 +30,16 @@ char* print_piano_terapeutico(GtkWidget* finestra) {
     d.medico = riga_medico_piano(Nome_start, Cognome_start);
     d.telefono = t(Tel_start);
     d.email = t(Email_start);
-    d.codice = piano.codice_paziente;
-    d.eta = Eta_paziente;
-    d.sesso = Sesso_paziente;
-    d.asp = Residenza_asp;
+    d.codice = sessione.piano.codice_paziente;
+    d.eta = sessione.Eta_paziente;
+    d.sesso = sessione.Sesso_paziente;
+    d.asp = sessione.Residenza_asp;
     d.flag = s.piano;
     d.y_regione = modello.y_regione;
     return crea_pdf_piano_terapeutico(d, modello.png);
 }
 
 extern "C" void on_stampa_piano_t_clicked(GtkToolButton* bottone, gpointer) {
-    esegui_pulsante_documento(Salva_prescrizione, gtk_widget_get_toplevel(GTK_WIDGET(bottone)), print_piano_terapeutico,
+    esegui_pulsante_documento(sessione_prescrizione().Salva_prescrizione, gtk_widget_get_toplevel(GTK_WIDGET(bottone)), print_piano_terapeutico,
                               _("Errore creazione piano terapeutico"));
 }

@@ -24,22 +24,23 @@ const char* regione_del_combo(GtkWidget* finestra) {
 }  // namespace
 
 char* print_prg_pilota(GtkWidget* finestra) {
+    const SessionePrescrizione& sessione = sessione_prescrizione();
     // A reopened record whose patient is gone must not print another patient.
     if (!documenti_piano_stampabili() || !date_piano_valide(finestra, {"pp_data_init", "pp_data_sosp"})) return nullptr;
     open_def();
     const FlagPilota& f = stato_piano().pilota;
     DatiPilotaPg1 d;
     d.regione = regione_del_combo(finestra);
-    d.asl = Asp_Residenza;
+    d.asl = sessione.Asp_Residenza;
     d.medico_nome = Nome_start;
     d.medico_cognome = Cognome_start;
     d.medico_tel = Tel_start;
     d.medico_email = Email_start;
     d.medico_specialita = Special_start;
-    d.codice_paziente = Codice_paziente.c_str();
-    d.eta_paziente = Eta_paziente.c_str();
-    d.sesso_paziente = Sesso_paziente.c_str();
-    d.varieta = Global_tipo;
+    d.codice_paziente = sessione.Codice_paziente.c_str();
+    d.eta_paziente = sessione.Eta_paziente.c_str();
+    d.sesso_paziente = sessione.Sesso_paziente.c_str();
+    d.varieta = sessione.Global_tipo;
     d.data_inizio = get_testo(finestra, "pp_data_init");
     d.dose_die = get_testo(finestra, "pp_dose_die");
     d.somministrazioni = get_testo(finestra, "pp_somm_num");
@@ -50,8 +51,8 @@ char* print_prg_pilota(GtkWidget* finestra) {
     d.fm2 = f.FM2;
     d.fm19 = f.FM19;
     d.importazione = f.IMPORTAZIONE;
-    d.via_orale = Via_Orale;
-    d.via_inalatoria = Via_Inalatoria;
+    d.via_orale = sessione.Via_Orale;
+    d.via_inalatoria = sessione.Via_Inalatoria;
     d.spasticita = f.PP_SPA;
     d.cronico = f.PP_CRONIC;
     d.antiemetico = f.PP_ANTIEMET;
@@ -112,12 +113,14 @@ char* modello_prg_pilota_pg2(GtkWidget* finestra) {
 extern "C" {
 
 void on_stampa_prg_pl_clicked(GtkToolButton* button, gpointer) {
-    esegui_pulsante_documento(Salva_prescrizione, gtk_widget_get_toplevel(GTK_WIDGET(button)), print_prg_pilota,
+    const SessionePrescrizione& sessione = sessione_prescrizione();
+    esegui_pulsante_documento(sessione.Salva_prescrizione, gtk_widget_get_toplevel(GTK_WIDGET(button)), print_prg_pilota,
                               _("Errore creazione file di stampa"));
 }
 
 void on_button_pp_pg2_clicked(GtkToolButton* button, gpointer) {
-    esegui_pulsante_documento(Salva_prescrizione, gtk_widget_get_toplevel(GTK_WIDGET(button)), modello_prg_pilota_pg2,
+    const SessionePrescrizione& sessione = sessione_prescrizione();
+    esegui_pulsante_documento(sessione.Salva_prescrizione, gtk_widget_get_toplevel(GTK_WIDGET(button)), modello_prg_pilota_pg2,
                               _("Errore creazione progetto pilota (pagina 2)"));
 }
 

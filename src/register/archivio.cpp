@@ -19,10 +19,12 @@
 #include "protect/core/formato_registro.h"
 #include "protect/core/protezione_dati.h"
 
-GtkWidget* archivio = nullptr;
-GtkWidget* treeview6 = nullptr;
-int Ricerca_arc = 0;
-char FIND_PAZIENTE[60] = "";
+StatoArchivio& stato_archivio_scrivibile() {
+    static StatoArchivio stato;
+    return stato;
+}
+
+void azzera_stato_archivio() { stato_archivio_scrivibile() = StatoArchivio{}; }
 
 namespace {
 

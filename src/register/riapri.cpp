@@ -147,7 +147,8 @@ extern "C" void on_treeview6_row_activated(GtkTreeView*, GtkTreePath*, GtkTreeVi
     // The composer's own handlers run on these changes, before what follows.
     scrivi_combo("combo_posologia", l.dose);
     scrivi_combo("combo_freq", l.frequenza);
-    const bool olio = l.forma == FORMA_OLIO;
+    const std::optional<Forma> forma = forma_da_testo(l.forma);
+    const bool olio = forma == Forma::olio;
     if (olio) {
         ricetta.metodo = l.metodo;
         scrivi_combo("combo_metodi", l.metodo);
@@ -172,14 +173,14 @@ extern "C" void on_treeview6_row_activated(GtkTreeView*, GtkTreePath*, GtkTreeVi
         ricetta.quantita_cn = d.quantita;
     }
     const char* spunta_forma = nullptr;
-    if (l.forma == FORMA_CARTINE) {
+    if (forma == Forma::cartine) {
         imposta_forma(1, 0, 0, 0);
         spunta_forma = "check_cartine";
-    } else if (l.forma == FORMA_APRIBILI) {
+    } else if (forma == Forma::apribili) {
         imposta_forma(0, 1, 0, 0);
         Via_Orale = 1;
         spunta_forma = "check_apribili";
-    } else if (l.forma == FORMA_CAPSULE) {
+    } else if (forma == Forma::capsule) {
         ricetta.quantita_eccipiente = "qb";
         imposta_forma(0, 0, 1, 0);
         Via_Orale = 1;

@@ -16,7 +16,7 @@ class Posologia : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ricetta = prescrizione{};
+        ricetta = {};
         chiudi_prescrizione_stato();
         ARCHIVIO_IS_OPEN = 0;
         BUFFER_ECCIPIENTE[0] = '\0';

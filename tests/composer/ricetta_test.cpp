@@ -22,7 +22,7 @@ class Ricetta : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ricetta = prescrizione{};
+        ricetta = {};
         chiudi_prescrizione_stato();
         pulisci_sostanze_stato();
         imposta_forma_iniziale();

@@ -91,19 +91,39 @@ void open_def();
 void imposta_medico_predefinito(const card& medico);
 
 // The default doctor's fields, owned heap strings (g_strdup / g_free),
-// replaced as a set; nullptr until a default doctor is loaded.
-extern char* Nome_start;     // nome
-extern char* Cognome_start;  // cognome
-extern char* Indi_start;     // indirizzo
-extern char* City_start;     // citta
-extern char* Prov_start;     // prov
-extern char* Codr_start;     // cap
-extern char* Tel_start;      // tel
-extern char* Enpam_start;    // enpam
-extern char* Email_start;    // email
-extern char* Centro_start;   // centro_pres
-extern char* Azienda_start;  // azienda_san
-extern char* Special_start;  // special
+// replaced as a set; nullptr until a default doctor is loaded. Loaded and
+// replaced here; the documents and the windows read them.
+struct MedicoPredefinito {
+    char* Nome_start = nullptr;     // nome
+    char* Cognome_start = nullptr;  // cognome
+    char* Indi_start = nullptr;     // indirizzo
+    char* City_start = nullptr;     // citta
+    char* Prov_start = nullptr;     // prov
+    char* Codr_start = nullptr;     // cap
+    char* Tel_start = nullptr;      // tel
+    char* Enpam_start = nullptr;    // enpam
+    char* Email_start = nullptr;    // email
+    char* Centro_start = nullptr;   // centro_pres
+    char* Azienda_start = nullptr;  // azienda_san
+    char* Special_start = nullptr;  // special
+};
+MedicoPredefinito& medico_predefinito_scrivibile();
+inline const MedicoPredefinito& medico_predefinito() { return medico_predefinito_scrivibile(); }
+// No default doctor loaded, as when the process starts (the strings freed).
+void azzera_medico_predefinito();
+// The readers keep the fields' names: each is the member of the one default doctor.
+inline char*& Nome_start = medico_predefinito_scrivibile().Nome_start;
+inline char*& Cognome_start = medico_predefinito_scrivibile().Cognome_start;
+inline char*& Indi_start = medico_predefinito_scrivibile().Indi_start;
+inline char*& City_start = medico_predefinito_scrivibile().City_start;
+inline char*& Prov_start = medico_predefinito_scrivibile().Prov_start;
+inline char*& Codr_start = medico_predefinito_scrivibile().Codr_start;
+inline char*& Tel_start = medico_predefinito_scrivibile().Tel_start;
+inline char*& Enpam_start = medico_predefinito_scrivibile().Enpam_start;
+inline char*& Email_start = medico_predefinito_scrivibile().Email_start;
+inline char*& Centro_start = medico_predefinito_scrivibile().Centro_start;
+inline char*& Azienda_start = medico_predefinito_scrivibile().Azienda_start;
+inline char*& Special_start = medico_predefinito_scrivibile().Special_start;
 
 // ---- patients, "pazienti.bin" -----------------------------------------------------
 // Appends; sorts (struct_order) when the archive then holds more than one

@@ -12,18 +12,10 @@
 
 using namespace archivi_interni;
 
-char* Nome_start = nullptr;
-char* Cognome_start = nullptr;
-char* Indi_start = nullptr;
-char* City_start = nullptr;
-char* Prov_start = nullptr;
-char* Codr_start = nullptr;
-char* Tel_start = nullptr;
-char* Enpam_start = nullptr;
-char* Email_start = nullptr;
-char* Centro_start = nullptr;
-char* Azienda_start = nullptr;
-char* Special_start = nullptr;
+MedicoPredefinito& medico_predefinito_scrivibile() {
+    static MedicoPredefinito medico;
+    return medico;
+}
 
 namespace {
 
@@ -42,6 +34,13 @@ void imposta_medico_predefinito(const card& medico) {
     for (int i = 0; i < numero_campi<card>; ++i) {
         g_free(*stringhe_predefinite[i]);
         *stringhe_predefinite[i] = g_strndup(campo(medico, i), LUNGHEZZA_CAMPO - 1);
+    }
+}
+
+void azzera_medico_predefinito() {
+    for (char** stringa : stringhe_predefinite) {
+        g_free(*stringa);
+        *stringa = nullptr;
     }
 }
 

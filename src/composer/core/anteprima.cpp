@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "composer/core/forma_farmaceutica.h"
 #include "composer/core/numeri.h"
 
 namespace {
@@ -47,7 +48,7 @@ Parole parole_per_testo(const std::string& posologia, const std::string& frequen
 
 std::string anteprima_sostanza(const char* descrizione, const char* forma, int capsule)
 {
-    if (forma && std::strcmp(forma, FORMA_CAPSULE) == 0)
+    if (forma_da_testo(forma) == Forma::capsule)
         return componi("Prepara %s n. %d Capsule decarbossilate", descrizione, capsule);
     return componi("Prepara %s", descrizione);
 }

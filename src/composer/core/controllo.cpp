@@ -12,11 +12,7 @@ namespace {
 
 const char* o_vuoto(const char* t) { return t ? t : ""; }
 
-bool a_unita(const char* forma) {
-    for (const char* f : {FORMA_CARTINE, FORMA_APRIBILI, FORMA_CAPSULE})
-        if (std::strcmp(o_vuoto(forma), f) == 0) return true;
-    return false;
-}
+bool a_unita(const char* forma) { return forma_a_unita(o_vuoto(forma)); }
 
 }  // namespace
 

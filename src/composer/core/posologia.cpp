@@ -43,7 +43,7 @@ void rinfresca_da_combo(Controllo controllo, const char* metodo, const char* fre
 std::optional<std::string> anteprima_combo(Controllo controllo)
 {
     const bool nome = ricetta.nome_can && !ricetta.nome_can->empty();
-    const std::string forma = Global_ff;
+    const std::optional<Forma> forma = forma_da_testo(Global_ff);
     const Parole p = parole_per_testo(ricetta.posologia_quantita.value_or(""), ricetta.posologia_frequenza.value_or(""));
     auto descritta = [] {
         DatiAnteprima d = dati_anteprima();
@@ -53,22 +53,22 @@ std::optional<std::string> anteprima_combo(Controllo controllo)
     switch (controllo) {
     case Controllo::posologia:
     case Controllo::frequenza:
-        if (!nome || forma.empty()) return std::nullopt;
-        if (forma == FORMA_CARTINE) {
+        if (!nome || !forma) return std::nullopt;
+        if (forma == Forma::cartine) {
             if (ricetta.quantita_crt) return anteprima_combo_cartine(dati_anteprima(), p);
-        } else if (forma == FORMA_APRIBILI) {
+        } else if (forma == Forma::apribili) {
             if (ricetta.quantita_cn) return anteprima_combo_apribili(dati_anteprima(), p);
-        } else if ((forma == FORMA_OLIO || forma == FORMA_CAPSULE) && ricetta.quantita_cn && ricetta.eccipiente) {
-            if (forma == FORMA_OLIO) return anteprima_combo_olio(descritta(), p);
+        } else if (ricetta.quantita_cn && ricetta.eccipiente) {  // the oil or the decarboxylated capsules
+            if (forma == Forma::olio) return anteprima_combo_olio(descritta(), p);
             return anteprima_combo_capsule(descritta(), p, controllo == Controllo::posologia);
         }
         return std::nullopt;
     case Controllo::metodo:
-        if (forma == FORMA_OLIO && ricetta.quantita_cn && ricetta.eccipiente && nome)
+        if (forma == Forma::olio && ricetta.quantita_cn && ricetta.eccipiente && nome)
             return anteprima_combo_olio(descritta(), p);
         return std::nullopt;
     case Controllo::capsule:
-        if (ricetta.quantita_cn && ricetta.forma_farmaceutica == FORMA_CAPSULE)
+        if (ricetta.quantita_cn && forma_ricetta() == Forma::capsule)
             return anteprima_combo_capsule(descritta(), p, false);
         return std::nullopt;
     }

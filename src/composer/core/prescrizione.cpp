@@ -2,55 +2,13 @@
 
 #include "platform/core/testo.h"
 
-prescrizione ricetta;
+SessionePrescrizione& sessione_prescrizione_scrivibile()
+{
+    static SessionePrescrizione sessione;
+    return sessione;
+}
 
-char Ricetta_sostanze_nome[LIMIT_SOSTANZE][LARGHEZZA_NOME];
-char Ricetta_sostanze_quantita[LIMIT_SOSTANZE][LARGHEZZA_NOME];
-int Ricetta_sostanze_count = 0;
-char Ricetta_sostanze_descrizione[300];
-char Ricetta_sostanze_nomi[300];
-char Ricetta_sostanze_quantita_txt[120];
-char Ricetta_sostanze_stampa[360];
-char Ricetta_sostanze_stampa_ssn[360];
-char Sostanza_selezionata_ricetta[LARGHEZZA_NOME];
-char Eccipiente_selezionato_ricetta[LARGHEZZA_NOME];
-
-char Global_tipo[300];
-char Global_ff[200];
-char Global_ecp[300];
-char Global_qt_ecp[10];
-char Global_qt_crt[10];
-char Global_qt_apribili[10];
-int Global_qt_cps = 1;
-char Motivo[120];
-char BUFFER_ECCIPIENTE[LARGHEZZA_NOME];
-
-// Defined here rather than beside the main window's other open flags so that
-// the close reset, which clears it, stays free of the interface.
-int PRESCRIZIONE_OPEN = 0;
-int Salva_prescrizione = 0;
-int ARCHIVIO_IS_OPEN = 0;
-int Sel_Cartine = 0, Sel_Olio = 1, Sel_Capsule = 0, Sel_Apribili = 0;
-int Via_Orale = 1, Via_Inalatoria = 0;
-int Cerca_in_ricetta = 0;
-int N_CARTINE = 0, N_APRIBILI = 0;
-int NUM_SOSTANZE = 0;
-int Indice_elemento = 0;
-int Durata_Piano_T = 1;
-
-std::string Nome_paziente;
-std::string Indirizzo_paziente;
-std::string Citta_paziente;
-std::string Telefono_paziente;
-std::string Codice_paziente;
-std::string Eta_paziente;
-std::string Sesso_paziente;
-std::string Residenza_asp;
-char Asp_Residenza[200];
-
-piano_t piano;
-
-char DATA_PRIMA_PRESCRIZIONE[60];
+void azzera_sessione_prescrizione() { sessione_prescrizione_scrivibile() = SessionePrescrizione{}; }
 
 namespace {
 
@@ -77,6 +35,10 @@ void chiudi_prescrizione_stato()
     Cerca_in_ricetta = 0;
     PRESCRIZIONE_OPEN = 0;
     ARCHIVIO_IS_OPEN = 0;
+    // A two-step entry left half done must not make the next composer take
+    // its first number for the second one.
+    NUM_SOSTANZE = 0;
+    N_CARTINE = N_APRIBILI = 0;
 
     ricetta.nome_can.reset();
     ricetta.quantita_cn.reset();

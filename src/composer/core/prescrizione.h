@@ -27,6 +27,8 @@
 #include <optional>
 #include <string>
 
+#include "composer/core/forma_farmaceutica.h"
+
 // ---- the prescription record --------------------------------------------------------
 
 using testo_opzionale = std::optional<std::string>;
@@ -46,79 +48,17 @@ struct prescrizione {
     testo_opzionale data_prescrizione;     // text of entry_data_sys2
 };
 
-// The one prescription of the process.
-extern prescrizione ricetta;
-
 // The text of a field, or "" when it is absent (for texts that print absent as empty).
 inline const char* testo_o_vuoto(const testo_opzionale& campo) { return campo ? campo->c_str() : ""; }
 
-// The form names and routes as the record and the documents write them.
-inline constexpr const char* FORMA_CARTINE = "Cartine";
-inline constexpr const char* FORMA_OLIO = "Estratto oleoso";
-inline constexpr const char* FORMA_CAPSULE = "Capsule decarbossilate";
-inline constexpr const char* FORMA_APRIBILI = "Capsule apribili";
+// The routes as the record and the documents write them (the forms: forma_farmaceutica.h).
 inline constexpr const char* VIA_ORALE = "orale";
 inline constexpr const char* VIA_INALATORIA = "Inalatoria tramite specifico inalatore";
 
-// ---- the substances of the prescription -----------------------------------------------
-// Only the non-excipient substances of the oil and decarboxylated-capsule forms
-// are recorded here; sachets and opening capsules carry their one substance in
-// ricetta.nome_can and Global_tipo.
+// ---- the session -----------------------------------------------------------------------
 
 inline constexpr int LIMIT_SOSTANZE = 2;           // at most two substances per prescription
 inline constexpr std::size_t LARGHEZZA_NOME = 60;  // a substance name, as in the archive record
-
-extern char Ricetta_sostanze_nome[LIMIT_SOSTANZE][LARGHEZZA_NOME];      // names, in the order recorded
-extern char Ricetta_sostanze_quantita[LIMIT_SOSTANZE][LARGHEZZA_NOME];  // their grams, as typed
-extern int Ricetta_sostanze_count;                                     // how many are recorded, 0 to 2
-extern char Ricetta_sostanze_descrizione[300];    // "%s g %s" (name, grams) per substance, joined by " + "
-extern char Ricetta_sostanze_nomi[300];           // names joined by " + "
-extern char Ricetta_sostanze_quantita_txt[120];   // grams joined by " + "
-extern char Ricetta_sostanze_stampa[360];         // "%s g %s" of the picked substance when none is recorded
-extern char Ricetta_sostanze_stampa_ssn[360];     // substance lines of the SSN form and the non-SSN document
-extern char Sostanza_selezionata_ricetta[LARGHEZZA_NOME];    // substance picked in the list
-extern char Eccipiente_selezionato_ricetta[LARGHEZZA_NOME];  // excipient picked in the list
-
-// ---- copies kept for the register and the documents ----------------------------------
-// They survive the closing of the composer; the next composer overwrites what it sets.
-
-extern char Global_tipo[300];         // substance names (joined) or the one sachet / capsule substance
-extern char Global_ff[200];           // pharmaceutical form
-extern char Global_ecp[300];          // excipient name ("Nessuno" for forms without one, set on save)
-extern char Global_qt_ecp[10];        // quantity entry text at the last key press in it
-extern char Global_qt_crt[10];        // number of sachets or opening capsules, as typed
-extern char Global_qt_apribili[10];   // number of opening capsules, as typed
-extern int Global_qt_cps;             // number of decarboxylated capsules (integer of capsule_qt), initially 1
-extern char Motivo[120];              // indication line appended to every preview, composed by the plan page
-// The excipient name the posology, frequency and method handlers put back
-// while a reopened prescription is shown (ARCHIVIO_IS_OPEN); the reopening
-// fills it with the reopened excipient name.
-extern char BUFFER_ECCIPIENTE[LARGHEZZA_NOME];
-
-// ---- flags and counters ---------------------------------------------------------------
-
-extern int PRESCRIZIONE_OPEN;    // the composer window exists (the main window's launcher reads it too)
-extern int Salva_prescrizione;   // the composer holds a prescription that may be saved or printed
-extern int ARCHIVIO_IS_OPEN;     // the composer holds a prescription reopened from the register
-extern int Sel_Cartine, Sel_Olio, Sel_Capsule, Sel_Apribili;  // which form button is on (0, 1, 0, 0)
-extern int Via_Orale, Via_Inalatoria;                         // which route button is on (1, 0)
-extern int Cerca_in_ricetta;     // the composer's substance list shows search results
-extern int N_CARTINE, N_APRIBILI;  // two-step sachet / opening-capsule entry: 0 grams expected, 1 number expected
-extern int NUM_SOSTANZE;         // substance counter of that entry, compared with LIMIT_SOSTANZE
-extern int Indice_elemento;      // reset when the composer opens and when its patient list is reloaded
-extern int Durata_Piano_T;       // duration of the therapeutic plan in months, initially 1
-
-// ---- the selected patient (copies made at each patient selection) ----------------------
-
-extern std::string Nome_paziente;        // nome
-extern std::string Indirizzo_paziente;   // indirizzo
-extern std::string Citta_paziente;       // citta
-extern std::string Telefono_paziente;    // tel
-extern std::string Codice_paziente;      // codice
-extern std::string Eta_paziente;         // eta
-extern std::string Sesso_paziente;       // sesso
-extern std::string Residenza_asp;        // asp_res
-extern char Asp_Residenza[200];          // asp_res
 
 struct piano_t {
     char codice_paziente[61];  // left alone while a reopened prescription is shown
@@ -126,19 +66,151 @@ struct piano_t {
     char sesso_paziente[61];
     char asp_paziente[200];
 };
-extern piano_t piano;
 
-// ---- dates ------------------------------------------------------------------------------
+// Everything the composer keeps for one prescription, in one place. The
+// composer and the reopening write it through sessione_prescrizione_scrivibile();
+// the documents and the register read it through sessione_prescrizione().
+struct SessionePrescrizione {
+    // The one prescription of the process.
+    prescrizione ricetta{};
 
-// Today as "dd/mm/yy" when the composer opens; the plan page, the save and the
-// reopening change it.
-extern char DATA_PRIMA_PRESCRIZIONE[60];
+    // ---- the substances of the prescription -----------------------------------------------
+    // Only the non-excipient substances of the oil and decarboxylated-capsule forms
+    // are recorded here; sachets and opening capsules carry their one substance in
+    // ricetta.nome_can and Global_tipo.
+
+    char Ricetta_sostanze_nome[LIMIT_SOSTANZE][LARGHEZZA_NOME] = {};      // names, in the order recorded
+    char Ricetta_sostanze_quantita[LIMIT_SOSTANZE][LARGHEZZA_NOME] = {};  // their grams, as typed
+    int Ricetta_sostanze_count = 0;                                     // how many are recorded, 0 to 2
+    char Ricetta_sostanze_descrizione[300] = {};    // "%s g %s" (name, grams) per substance, joined by " + "
+    char Ricetta_sostanze_nomi[300] = {};           // names joined by " + "
+    char Ricetta_sostanze_quantita_txt[120] = {};   // grams joined by " + "
+    char Ricetta_sostanze_stampa[360] = {};         // "%s g %s" of the picked substance when none is recorded
+    char Ricetta_sostanze_stampa_ssn[360] = {};     // substance lines of the SSN form and the non-SSN document
+    char Sostanza_selezionata_ricetta[LARGHEZZA_NOME] = {};    // substance picked in the list
+    char Eccipiente_selezionato_ricetta[LARGHEZZA_NOME] = {};  // excipient picked in the list
+
+    // ---- copies kept for the register and the documents ----------------------------------
+    // They survive the closing of the composer; the next composer overwrites what it sets.
+
+    char Global_tipo[300] = {};         // substance names (joined) or the one sachet / capsule substance
+    char Global_ff[200] = {};           // pharmaceutical form
+    char Global_ecp[300] = {};          // excipient name ("Nessuno" for forms without one, set on save)
+    char Global_qt_ecp[10] = {};        // quantity entry text at the last key press in it
+    char Global_qt_crt[10] = {};        // number of sachets or opening capsules, as typed
+    char Global_qt_apribili[10] = {};   // number of opening capsules, as typed
+    int Global_qt_cps = 1;             // number of decarboxylated capsules (integer of capsule_qt), initially 1
+    char Motivo[120] = {};              // indication line appended to every preview, composed by the plan page
+    // The excipient name the posology, frequency and method handlers put back
+    // while a reopened prescription is shown (ARCHIVIO_IS_OPEN); the reopening
+    // fills it with the reopened excipient name.
+    char BUFFER_ECCIPIENTE[LARGHEZZA_NOME] = {};
+
+    // ---- flags and counters ---------------------------------------------------------------
+
+    int PRESCRIZIONE_OPEN = 0;    // the composer window exists (the main window's launcher reads it too)
+    int Salva_prescrizione = 0;   // the composer holds a prescription that may be saved or printed
+    int ARCHIVIO_IS_OPEN = 0;     // the composer holds a prescription reopened from the register
+    int Sel_Cartine = 0, Sel_Olio = 1, Sel_Capsule = 0, Sel_Apribili = 0;  // which form button is on (0, 1, 0, 0)
+    int Via_Orale = 1, Via_Inalatoria = 0;                         // which route button is on (1, 0)
+    int Cerca_in_ricetta = 0;     // the composer's substance list shows search results
+    int N_CARTINE = 0, N_APRIBILI = 0;  // two-step sachet / opening-capsule entry: 0 grams expected, 1 number expected
+    int NUM_SOSTANZE = 0;         // substance counter of that entry, compared with LIMIT_SOSTANZE
+    int Indice_elemento = 0;      // reset when the composer opens and when its patient list is reloaded
+    int Durata_Piano_T = 1;       // duration of the therapeutic plan in months, initially 1
+
+    // ---- the selected patient (copies made at each patient selection) ----------------------
+
+    std::string Nome_paziente;        // nome
+    std::string Indirizzo_paziente;   // indirizzo
+    std::string Citta_paziente;       // citta
+    std::string Telefono_paziente;    // tel
+    std::string Codice_paziente;      // codice
+    std::string Eta_paziente;         // eta
+    std::string Sesso_paziente;       // sesso
+    std::string Residenza_asp;        // asp_res
+    char Asp_Residenza[200] = {};          // asp_res
+
+    piano_t piano{};
+
+    // ---- dates ------------------------------------------------------------------------------
+
+    // Today as "dd/mm/yy" when the composer opens; the plan page, the save and the
+    // reopening change it.
+    char DATA_PRIMA_PRESCRIZIONE[60] = {};
+};
+
+// The one session of the process, for the composer and the reopening that write it.
+SessionePrescrizione& sessione_prescrizione_scrivibile();
+// The same, for the documents, the register and every other reader.
+inline const SessionePrescrizione& sessione_prescrizione() { return sessione_prescrizione_scrivibile(); }
+
+// A fresh session, as at the start of the process: no prescription, no
+// patient, the oil form and the oral route, every copy and counter at its
+// starting value. The composer must not be open.
+void azzera_sessione_prescrizione();
+
+// The composer's own handlers keep the members' names: each is the member of
+// the one session.
+inline prescrizione& ricetta = sessione_prescrizione_scrivibile().ricetta;
+inline char (&Ricetta_sostanze_nome)[LIMIT_SOSTANZE][LARGHEZZA_NOME] = sessione_prescrizione_scrivibile().Ricetta_sostanze_nome;
+inline char (&Ricetta_sostanze_quantita)[LIMIT_SOSTANZE][LARGHEZZA_NOME] = sessione_prescrizione_scrivibile().Ricetta_sostanze_quantita;
+inline int& Ricetta_sostanze_count = sessione_prescrizione_scrivibile().Ricetta_sostanze_count;
+inline char (&Ricetta_sostanze_descrizione)[300] = sessione_prescrizione_scrivibile().Ricetta_sostanze_descrizione;
+inline char (&Ricetta_sostanze_nomi)[300] = sessione_prescrizione_scrivibile().Ricetta_sostanze_nomi;
+inline char (&Ricetta_sostanze_quantita_txt)[120] = sessione_prescrizione_scrivibile().Ricetta_sostanze_quantita_txt;
+inline char (&Ricetta_sostanze_stampa)[360] = sessione_prescrizione_scrivibile().Ricetta_sostanze_stampa;
+inline char (&Ricetta_sostanze_stampa_ssn)[360] = sessione_prescrizione_scrivibile().Ricetta_sostanze_stampa_ssn;
+inline char (&Sostanza_selezionata_ricetta)[LARGHEZZA_NOME] = sessione_prescrizione_scrivibile().Sostanza_selezionata_ricetta;
+inline char (&Eccipiente_selezionato_ricetta)[LARGHEZZA_NOME] = sessione_prescrizione_scrivibile().Eccipiente_selezionato_ricetta;
+inline char (&Global_tipo)[300] = sessione_prescrizione_scrivibile().Global_tipo;
+inline char (&Global_ff)[200] = sessione_prescrizione_scrivibile().Global_ff;
+inline char (&Global_ecp)[300] = sessione_prescrizione_scrivibile().Global_ecp;
+inline char (&Global_qt_ecp)[10] = sessione_prescrizione_scrivibile().Global_qt_ecp;
+inline char (&Global_qt_crt)[10] = sessione_prescrizione_scrivibile().Global_qt_crt;
+inline char (&Global_qt_apribili)[10] = sessione_prescrizione_scrivibile().Global_qt_apribili;
+inline int& Global_qt_cps = sessione_prescrizione_scrivibile().Global_qt_cps;
+inline char (&Motivo)[120] = sessione_prescrizione_scrivibile().Motivo;
+inline char (&BUFFER_ECCIPIENTE)[LARGHEZZA_NOME] = sessione_prescrizione_scrivibile().BUFFER_ECCIPIENTE;
+inline int& PRESCRIZIONE_OPEN = sessione_prescrizione_scrivibile().PRESCRIZIONE_OPEN;
+inline int& Salva_prescrizione = sessione_prescrizione_scrivibile().Salva_prescrizione;
+inline int& ARCHIVIO_IS_OPEN = sessione_prescrizione_scrivibile().ARCHIVIO_IS_OPEN;
+inline int& Sel_Cartine = sessione_prescrizione_scrivibile().Sel_Cartine;
+inline int& Sel_Olio = sessione_prescrizione_scrivibile().Sel_Olio;
+inline int& Sel_Capsule = sessione_prescrizione_scrivibile().Sel_Capsule;
+inline int& Sel_Apribili = sessione_prescrizione_scrivibile().Sel_Apribili;
+inline int& Via_Orale = sessione_prescrizione_scrivibile().Via_Orale;
+inline int& Via_Inalatoria = sessione_prescrizione_scrivibile().Via_Inalatoria;
+inline int& Cerca_in_ricetta = sessione_prescrizione_scrivibile().Cerca_in_ricetta;
+inline int& N_CARTINE = sessione_prescrizione_scrivibile().N_CARTINE;
+inline int& N_APRIBILI = sessione_prescrizione_scrivibile().N_APRIBILI;
+inline int& NUM_SOSTANZE = sessione_prescrizione_scrivibile().NUM_SOSTANZE;
+inline int& Indice_elemento = sessione_prescrizione_scrivibile().Indice_elemento;
+inline int& Durata_Piano_T = sessione_prescrizione_scrivibile().Durata_Piano_T;
+inline std::string& Nome_paziente = sessione_prescrizione_scrivibile().Nome_paziente;
+inline std::string& Indirizzo_paziente = sessione_prescrizione_scrivibile().Indirizzo_paziente;
+inline std::string& Citta_paziente = sessione_prescrizione_scrivibile().Citta_paziente;
+inline std::string& Telefono_paziente = sessione_prescrizione_scrivibile().Telefono_paziente;
+inline std::string& Codice_paziente = sessione_prescrizione_scrivibile().Codice_paziente;
+inline std::string& Eta_paziente = sessione_prescrizione_scrivibile().Eta_paziente;
+inline std::string& Sesso_paziente = sessione_prescrizione_scrivibile().Sesso_paziente;
+inline std::string& Residenza_asp = sessione_prescrizione_scrivibile().Residenza_asp;
+inline char (&Asp_Residenza)[200] = sessione_prescrizione_scrivibile().Asp_Residenza;
+inline piano_t& piano = sessione_prescrizione_scrivibile().piano;
+inline char (&DATA_PRIMA_PRESCRIZIONE)[60] = sessione_prescrizione_scrivibile().DATA_PRIMA_PRESCRIZIONE;
+
+// Which of the four forms the prescription is, if any.
+inline std::optional<Forma> forma_ricetta()
+{
+    return ricetta.forma_farmaceutica ? forma_da_testo(*ricetta.forma_farmaceutica) : std::nullopt;
+}
 
 // ---- lifecycle -------------------------------------------------------------------------
 
 // The state part of closing the composer (every exit calls it before the
 // window is destroyed):
-// - Cerca_in_ricetta, PRESCRIZIONE_OPEN and ARCHIVIO_IS_OPEN become 0;
+// - Cerca_in_ricetta, PRESCRIZIONE_OPEN, ARCHIVIO_IS_OPEN and the two-step
+//   entry's counters (NUM_SOSTANZE, N_CARTINE, N_APRIBILI) become 0;
 // - in `ricetta` every field becomes absent except eccipiente,
 //   forma_farmaceutica and via_somministrazione, which keep their values;
 // - Ricetta_sostanze_count becomes 0 and the joined texts, the picked names and

@@ -19,7 +19,6 @@ std::string buffer_tipo_cannabis;  // the sachet / opening-capsule substance
 
 std::string copia59(const char* testo) { return std::string(testo, taglio_utf8(testo, 59)); }
 
-bool uguale(const testo_opzionale& campo, const char* testo) { return campo && *campo == testo; }
 
 // Appends `parte` to the fixed text `campo`, " + " first when it is not the
 // first item, cutting on a character boundary at the field's width.
@@ -209,7 +208,7 @@ EsitoQuantita ramo_eccipiente()
     DatiAnteprima d = dati_anteprima();
     d.descrizione = descrizione_preparazione();
     const Parole p = parole_per_numero(ricetta.posologia_quantita, ricetta.posologia_frequenza);
-    e.anteprima = uguale(ricetta.forma_farmaceutica, FORMA_CAPSULE) ? anteprima_eccipiente_capsule(d, p)
+    e.anteprima = forma_ricetta() == Forma::capsule ? anteprima_eccipiente_capsule(d, p)
                                                                      : anteprima_eccipiente_olio(d, p);
     e.svuota = true;
     e.fuoco = Fuoco::cerca;
@@ -277,7 +276,7 @@ EsitoQuantita invio_quantita(const char* testo_entry, bool eccipiente)
         return e;
     }
     if (eccipiente) return ramo_eccipiente();
-    if (uguale(ricetta.forma_farmaceutica, FORMA_CARTINE) || Sel_Apribili) return ramo_cartine(testo);
+    if (forma_ricetta() == Forma::cartine || Sel_Apribili) return ramo_cartine(testo);
     return ramo_sostanza(testo);
 }
 

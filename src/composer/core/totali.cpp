@@ -26,9 +26,10 @@ Totali calcola_totali(const char* posologia, const char* frequenza, const char* 
     const double f = numero_da_testo(frequenza);
     const std::string tipo = forma ? forma : "";
     Totali totali;
-    if (tipo == FORMA_CARTINE || tipo == FORMA_APRIBILI) {
+    const std::optional<Forma> forma_scelta = forma_da_testo(tipo);
+    if (forma_scelta && descrizione(*forma_scelta).numero_a_parte) {
         totali.totale = due_decimali(p * grammi * f * numero_da_testo(numero));
-    } else if (tipo == FORMA_CAPSULE) {
+    } else if (forma_scelta == Forma::capsule) {
         totali.totale = due_decimali(p * grammi * f * GIORNI_RICETTA);
         totali.capsule = due_decimali(p * f * GIORNI_RICETTA);
     } else {

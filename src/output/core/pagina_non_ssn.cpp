@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "composer/core/forma_farmaceutica.h"
 #include "output/core/pdf.h"
 #include "output/core/testo_cairo.h"
 #include "platform/core/testo.h"
@@ -169,22 +170,19 @@ TestiNonSsn testi_non_ssn(const DatiNonSsn& d) {
     testi.registrazione = testo_limitato(180, "Cod. ENPAM %s  |  Tel. %s", t(d.medico_enpam), t(d.medico_tel));
     testi.data = testo_limitato(100, "Data: %s", t(d.data));
 
-    const char* forma = t(d.forma);
+    const std::optional<Forma> forma = forma_da_testo(t(d.forma));
     const bool una = intero(d.posologia_quantita) <= 1;
     const char* unita = "dose";
-    if (std::strcmp(forma, "Cartine") == 0) {
+    if (forma) unita = una ? descrizione(*forma).dose_una : descrizione(*forma).dose_molte;
+    if (forma == Forma::cartine) {
         testi.corpo = testo_limitato(700, "%s\nN. %s Cartine / Bustine", t(d.sostanze), t(d.qt_crt));
-        unita = una ? "cartina" : "cartine";
-    } else if (std::strcmp(forma, "Capsule apribili") == 0) {
+    } else if (forma == Forma::apribili) {
         testi.corpo = testo_limitato(700, "%s\nN. %s Capsule apribili", t(d.sostanze), t(d.qt_apribili));
-        unita = una ? "capsula" : "capsule";
-    } else if (std::strcmp(forma, "Capsule decarbossilate") == 0) {
+    } else if (forma == Forma::capsule) {
         testi.corpo = testo_limitato(700, "%s\nN. %d Capsule decarbossilate", t(d.sostanze), d.qt_cps);
-        unita = una ? "capsula" : "capsule";
-    } else if (std::strcmp(forma, "Estratto oleoso") == 0) {
+    } else if (forma == Forma::olio) {
         testi.corpo = testo_limitato(700, "%s\nin %s ml %s metodica %s", t(d.sostanze), t(d.eccipiente),
                                      t(d.qt_eccipiente), t(d.metodo));
-        unita = una ? "goccia" : "gocce";
     } else {
         testi.corpo = testo_limitato(700, "%s", t(d.sostanze));
     }

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/core/testo.h"
+#include "composer/core/forma_farmaceutica.h"
 #include "composer/core/numeri.h"
 #include "composer/core/quantita.h"
 #include "output/core/pdf.h"
@@ -42,17 +43,17 @@ std::string sostanza_singola_prescrizione(const DatiPaginaPrescrizione& d) {
 }
 
 std::string testo_preparazione_prescrizione(const DatiPaginaPrescrizione& d) {
-    const char* forma = t(d.forma);
+    const std::optional<Forma> forma = forma_da_testo(t(d.forma));
     std::string testo;
-    if (std::strcmp(forma, "Estratto oleoso") == 0) {
+    if (forma == Forma::olio) {
         const std::string sostanze = d.sostanze_count > 0 ? t(d.sostanze_descrizione) : sostanza_singola_prescrizione(d);
         testo = formato("%s in %s ml %s metodica %s", sostanze.c_str(), t(d.eccipiente), t(d.quantita_eccipiente), t(d.metodo));
-    } else if (std::strcmp(forma, "Capsule decarbossilate") == 0) {
+    } else if (forma == Forma::capsule) {
         testo = formato("%s g %s in %s %s n° %d capsule decarbossilate", t(d.tipo), t(d.quantita_cn), t(d.eccipiente),
                         t(d.quantita_eccipiente), d.qt_cps);
-    } else if (std::strcmp(forma, "Capsule apribili") == 0) {
+    } else if (forma == Forma::apribili) {
         testo = formato("%s g %s n° %s capsule apribili", t(d.tipo), t(d.quantita_cn), t(d.qt_apribili));
-    } else if (std::strcmp(forma, "Cartine") == 0) {
+    } else if (forma == Forma::cartine) {
         testo = formato("%s g %s n° %s cartine", t(d.tipo), t(d.quantita_cn), t(d.qt_crt));
     }
     return taglia(std::move(testo), 899);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 
+#include "composer/core/forma_farmaceutica.h"
 #include "platform/core/testo.h"
 
 namespace {
@@ -86,27 +87,29 @@ std::string testo_ricetta_ssn(const DatiRicettaSsn& d) {
     const std::string& q = d.posologia_quantita;
     const char* volte = singolare_plurale(d.posologia_frequenza, "volta", "volte");
     const char* nota = senza_inizio_vuoto(d.motivo);
+    const std::optional<Forma> forma = forma_da_testo(d.forma);
+    const auto unita = [&](Forma f) { return singolare_plurale(q, descrizione(f).dose_una, descrizione(f).dose_molte); };
     std::string testo;
-    if (d.forma == "Cartine")
+    if (forma == Forma::cartine)
         testo = formatta("Prepara %s\nn. %s cartine somministra %s %s %s %s al giorno\nper via %s validita 30 giorni\n%s",
-                         d.sostanze.c_str(), d.qt_crt.c_str(), q.c_str(), singolare_plurale(q, "cartina", "cartine"),
+                         d.sostanze.c_str(), d.qt_crt.c_str(), q.c_str(), unita(Forma::cartine),
                          d.posologia_frequenza.c_str(), volte, d.via.c_str(), nota);
-    else if (d.forma == "Capsule decarbossilate")
+    else if (forma == Forma::capsule)
         testo = formatta("Prepara %s\nn. %d capsule decarbossilate\nin %s %s somministra %s %s %s %s al di per via %s "
                          "Validita 30 giorni\n%s",
                          d.sostanze.c_str(), d.qt_cps, d.eccipiente.c_str(), d.quantita_eccipiente.c_str(), q.c_str(),
-                         singolare_plurale(q, "capsula", "capsule"), d.posologia_frequenza.c_str(), volte,
+                         unita(Forma::capsule), d.posologia_frequenza.c_str(), volte,
                          d.via.c_str(), nota);
-    else if (d.forma == "Capsule apribili")
+    else if (forma == Forma::apribili)
         testo = formatta("Prepara %s\nn. %s capsule apribili somministra %s %s %s %s al giorno\nper via %s validita 30 "
                          "giorni\n%s",
-                         d.sostanze.c_str(), d.qt_apribili.c_str(), q.c_str(), singolare_plurale(q, "capsula", "capsule"),
+                         d.sostanze.c_str(), d.qt_apribili.c_str(), q.c_str(), unita(Forma::apribili),
                          d.posologia_frequenza.c_str(), volte, d.via.c_str(), nota);
-    else if (d.forma == "Estratto oleoso")
+    else if (forma == Forma::olio)
         testo = formatta("Prepara %s\nin %s ml %s metodica %s\nsomministra %s %s %s %s al giorno\nper via %s validita 30 "
                          "giorni\n%s",
                          d.sostanze.c_str(), d.ecp.c_str(), d.qt_ecp.c_str(), d.metodo.c_str(), q.c_str(),
-                         singolare_plurale(q, "goccia", "gocce"), d.posologia_frequenza.c_str(), volte, d.via.c_str(),
+                         unita(Forma::olio), d.posologia_frequenza.c_str(), volte, d.via.c_str(),
                          nota);
     return al_piu(std::move(testo), 1399);
 }

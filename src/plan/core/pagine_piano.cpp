@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "composer/core/forma_farmaceutica.h"
 #include "composer/core/numeri.h"
 #include "composer/core/quantita.h"
 
@@ -48,9 +49,7 @@ std::optional<std::string> giorni_da_parola(const char* parola) {
 }
 
 bool forma_a_dose_unitaria(const char* forma) {
-    const char* f = t(forma);
-    return std::strcmp(f, "Cartine") == 0 || std::strcmp(f, "Capsule decarbossilate") == 0 ||
-           std::strcmp(f, "Capsule apribili") == 0;
+    return forma_a_unita(t(forma));
 }
 
 TestiDose testi_dose(const DatiDose& d) {
@@ -71,7 +70,7 @@ TestiDose testi_dose(const DatiDose& d) {
         testi.modalita = formato("Somministra %s %s %s %s al giorno", t(d.posologia_quantita), gocce,
                                  t(d.posologia_frequenza), volte);
     }
-    if (std::strcmp(t(d.forma), "Estratto oleoso") == 0)
+    if (forma_da_testo(t(d.forma)) == Forma::olio)
         testi.dose_die = formato("%s = %.2f mg", quantita.c_str(), d.mg_giorno);
     else
         testi.dose_die = formato("g %.2f", p * q * f);

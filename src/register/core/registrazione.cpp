@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "archive/core/archivi_interni.h"
+#include "composer/core/forma_farmaceutica.h"
 #include "platform/core/testo.h"
 #include "protect/core/formato_registro.h"
 #include "protect/core/riscrittura.h"
@@ -27,22 +28,6 @@ void componi_campo(char* campo, std::size_t larghezza, std::initializer_list<con
     copia_campo(campo, larghezza, testo.c_str());
 }
 
-struct Parola {
-    const char* forma;
-    const char* una;      // dose of 1 or less
-    const char* molte;    // dose above 1
-    bool eccipiente_nessuno;
-    bool metodo_nessuno_sempre;  // else only for a dose of 1 or less
-    bool metodo_nessuno_singola;
-};
-
-const Parola parole[] = {
-    {"Capsule decarbossilate", "capsula", "capsule", true, false, true},
-    {"Capsule apribili", "capsula apribile", "Capsule apribili", true, true, true},
-    {"Cartine", "cartina", "cartine", true, true, true},
-    {"Estratto oleoso", "goccia", "gocce", false, false, false},
-};
-
 long lunghezza(const char* nome_file) {
     Flusso f(nome_file, "rb");
     return f ? archivi_interni::dimensione(f.f) : -1;
@@ -55,11 +40,10 @@ PosologiaConferma componi_posologia(const char* forma, const char* quantita, con
     const char* q = o_vuoto(quantita);
     const char* f = o_vuoto(frequenza);
     const bool una = !*q || std::atoi(q) <= 1;
-    for (const Parola& w : parole) {
-        if (std::strcmp(o_vuoto(forma), w.forma) != 0) continue;
-        p.unita = una ? w.una : w.molte;
-        p.eccipiente_nessuno = w.eccipiente_nessuno;
-        p.metodo_nessuno = w.metodo_nessuno_sempre || (una && w.metodo_nessuno_singola);
+    if (const DescrizioneForma* w = descrizione_da_testo(o_vuoto(forma))) {
+        p.unita = una ? w->registro_una : w->registro_molte;
+        p.eccipiente_nessuno = w->eccipiente_nessuno;
+        p.metodo_nessuno = w->metodo_nessuno_sempre || (una && w->metodo_nessuno_singola);
     }
     const std::string testo =
         std::string(q) + " " + p.unita + " " + f + " " + (std::atoi(f) >= 2 ? "volte" : "volta") + " al giorno";
@@ -75,7 +59,7 @@ archivia componi_registrazione(const DatiRegistrazione& d) {
     copia_campo(r.indirizzo_paziente, 60, o_vuoto(d.indirizzo_paziente));
     copia_campo(r.nome_cannabis_paziente, 300, o_vuoto(d.sostanze));
     copia_campo(r.quantita_cannabis_paziente, 60, o_vuoto(d.totale));
-    if (std::strcmp(o_vuoto(d.forma), "Estratto oleoso") == 0)
+    if (forma_da_testo(d.forma) == Forma::olio)
         componi_campo(r.eccipiente, 60, {d.eccipiente, " ml ", d.quantita_eccipiente});
     else
         componi_campo(r.eccipiente, 60, {d.eccipiente, " - Unita posologiche ", d.unita});

@@ -104,32 +104,30 @@ std::string diagnostica_riapertura(const DatiRiapertura& d, const std::string& t
            (paziente_trovato ? "trovato" : "non trovato") + "\n";
 }
 
-bool forma_a_unita(const std::string& forma) {
-    return forma == "Cartine" || forma == "Capsule apribili" || forma == "Capsule decarbossilate";
-}
-
 std::string anteprima_riapertura(const DatiRiapertura& d) {
     const int dose = std::atoi(d.dose.c_str());
     const std::string volte = std::atoi(d.frequenza.c_str()) > 1 ? "volte" : "volta";
-    if (d.forma == "Cartine")
+    const std::optional<Forma> forma = forma_da_testo(d.forma);
+    const char* unita = forma ? (dose > 1 ? descrizione(*forma).dose_molte : descrizione(*forma).dose_una) : "";
+    if (forma == Forma::cartine)
         return formato("Prepara %s cartine da g %s numero %s\n somministra %s %s %s %s al giorno per via %s\n"
                        " Validità 30 giorni %s",
-                       {d.sostanze, d.quantita, d.unita, d.dose, dose > 1 ? "cartine" : "cartina", d.frequenza, volte,
+                       {d.sostanze, d.quantita, d.unita, d.dose, unita, d.frequenza, volte,
                         d.via, d.motivo});
-    if (d.forma == "Capsule apribili")
+    if (forma == Forma::apribili)
         return formato("Prepara %s capsule apribili da g %s numero %s\n somministra %s %s %s %s al giorno per via %s\n"
                        " Validità 30 giorni %s",
-                       {d.sostanze, d.quantita, d.unita, d.dose, dose > 1 ? "capsule" : "capsula", d.frequenza, volte,
+                       {d.sostanze, d.quantita, d.unita, d.dose, unita, d.frequenza, volte,
                         d.via, d.motivo});
-    if (d.forma == "Capsule decarbossilate")
+    if (forma == Forma::capsule)
         return formato(" Prepara %s n° %d capsule decarbossilate da g %s\n in %s %s somministra %s %s %s %s al di per "
                        "via %s Validità 30 giorni\n%s ",
-                       {d.sostanze, std::to_string(d.capsule), d.quantita, d.eccipiente, "qb", d.dose,
-                        dose > 1 ? "capsule" : "capsula", d.frequenza, volte, d.via, d.motivo});
-    if (d.forma == "Estratto oleoso")
+                       {d.sostanze, std::to_string(d.capsule), d.quantita, d.eccipiente, "qb", d.dose, unita,
+                        d.frequenza, volte, d.via, d.motivo});
+    if (forma == Forma::olio)
         return formato(" Prepara %s g %s in %s\n metodica %s somministra %s %s %s %s al di per via %s\n"
                        " Validità 30 giorni %s",
-                       {d.sostanze, d.quantita, d.eccipiente, d.metodo, d.dose, dose > 1 ? "gocce" : "goccia",
+                       {d.sostanze, d.quantita, d.eccipiente, d.metodo, d.dose, unita,
                         d.frequenza, volte, d.via, d.motivo});
     return "";
 }

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "composer/core/forma_farmaceutica.h"  // forma_a_unita: the forms whose records hold an amount per unit
+
 // The dose and the frequency stored in a posology ("2 capsule 3 volte al
 // giorno"): its first and third words, at most 19 bytes each, empty when absent.
 void dividi_posologia(const char* posologia, std::string& quantita, std::string& frequenza);
@@ -53,8 +55,6 @@ std::string anteprima_riapertura(const DatiRiapertura& d);
 // The diagnostic line of a reopening: the form, the totals and whether the
 // patient was found, never a name, a code or an address.
 std::string diagnostica_riapertura(const DatiRiapertura& dati, const std::string& totale, bool paziente_trovato);
-// True for the forms whose records hold an amount per unit.
-bool forma_a_unita(const std::string& forma);
 
 // The patient of a register record: the code of the last patient of
 // `nome_file` whose name the record's patient text contains, ignoring case

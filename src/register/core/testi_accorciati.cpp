@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "composer/core/forma_farmaceutica.h"
+
 namespace {
 
 std::string t(const char* testo) { return testo ? testo : ""; }
@@ -11,7 +13,7 @@ std::string t(const char* testo) { return testo ? testo : ""; }
 }  // namespace
 
 std::vector<std::string> testi_accorciati(const DatiRegistrazione& d) {
-    const bool olio = t(d.forma) == "Estratto oleoso";
+    const bool olio = forma_da_testo(t(d.forma)) == Forma::olio;
     struct Parte {
         const char* nome;
         std::string testo;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/deskbase.h"
+#include "composer/core/prescrizione.h"
 #include "app/messaggio.h"
 #include "app/supporto.h"
 #include "support/gui/prova_gui.h"

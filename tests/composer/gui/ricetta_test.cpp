@@ -40,10 +40,8 @@ protected:
         imposta_campo(paziente.nome, "MARIO ROSSI");
         imposta_campo(paziente.codice, "RSSMRA");
         ASSERT_TRUE(paziente_aggiungi(paziente));
-        Motivo[0] = '\0';
         // The state outlives a composer: start each case from a fresh one.
-        ricetta = decltype(ricetta){};
-        chiudi_prescrizione_stato();
+        azzera_sessione_prescrizione();
         prescrizione();
         ASSERT_NE(Prescrizione, nullptr);
         // No "Impiego" statement ticked: the previews carry no reason.
@@ -289,6 +287,35 @@ TEST_F(Composizione, CartineInDuePassi)
     EXPECT_EQ(Salva_prescrizione, 1);
     EXPECT_EQ(Cerca_in_ricetta, 0);
     EXPECT_EQ(anteprima(), prima);
+}
+
+// A two-step entry left half done (grams typed, the number not yet) ends with
+// its composer: the next composer takes its first number as grams again.
+TEST_F(Composizione, UnaVoceADuePassiLasciataAMetaNonPassaAlComposerSeguente)
+{
+    const struct {
+        const char* forma;
+        const char* numero;  // what the entry asks for once the grams are in
+    } casi[] = {{"check_cartine", "Inserisci il numero di cartine"}, {"check_apribili", "Inserisci il numero di capsule"}};
+    for (const auto& c : casi) {
+        clic(c.forma, true);
+        registra("FM2", "1");
+        ASSERT_STREQ(gtk_label_get_text(GTK_LABEL(w("label_quantita"))), c.numero) << c.forma;
+        premi("exit_prescrizione");
+        ASSERT_EQ(Prescrizione, nullptr);
+
+        prescrizione();
+        ASSERT_NE(Prescrizione, nullptr);
+        gtk_notebook_set_current_page(GTK_NOTEBOOK(w("notebook4")), 1);
+        clic(c.forma, true);
+        registra("FM2", "2");
+        EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(w("label_quantita"))), c.numero) << c.forma;
+        EXPECT_EQ(ricetta.quantita_cn, "2") << c.forma;
+        premi("exit_prescrizione");
+        prescrizione();
+        ASSERT_NE(Prescrizione, nullptr);
+        gtk_notebook_set_current_page(GTK_NOTEBOOK(w("notebook4")), 1);
+    }
 }
 
 TEST_F(Composizione, CapsuleApribiliInDuePassi)

@@ -59,8 +59,7 @@ protected:
                                   m.tel, m.enpam, m.email, m.centro_pres, m.azienda_san, m.special};
         for (int i = 0; i < 12; ++i) copia_campo(destinazioni[i], 60, campi[i]);
         ASSERT_EQ(medico_scrivi_default(&m), 1);
-        ricetta = decltype(ricetta){};
-        chiudi_prescrizione_stato();
+        azzera_sessione_prescrizione();
         stato_piano_scrivibile() = StatoPiano{};
         apri();
     }

@@ -80,7 +80,7 @@ protected:
     void SetUp() override {
         ProvaGui::SetUp();
         REGISTRO_OPEN = 0;
-        Ricerca_arc = 0;
+        azzera_stato_archivio();
     }
     void TearDown() override {
         if (archivio) gtk_widget_destroy(archivio);
@@ -186,7 +186,7 @@ TEST_F(Archivio, LaSelezioneMostraIlRecordEPreparaLaRiapertura) {
                                     prescrizione_di("ROSSI MARIO Cod. R1", "5"),
                                     prescrizione_di("VERDI LUCA Cod. V1", "10 gocce 3 volte al giorno")};
     scrivi_registro(tre);
-    ricetta = prescrizione{};
+    ricetta = {};
     apri();
     EXPECT_EQ(righe(), (std::vector<std::string>{tre[0][0], tre[1][0], tre[2][0]}));
     EXPECT_EQ(dettaglio(), tre[0]);  // the first record is shown at once

@@ -41,7 +41,7 @@ protected:
         ProvaGui::SetUp();
         fissa_oggi(Data{14, 12, 2026});
         REGISTRO_OPEN = 0;
-        Ricerca_arc = 0;
+        azzera_stato_archivio();
         ASSERT_TRUE(sostanza_aggiungi("Bedrocan", 0));
         for (const auto& [nome, codice] : {std::pair{"BIANCHI ANNA", "BNCNNA"}, std::pair{"ROSSI MARIO", "RSSMRA"}}) {
             scheda p{};
@@ -51,9 +51,7 @@ protected:
             imposta_campo(p.asp_res, "ASP Catania");
             ASSERT_TRUE(paziente_aggiungi(p));
         }
-        ricetta = decltype(ricetta){};
-        chiudi_prescrizione_stato();
-        Motivo[0] = '\0';
+        azzera_sessione_prescrizione();
     }
     void TearDown() override {
         if (archivio) gtk_widget_destroy(archivio);

@@ -127,6 +127,9 @@ void ProvaGui::SetUp() {
 void ProvaGui::TearDown() {
     svuota_eventi();
     EXPECT_TRUE(avvisi_registrati.empty()) << "GLib warnings: " << ::testing::PrintToString(avvisi_registrati);
+    // A message a test left open would be counted by the next test of the process.
+    for (GtkWidget* m : finestre_aperte("mex")) gtk_widget_destroy(m);
+    svuota_eventi();
     if (chdir("/") == 0 && !cartella.empty()) nftw(cartella.c_str(), rimuovi_voce, 16, FTW_DEPTH | FTW_PHYS);
 }
 
