@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "app/puntatore.h"
 #include "app/supporto.h"
 #include "output/core/pdf.h"
 #include "platform/core/processo.h"
@@ -41,6 +42,7 @@ int velarion_main(int argc, char** argv) {
 
     gtk_set_locale();
     gtk_init(&argc, &argv);
+    proteggi_ricerca_del_puntatore(gdk_display_get_default());
     GtkSettings* impostazioni = gtk_settings_get_default();
     g_object_set(impostazioni, "gtk-toolbar-style", 0, "gtk-button-images", TRUE, "gtk-menu-images", TRUE, nullptr);
     add_pixmap_directory("../img");
