@@ -89,10 +89,12 @@ void apri_voce(int indice, Origine origine) {
 
 GtkWidget* create_deskbase() { return costruisci_finestra("deskbase.ui", "deskbase"); }
 
+SorgentiOrologio sorgenti_orologio = {g_timeout_add, [] { return std::time(nullptr); }};
+
 gboolean setTime(gpointer window) {
     GtkWidget* finestra = static_cast<GtkWidget*>(window);
     char ora[64] = "";
-    const std::time_t adesso = std::time(nullptr);
+    const std::time_t adesso = sorgenti_orologio.adesso();
     std::tm locale{};
     localtime_r(&adesso, &locale);
     std::strftime(ora, sizeof ora, "%X", &locale);
@@ -153,7 +155,7 @@ void apri_deskbase_principale() {
     load_menu_icons();
     gtk_widget_show(deskbase);
     gtk_window_maximize(GTK_WINDOW(deskbase));
-    g_timeout_add(1000, setTime, deskbase);
+    sorgenti_orologio.timer(1000, setTime, deskbase);
 }
 
 extern "C" {
