@@ -91,6 +91,12 @@ GtkWidget* create_deskbase() { return costruisci_finestra("deskbase.ui", "deskba
 
 SorgentiOrologio sorgenti_orologio = {g_timeout_add, [] { return std::time(nullptr); }};
 
+namespace {
+void ferma_orologio(GtkWidget*, gpointer tick) {
+    if (GPOINTER_TO_UINT(tick)) g_source_remove(GPOINTER_TO_UINT(tick));
+}
+}  // namespace
+
 gboolean setTime(gpointer window) {
     GtkWidget* finestra = static_cast<GtkWidget*>(window);
     char ora[64] = "";
@@ -155,7 +161,10 @@ void apri_deskbase_principale() {
     load_menu_icons();
     gtk_widget_show(deskbase);
     gtk_window_maximize(GTK_WINDOW(deskbase));
-    sorgenti_orologio.timer(1000, setTime, deskbase);
+    // The clock's tick goes with its window: ticking on a window that is
+    // gone would read freed memory.
+    const guint tick = sorgenti_orologio.timer(1000, setTime, deskbase);
+    g_signal_connect(deskbase, "destroy", G_CALLBACK(ferma_orologio), GUINT_TO_POINTER(tick));
 }
 
 extern "C" {

@@ -25,7 +25,7 @@ protected:
         ProvaGui::SetUp();
         sorgenti_orologio = {[](guint intervallo_ms, GSourceFunc funzione, gpointer dati) -> guint {
                                  timer_orologio = {intervallo_ms, funzione, dati};
-                                 return 1;
+                                 return 0;  // no source of the main loop
                              },
                              [] { return ora_finta; }};
         apri_deskbase_principale();
@@ -147,6 +147,24 @@ TEST_F(Principale, LOrologioSiAccendeDopoUnSecondoConLOraLocale) {
     GtkRcStyle* stile = gtk_widget_get_modifier_style(eventime);
     EXPECT_EQ(stile->bg[GTK_STATE_NORMAL].red, 198 * 257);
     EXPECT_EQ(stile->bg[GTK_STATE_NORMAL].blue, 245 * 257);
+}
+
+// A restart closes the main window and opens a new one: the old clock must
+// not tick on the window that is gone.
+TEST_F(Principale, LOrologioSiFermaConLaSuaFinestra) {
+    gtk_widget_destroy(deskbase);
+    deskbase = nullptr;
+    guint tick = 0;
+    static guint* registrato = &tick;
+    sorgenti_orologio.timer = [](guint intervallo_ms, GSourceFunc funzione, gpointer dati) {
+        return *registrato = g_timeout_add(intervallo_ms, funzione, dati);
+    };
+    apri_deskbase_principale();
+    ASSERT_NE(tick, 0u);
+    EXPECT_NE(g_main_context_find_source_by_id(nullptr, tick), nullptr);
+    gtk_widget_destroy(deskbase);
+    deskbase = nullptr;
+    EXPECT_EQ(g_main_context_find_source_by_id(nullptr, tick), nullptr);
 }
 
 TEST_F(Principale, MenuConEtichetteEAcceleratori) {
