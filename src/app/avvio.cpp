@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/avvio_dati.h"
+#include "app/puntatore.h"
 #include "app/supporto.h"
 #include "output/core/pdf.h"
 #include "platform/core/processo.h"
@@ -41,6 +42,7 @@ int velarion_main(int argc, char** argv) {
 
     gtk_set_locale();
     gtk_init(&argc, &argv);
+    proteggi_ricerca_del_puntatore(gdk_display_get_default());
     // Nothing of the data folder, nor the documents another program shows,
     // is touched before this program owns the folder.
     if (!prendi_cartella_dati(cartella)) return 1;

@@ -90,10 +90,20 @@ void apri_voce(int indice, Origine origine) {
 
 GtkWidget* create_deskbase() { return costruisci_finestra("deskbase.ui", "deskbase"); }
 
+SorgentiOrologio sorgenti_orologio = {g_timeout_add, [] { return std::time(nullptr); }};
+
+namespace {
+void ferma_orologio(GtkWidget* finestra, gpointer tick) {
+    if (GPOINTER_TO_UINT(tick)) g_source_remove(GPOINTER_TO_UINT(tick));
+    // The main window is gone: nothing may reach it through the shared pointer.
+    if (deskbase == finestra) deskbase = nullptr;
+}
+}  // namespace
+
 gboolean setTime(gpointer window) {
     GtkWidget* finestra = static_cast<GtkWidget*>(window);
     char ora[64] = "";
-    const std::time_t adesso = std::time(nullptr);
+    const std::time_t adesso = sorgenti_orologio.adesso();
     std::tm locale{};
     localtime_r(&adesso, &locale);
     std::strftime(ora, sizeof ora, "%X", &locale);
@@ -155,13 +165,10 @@ void apri_deskbase_principale() {
     mostra_stato_copia_sicurezza(deskbase);
     gtk_widget_show(deskbase);
     gtk_window_maximize(GTK_WINDOW(deskbase));
-    // The clock lives as long as its window: a tick after the window is gone
-    // would look up widgets that no longer exist.
-    const guint orologio = g_timeout_add(1000, setTime, deskbase);
-    g_signal_connect(deskbase, "destroy", G_CALLBACK(+[](GtkWidget*, gpointer sorgente) {
-        g_source_remove(GPOINTER_TO_UINT(sorgente));
-        deskbase = nullptr;
-    }), GUINT_TO_POINTER(orologio));
+    // The clock's tick goes with its window: ticking on a window that is
+    // gone would read freed memory.
+    const guint tick = sorgenti_orologio.timer(1000, setTime, deskbase);
+    g_signal_connect(deskbase, "destroy", G_CALLBACK(ferma_orologio), GUINT_TO_POINTER(tick));
 }
 
 extern "C" {

@@ -3,6 +3,8 @@
 
 #include <gtk/gtk.h>
 
+#include <ctime>
+
 // Window-open flags shared with the windows that own them (0 closed, 1 open).
 // PRESCRIZIONE_OPEN belongs to the composer's session (composer/core/prescrizione.h).
 extern int REGISTRO_OPEN;
@@ -26,6 +28,14 @@ extern GtkWidget* Info;
 GtkWidget* create_deskbase();
 void apri_deskbase_principale();
 gboolean setTime(gpointer window);
+
+// Where the clock takes its tick and its time (tests put their own here, so
+// that what they check does not hang on how busy the machine is).
+struct SorgentiOrologio {
+    guint (*timer)(guint intervallo_ms, GSourceFunc funzione, gpointer dati);
+    std::time_t (*adesso)();
+};
+extern SorgentiOrologio sorgenti_orologio;
 void make_icon_view(GtkWidget* container, const char* child);
 void load_menu_icons();
 

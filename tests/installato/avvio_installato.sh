@@ -24,24 +24,44 @@ controlla "figurine del launcher" "[ -s '$albero/img/menu/0.png' ] && [ -s '$alb
 controlla "visualizzatore e Ghostscript" "[ -x '$albero/reader/viewer' ] && [ -x '$albero/gs/gs' ] && [ -x '$albero/bin/pontepdf' ]"
 
 cd /tmp || exit 1
-inizio=$(date +%s%N)
-"$albero/bin/velarion" >$prova/avvio.log 2>&1 &
-pid=$!
+# Its own window: other tests may show theirs on the same display.
+finestra_mostrata() {
+    [ -n "$(xdotool search --all --onlyvisible --pid "$pid" --name '^Velarion$' 2>/dev/null)" ]
+}
+# The processor time the program has used (user and system, in clock ticks).
+tempo_cpu() { awk '{ print $14 + $15 }' "/proc/$1/stat" 2>/dev/null || echo 0; }
+# Many test programs connect to one Xvfb at once and a busy server can turn a
+# connection away: that is the test's display, not the program, so the
+# program is started again. The wait has a deadline, not a count of polls.
 trovata=0
-for _ in $(seq 1 300); do
-    # Its own window: other tests may show theirs on the same display.
-    if [ -n "$(xdotool search --all --onlyvisible --pid $pid --name '^Velarion$' 2>/dev/null)" ]; then trovata=1; break; fi
-    sleep 0.01
+for tentativo in 1 2 3 4 5 6 7 8 9 10; do
+    inizio=$(date +%s%N)
+    "$albero/bin/velarion" >$prova/avvio.log 2>&1 &
+    pid=$!
+    limite=$(( inizio + 60000000000 ))
+    while kill -0 "$pid" 2>/dev/null && [ "$(date +%s%N)" -lt $limite ]; do
+        if finestra_mostrata; then trovata=1; break; fi
+        sleep 0.01
+    done
+    fine=$(date +%s%N)
+    cpu=$(tempo_cpu "$pid")
+    [ $trovata = 1 ] && break
+    kill -0 "$pid" 2>/dev/null || wait "$pid"
+    grep -q 'cannot open display' $prova/avvio.log || break
+    echo "display occupato (tentativo $tentativo), si riavvia"
+    sleep 0.5
 done
-fine=$(date +%s%N)
 controlla "finestra principale mostrata" "[ $trovata = 1 ]"
 # The class the menu entry's StartupWMClass names.
 controlla "classe della finestra" "xwininfo -root -tree | grep -q '\"Velarion\": (\"velarion\" \"Velarion\")'"
 durata=$(( (fine - inizio) / 1000000 ))
-echo "avvio fino alla finestra principale: $durata ms"
-# Measured at about a quarter of a second; the bound only catches a start-up
-# that has begun to do real work (reading or sorting archives) before showing.
-controlla "avvio rapido" "[ $durata -lt 3000 ]"
+cpu_ms=$(( cpu * 1000 / $(getconf CLK_TCK) ))
+echo "avvio fino alla finestra principale: $durata ms, $cpu_ms ms di processore"
+# Measured at about a quarter of a second, most of it on the processor. The
+# bound is on the processor's time, which a loaded machine does not stretch
+# as it stretches the wall clock: it only catches a start-up that has begun to
+# do real work (reading or sorting archives) before showing.
+controlla "avvio rapido" "[ $cpu_ms -lt 1500 ]"
 controlla "cartella di lavoro accanto all'eseguibile" "kill -0 $pid && [ \"\$(readlink /proc/$pid/cwd)\" = \"\$(readlink -f '$albero/bin')\" ]"
 kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null
 controlla "nessun avviso all'avvio" "! grep -Ei 'warning|critical' $prova/avvio.log"

@@ -10,8 +10,10 @@
 // handful of accented letters would score as noise and be read back empty,
 // and the next rewrite would store it empty.
 #include <cctype>
+#include <clocale>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -23,19 +25,21 @@ namespace {
 
 // Byte classes: 0 a zero byte, 1 text (printable in the current locale, tab,
 // line feed, carriage return), 2 anything else. The table follows the locale:
-// it is rebuilt when the C library's character table changes.
+// it is rebuilt when the locale of character classes changes (known by its
+// name). Rebuilt on every read instead, a 60-byte field took 1,000 ns to read
+// instead of 120 ns (BM_Archivi_LetturaCampo, cifrato:0/salto:0).
 enum : unsigned char { ZERO = 0, TESTO = 1, ALTRO = 2 };
 
 unsigned char classi[256];
-const void* classi_per = nullptr;
 bool alti_testo = false;  // some byte above 0x7F is printable in the locale (single-byte locales)
 
 const unsigned char* tabella_classi() {
-#if defined(__GLIBC__)
-    const void* attuale = *__ctype_b_loc();
-    if (attuale == classi_per) return classi;
-    classi_per = attuale;
-#endif
+    static bool pronta = false;
+    static std::string classi_per;  // the name of the locale the table was built for
+    const char* locale = std::setlocale(LC_CTYPE, nullptr);
+    if (pronta && locale && classi_per == locale) return classi;
+    pronta = true;
+    classi_per = locale ? locale : "";
     classi[0] = ZERO;
     alti_testo = false;
     for (int c = 1; c < 256; ++c) {

@@ -11,10 +11,24 @@
 #include "app/supporto.h"
 #include "support/gui/prova_gui.h"
 
+// The clock's tick and time, held by the test: nothing ticks on its own.
+struct TimerRegistrato {
+    guint intervallo_ms = 0;
+    GSourceFunc funzione = nullptr;
+    gpointer dati = nullptr;
+};
+TimerRegistrato timer_orologio;
+std::time_t ora_finta = 0;
+
 class Principale : public ProvaGui {
 protected:
     void SetUp() override {
         ProvaGui::SetUp();
+        sorgenti_orologio = {[](guint intervallo_ms, GSourceFunc funzione, gpointer dati) -> guint {
+                                 timer_orologio = {intervallo_ms, funzione, dati};
+                                 return 0;  // no source of the main loop
+                             },
+                             [] { return ora_finta; }};
         apri_deskbase_principale();
         svuota_eventi();
     }
@@ -110,20 +124,48 @@ TEST_F(Principale, IGuardianiParlanoDiversoDalLauncherEDalMenu) {
 TEST_F(Principale, LOrologioSiAccendeDopoUnSecondoConLOraLocale) {
     GtkWidget* orologio = lookup_widget(deskbase, "orologio");
     EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(orologio)), "");
-    attendi(600);
-    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(orologio)), "");
-    attendi(700);
-    const std::string testo = gtk_label_get_text(GTK_LABEL(orologio));
-    ASSERT_EQ(testo.rfind("Ora: ", 0), 0u) << testo;
-    char atteso[64];
-    const std::time_t adesso = std::time(nullptr);
-    std::tm ora{};
-    localtime_r(&adesso, &ora);
-    std::strftime(atteso, sizeof atteso, "%X", &ora);
-    EXPECT_EQ(testo.size(), 5 + std::string(atteso).size());
+    ASSERT_NE(timer_orologio.funzione, nullptr);
+    EXPECT_EQ(timer_orologio.intervallo_ms, 1000u);
+    std::tm quando{};
+    quando.tm_year = 2025 - 1900;
+    quando.tm_mon = 3;
+    quando.tm_mday = 15;
+    quando.tm_hour = 9;
+    quando.tm_min = 5;
+    quando.tm_sec = 7;
+    quando.tm_isdst = -1;
+    for (int secondi : {0, 1, 3600}) {
+        SCOPED_TRACE(secondi);
+        ora_finta = std::mktime(&quando) + secondi;
+        std::tm ora{};
+        localtime_r(&ora_finta, &ora);
+        char atteso[64];
+        std::strftime(atteso, sizeof atteso, "Ora: %X", &ora);
+        EXPECT_TRUE(timer_orologio.funzione(timer_orologio.dati));  // it keeps ticking
+        EXPECT_EQ(std::string(gtk_label_get_text(GTK_LABEL(orologio))), atteso);
+    }
+    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(orologio)), "Ora: 10:05:07");  // the Italian 24-hour clock
     GtkRcStyle* stile = gtk_widget_get_modifier_style(eventime);
     EXPECT_EQ(stile->bg[GTK_STATE_NORMAL].red, 198 * 257);
     EXPECT_EQ(stile->bg[GTK_STATE_NORMAL].blue, 245 * 257);
+}
+
+// A restart closes the main window and opens a new one: the old clock must
+// not tick on the window that is gone.
+TEST_F(Principale, LOrologioSiFermaConLaSuaFinestra) {
+    gtk_widget_destroy(deskbase);
+    deskbase = nullptr;
+    guint tick = 0;
+    static guint* registrato = &tick;
+    sorgenti_orologio.timer = [](guint intervallo_ms, GSourceFunc funzione, gpointer dati) {
+        return *registrato = g_timeout_add(intervallo_ms, funzione, dati);
+    };
+    apri_deskbase_principale();
+    ASSERT_NE(tick, 0u);
+    EXPECT_NE(g_main_context_find_source_by_id(nullptr, tick), nullptr);
+    gtk_widget_destroy(deskbase);
+    deskbase = nullptr;
+    EXPECT_EQ(g_main_context_find_source_by_id(nullptr, tick), nullptr);
 }
 
 TEST_F(Principale, MenuConEtichetteEAcceleratori) {

@@ -54,7 +54,12 @@ TEST_F(Supporto, RicercaDelleImmagini) {
     g_object_unref(immagine);
     EXPECT_EQ(create_new_pixbuf("../img/mini/manca.png"), nullptr);
     EXPECT_TRUE(prendi_avvisi().empty());
+    // No name at all is a programmer's error: GLib's own check reports it.
+    // The suite makes criticals fatal; this one is provoked on purpose, so it
+    // is let through here alone.
+    const GLogLevelFlags fatali = g_log_set_always_fatal(static_cast<GLogLevelFlags>(G_LOG_FATAL_MASK));
     EXPECT_EQ(create_new_pixbuf(nullptr), nullptr);
+    g_log_set_always_fatal(fatali);
     const auto avvisi = prendi_avvisi();
     ASSERT_EQ(avvisi.size(), 1u);
     EXPECT_NE(avvisi[0].find("create_new_pixbuf"), std::string::npos);

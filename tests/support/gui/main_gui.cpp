@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/avvio.h"
+#include "app/puntatore.h"
 #include "app/supporto.h"
 
 int main(int argc, char** argv) {
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
             fprintf(stderr, "Nessun display X: i test delle finestre vanno eseguiti sotto Xvfb\n");
             return 1;
         }
+        proteggi_ricerca_del_puntatore(gdk_display_get_default());
         add_pixmap_directory("../img");
     }
     return RUN_ALL_TESTS();
