@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -15,13 +16,16 @@
 #include "protect/core/vlr_crypto_interno.h"
 
 int vlr_crypto_enabled = 0;
-VlrCryptoFileState vlr_open_files[VLR_CRYPTO_MAX_FILES];
 
 namespace {
 
 constexpr std::size_t LUNGHEZZA_SOSTANZA = 120;
 constexpr long MASSIMO_CONVERSIONE = 1048576;
 
+// The open streams; a closed one leaves a free slot (stream nullptr) for the
+// next. The table grows with the streams: a stream left out of it would be
+// written in plain form.
+std::vector<VlrCryptoFileState> aperti;
 std::size_t ultimo_slot = 0;  // most streams are looked up many times in a row
 long scrivibili = -1;  // test hook: bytes that may still be written, -1 = no limit
 long leggibili = -1;
@@ -46,18 +50,38 @@ long posizione(FILE* stream) {
     return p < 0 ? 0 : p;
 }
 
-void vlr_crypto_register_file(FILE* stream, const char* nome_classe, const char* mode) {
-    for (std::size_t i = 0; i < VLR_CRYPTO_MAX_FILES; ++i) {
-        VlrCryptoFileState& s = vlr_open_files[i];
-        if (s.stream) continue;
-        s.stream = stream;
-        s.raw_dictionary = nome_classe ? vlr_crypto_is_raw_dictionary_name(nome_classe) : 0;
-        s.sensitive = nome_classe ? vlr_crypto_is_sensitive_name(nome_classe) : 0;
-        s.append = (mode && std::strchr(mode, 'a')) ? 1 : 0;
-        ultimo_slot = i;
-        return;
+// Notes a new stream in the table; false (errno ENOMEM) when it cannot.
+bool vlr_crypto_register_file(FILE* stream, const char* nome_classe, const char* mode) {
+    const VlrCryptoFileState nuovo{stream, nome_classe ? vlr_crypto_is_raw_dictionary_name(nome_classe) : 0,
+                                   nome_classe ? vlr_crypto_is_sensitive_name(nome_classe) : 0,
+                                   (mode && std::strchr(mode, 'a')) ? 1 : 0};
+    const auto libero = std::find_if(aperti.begin(), aperti.end(),
+                                     [](const VlrCryptoFileState& s) { return s.stream == nullptr; });
+    if (libero != aperti.end()) {
+        *libero = nuovo;
+        ultimo_slot = static_cast<std::size_t>(libero - aperti.begin());
+        return true;
     }
-    // Table full: the stream is handled as plain.
+    try {
+        aperti.push_back(nuovo);
+    } catch (const std::bad_alloc&) {
+        errno = ENOMEM;
+        return false;
+    }
+    ultimo_slot = aperti.size() - 1;
+    return true;
+}
+
+// Opens and notes a stream; an unnoted stream is closed and never returned.
+FILE* apri_e_registra(const char* path, const char* mode, const char* nome_classe) {
+    FILE* stream = std::fopen(path, mode);
+    if (!stream) return nullptr;
+    if (!vlr_crypto_register_file(stream, nome_classe, mode)) {
+        std::fclose(stream);
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return stream;
 }
 
 // Archives are regular files. A folder or device named like one is never
@@ -118,11 +142,11 @@ FILE* vlr_crypto_normalize_legacy_file(FILE* stream, const char* path, const cha
 
 VlrCryptoFileState* vlr_crypto_slot(FILE* stream) {
     if (!stream) return nullptr;
-    if (vlr_open_files[ultimo_slot].stream == stream) return &vlr_open_files[ultimo_slot];
-    for (std::size_t i = 0; i < VLR_CRYPTO_MAX_FILES; ++i)
-        if (vlr_open_files[i].stream == stream) {
+    if (ultimo_slot < aperti.size() && aperti[ultimo_slot].stream == stream) return &aperti[ultimo_slot];
+    for (std::size_t i = 0; i < aperti.size(); ++i)
+        if (aperti[i].stream == stream) {
             ultimo_slot = i;
-            return &vlr_open_files[i];
+            return &aperti[i];
         }
     return nullptr;
 }
@@ -152,11 +176,8 @@ FILE* vlr_crypto_fopen(const char* path, const char* mode) {
         return nullptr;
     }
     if (!file_regolare_o_assente(path)) return nullptr;
-    FILE* stream = std::fopen(path, mode);
-    if (!stream) return nullptr;
-    vlr_crypto_register_file(stream, path, mode);
-    stream = vlr_crypto_normalize_legacy_file(stream, path, mode);
-    return stream;
+    FILE* stream = apri_e_registra(path, mode, path);
+    return stream ? vlr_crypto_normalize_legacy_file(stream, path, mode) : nullptr;
 }
 
 FILE* vlr_crypto_fopen_come(const char* path, const char* mode, const char* nome_classe) {
@@ -165,10 +186,7 @@ FILE* vlr_crypto_fopen_come(const char* path, const char* mode, const char* nome
         return nullptr;
     }
     if (!file_regolare_o_assente(path)) return nullptr;
-    FILE* stream = std::fopen(path, mode);
-    if (!stream) return nullptr;
-    vlr_crypto_register_file(stream, nome_classe, mode);
-    return stream;
+    return apri_e_registra(path, mode, nome_classe);
 }
 
 std::size_t vlr_crypto_fread(void* ptr, std::size_t size, std::size_t nmemb, FILE* stream) {
