@@ -20,6 +20,7 @@
 
 #include "platform/core/file_impostazioni.h"
 #include "protect/core/credenziali.h"
+#include "protect/core/flusso.h"
 #include "protect/core/formato_registro.h"
 #include "protect/core/riscrittura.h"
 
@@ -60,8 +61,9 @@ constexpr std::size_t PEZZO = 4u << 20;
 // cannot be read whole, a field that is not empty decodes to nothing, or `usa` fails.
 bool leggi_decodificato(const char* nome_file, std::vector<unsigned char>& spazio,
                         const std::function<bool(const unsigned char*, std::size_t)>& usa) {
-    FILE* f = vlr_crypto_fopen(nome_file, "rb");
-    if (!f) return false;
+    Flusso flusso(nome_file, "rb");
+    if (!flusso) return false;
+    FILE* f = flusso.get();
     long dimensione = -1;
     if (std::fseek(f, 0, SEEK_END) == 0) dimensione = std::ftell(f);
     Disposizione d{};
@@ -79,7 +81,7 @@ bool leggi_decodificato(const char* nome_file, std::vector<unsigned char>& spazi
              illeggibili == 0 && usa(spazio.data(), voluti);
         resto -= voluti;
     }
-    ok = vlr_crypto_fclose(f) == 0 && ok;
+    ok = flusso.chiudi() && ok;
     return ok;
 }
 

@@ -45,7 +45,7 @@ const Parola parole[] = {
 
 long lunghezza(const char* nome_file) {
     Flusso f(nome_file, "rb");
-    return f ? archivi_interni::dimensione(f.f) : -1;
+    return f ? archivi_interni::dimensione(f.get()) : -1;
 }
 
 }  // namespace
@@ -128,12 +128,12 @@ bool registro_leggi_record(const char* nome_file, int indice, archivia& record) 
     if (!nome_file || indice < 0) return false;
     Flusso f(nome_file, "rb");
     if (!f) return false;
-    const long l = archivi_interni::dimensione(f.f);
-    const long dimensione = formato_registro_flusso(f.f, l) == FormatoRegistro::legacy ? REGISTRO_RECORD_LEGACY
+    const long l = archivi_interni::dimensione(f.get());
+    const long dimensione = formato_registro_flusso(f.get(), l) == FormatoRegistro::legacy ? REGISTRO_RECORD_LEGACY
                                                                                         : REGISTRO_RECORD_ESTESO;
     if (l <= 0 || indice >= l / dimensione) return false;
-    if (std::fseek(f.f, indice * dimensione, SEEK_SET) != 0) return false;
-    return leggi_registro(f.f, &record,
+    if (std::fseek(f.get(), indice * dimensione, SEEK_SET) != 0) return false;
+    return leggi_registro(f.get(), &record,
                           dimensione == REGISTRO_RECORD_ESTESO ? REGISTRO_SOSTANZA_ESTESA : REGISTRO_SOSTANZA_LEGACY) == 1;
 }
 

@@ -15,7 +15,7 @@ namespace {
 std::int64_t lunghezza_file(const char* nome_file) {
     if (!nome_file) return 0;
     Flusso f(nome_file, "rb");
-    return f ? archivi_interni::dimensione(f.f) : 0;
+    return f ? archivi_interni::dimensione(f.get()) : 0;
 }
 
 // A register that is not recognisable is shown as extended records; only
@@ -107,13 +107,13 @@ bool leggi_tutti(const char* nome_file, V& record) {
     if (!nome_file) return false;
     Flusso f(nome_file, "rb");
     if (!f) return true;  // a missing register is an empty one
-    const std::int64_t l = archivi_interni::dimensione(f.f);
-    const FormatoRegistro formato = formato_registro_flusso(f.f, l);
+    const std::int64_t l = archivi_interni::dimensione(f.get());
+    const FormatoRegistro formato = formato_registro_flusso(f.get(), l);
     // Records taken in the wrong layout would be rewritten as garbage.
     if (formato == FormatoRegistro::irriconoscibile) return false;
     const int dimensione = dimensione_record(formato);
     const std::size_t contati = l > 0 ? static_cast<std::size_t>(l / dimensione) : 0;
-    std::rewind(f.f);
+    std::rewind(f.get());
     archivi_interni::dimensiona_grande(record, contati);
     const int sostanza = dimensione == REGISTRO_RECORD_ESTESO ? REGISTRO_SOSTANZA_ESTESA : REGISTRO_SOSTANZA_LEGACY;
     std::size_t letti = 0, illeggibili = 0;
@@ -122,7 +122,7 @@ bool leggi_tutti(const char* nome_file, V& record) {
         // several threads); legacy ones a block at a time, spread as they come.
         const std::size_t blocco =
             sostanza == REGISTRO_SOSTANZA_ESTESA ? contati - letti : std::min<std::size_t>(256, contati - letti);
-        const std::size_t nuovi = leggi_blocco(f.f, &record[letti], blocco, sostanza, &illeggibili);
+        const std::size_t nuovi = leggi_blocco(f.get(), &record[letti], blocco, sostanza, &illeggibili);
         for (std::size_t i = letti; i < letti + nuovi; ++i) chiudi_campi_registro(record[i]);
         letti += nuovi;
         if (nuovi < blocco) break;
