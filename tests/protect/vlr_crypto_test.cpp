@@ -16,6 +16,7 @@
 #include <glib.h>
 #include <sys/stat.h>
 
+#include "protect/core/tracciati.h"
 #include "protect/core/vlr_crypto.h"
 #include "support/core/cartella_lavoro.h"
 
@@ -171,6 +172,8 @@ TEST(ClassiFile, PerNomeBase) {
         EXPECT_EQ(vlr_crypto_is_raw_dictionary_name(c.nome), c.dizionario) << c.nome;
         EXPECT_EQ(vlr_crypto_is_sensitive_name(c.nome), c.sensibile) << c.nome;
     }
+    // Every archive the protection converts is one the layer scrambles.
+    for (const char* nome : ARCHIVI_PROTETTI) EXPECT_EQ(vlr_crypto_is_sensitive_name(nome), 1) << nome;
 }
 
 TEST_F(StratoFile, ScritturaInChiaroOCifrataSecondoLaProtezione) {

@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr std::size_t CAMPO = 60;
-
 struct Disposizione {
     const std::size_t* larghezze;
     std::size_t n_campi;
@@ -38,14 +36,14 @@ struct Disposizione {
 // register decides it; every other archive is a row of 60-byte fields.
 // False for a register whose layout is not recognisable.
 bool disposizione_di(const char* nome_file, FILE* f, long dimensione, Disposizione& d) {
-    static constexpr std::size_t UN_CAMPO[] = {CAMPO};
-    if (std::strcmp(nome_file, "registro.bin") != 0) {
-        d = {UN_CAMPO, 1, CAMPO};
+    static constexpr std::size_t UN_CAMPO[] = {LUNGHEZZA_CAMPO};
+    if (std::strcmp(nome_file, FILE_REGISTRO) != 0) {
+        d = {UN_CAMPO, 1, LUNGHEZZA_CAMPO};
         return true;
     }
     switch (formato_registro_flusso(f, dimensione)) {
-        case FormatoRegistro::esteso: d = {LARGHEZZE_REGISTRO_ESTESO, CAMPI_REGISTRO, 1020}; return true;
-        case FormatoRegistro::legacy: d = {LARGHEZZE_REGISTRO_LEGACY, CAMPI_REGISTRO, 780}; return true;
+        case FormatoRegistro::esteso: d = {LARGHEZZE_REGISTRO_ESTESO, CAMPI_REGISTRO, DIMENSIONE_REGISTRO_ESTESO}; return true;
+        case FormatoRegistro::legacy: d = {LARGHEZZE_REGISTRO_LEGACY, CAMPI_REGISTRO, DIMENSIONE_REGISTRO_LEGACY}; return true;
         case FormatoRegistro::irriconoscibile: break;
     }
     return false;
@@ -180,7 +178,7 @@ void togli_temporanei_rimasti() {
         t.replace(t.rfind('.'), std::string::npos, ".tmp");
         ::unlink(t.c_str());
     }
-    ::unlink("sostanze.tmp");
+    ::unlink(FILE_SOSTANZE_TMP);
     GDir* d = g_dir_open(".", 0, nullptr);
     if (!d) return;
     while (const gchar* n = g_dir_read_name(d)) {

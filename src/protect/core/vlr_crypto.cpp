@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "protect/core/riscrittura.h"
+#include "protect/core/tracciati.h"
 #include "protect/core/vlr_crypto_interno.h"
 
 int vlr_crypto_enabled = 0;
@@ -102,7 +103,7 @@ bool solo_lettura(const char* mode) {
 // put back in plain form the first time it is opened for reading. The plain
 // copy replaces the file safely; the caller's stream is then reopened on it.
 FILE* vlr_crypto_normalize_legacy_file(FILE* stream, const char* path, const char* mode) {
-    if (std::strcmp(nome_base(path), "sostanze.bin") != 0 || !solo_lettura(mode)) return stream;
+    if (std::strcmp(nome_base(path), FILE_SOSTANZE) != 0 || !solo_lettura(mode)) return stream;
     if (std::fseek(stream, 0, SEEK_END) != 0) return stream;
     const long dimensione = std::ftell(stream);
     if (dimensione >= 1 && dimensione <= MASSIMO_CONVERSIONE && dimensione % LUNGHEZZA_SOSTANZA == 0 &&
@@ -152,16 +153,13 @@ VlrCryptoFileState* vlr_crypto_slot(FILE* stream) {
 }
 
 int vlr_crypto_is_raw_dictionary_name(const char* path) {
-    return path && std::strcmp(nome_base(path), "sostanze.bin") == 0;
+    return path && std::strcmp(nome_base(path), FILE_SOSTANZE) == 0;
 }
 
 int vlr_crypto_is_sensitive_name(const char* path) {
-    static const char* const sensibili[] = {"pazienti.bin", "pazienti.tmp", "anagrafica.bin",
-                                            "anagrafica.tmp", "default.bin", "registro.bin",
-                                            "registro.tmp", "regione.bin", "mod_pt.bin"};
     if (!path) return 0;
     const char* base = nome_base(path);
-    for (const char* s : sensibili)
+    for (const char* s : NOMI_PERSONALI)
         if (std::strcmp(base, s) == 0) return 1;
     return 0;
 }

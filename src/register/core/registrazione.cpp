@@ -70,22 +70,22 @@ PosologiaConferma componi_posologia(const char* forma, const char* quantita, con
 archivia componi_registrazione(const DatiRegistrazione& d) {
     archivia r;
     std::memset(&r, 0, sizeof r);
-    componi_campo(r.nome_paziente, 60, {d.nome_paziente, " Cod. ", d.codice_paziente});
-    copia_campo(r.asp_residenza_paziente, 60, o_vuoto(d.residenza_asp));
-    copia_campo(r.indirizzo_paziente, 60, o_vuoto(d.indirizzo_paziente));
-    copia_campo(r.nome_cannabis_paziente, 300, o_vuoto(d.sostanze));
-    copia_campo(r.quantita_cannabis_paziente, 60, o_vuoto(d.totale));
+    componi_campo(r.nome_paziente, sizeof r.nome_paziente, {d.nome_paziente, " Cod. ", d.codice_paziente});
+    copia_campo(r.asp_residenza_paziente, sizeof r.asp_residenza_paziente, o_vuoto(d.residenza_asp));
+    copia_campo(r.indirizzo_paziente, sizeof r.indirizzo_paziente, o_vuoto(d.indirizzo_paziente));
+    copia_campo(r.nome_cannabis_paziente, sizeof r.nome_cannabis_paziente, o_vuoto(d.sostanze));
+    copia_campo(r.quantita_cannabis_paziente, sizeof r.quantita_cannabis_paziente, o_vuoto(d.totale));
     if (std::strcmp(o_vuoto(d.forma), "Estratto oleoso") == 0)
-        componi_campo(r.eccipiente, 60, {d.eccipiente, " ml ", d.quantita_eccipiente});
+        componi_campo(r.eccipiente, sizeof r.eccipiente, {d.eccipiente, " ml ", d.quantita_eccipiente});
     else
-        componi_campo(r.eccipiente, 60, {d.eccipiente, " - Unita posologiche ", d.unita});
-    copia_campo(r.forma_farmaceutica_paziente, 60, o_vuoto(d.forma_farmaceutica));
-    copia_campo(r.metodo_paziente, 60, o_vuoto(d.metodo));
-    copia_campo(r.posologia_paziente, 60, o_vuoto(d.posologia));
-    copia_campo(r.via_somministrazione, 60, o_vuoto(d.via));
-    copia_campo(r.data_pres_paziente, 60, o_vuoto(d.data_prescrizione));
-    copia_campo(r.fine_pres_paziente, 60, o_vuoto(d.durata));
-    copia_campo(r.data_prima_prescrizione, 60, o_vuoto(d.data_prima_prescrizione));
+        componi_campo(r.eccipiente, sizeof r.eccipiente, {d.eccipiente, " - Unita posologiche ", d.unita});
+    copia_campo(r.forma_farmaceutica_paziente, sizeof r.forma_farmaceutica_paziente, o_vuoto(d.forma_farmaceutica));
+    copia_campo(r.metodo_paziente, sizeof r.metodo_paziente, o_vuoto(d.metodo));
+    copia_campo(r.posologia_paziente, sizeof r.posologia_paziente, o_vuoto(d.posologia));
+    copia_campo(r.via_somministrazione, sizeof r.via_somministrazione, o_vuoto(d.via));
+    copia_campo(r.data_pres_paziente, sizeof r.data_pres_paziente, o_vuoto(d.data_prescrizione));
+    copia_campo(r.fine_pres_paziente, sizeof r.fine_pres_paziente, o_vuoto(d.durata));
+    copia_campo(r.data_prima_prescrizione, sizeof r.data_prima_prescrizione, o_vuoto(d.data_prima_prescrizione));
     return r;
 }
 
