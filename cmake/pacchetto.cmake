@@ -17,11 +17,12 @@ add_custom_command(OUTPUT ${ICONA_FILE}
   DEPENDS icona
   COMMENT "Icon of the program")
 
-# The manual page, compressed as Debian ships them.
+# The manual page, with the project's version, compressed as Debian ships them.
+configure_file(${CMAKE_SOURCE_DIR}/data/velarion.1.in ${CMAKE_BINARY_DIR}/gen/velarion.1 @ONLY)
 set(PAGINA_MAN ${CMAKE_BINARY_DIR}/gen/velarion.1.gz)
 add_custom_command(OUTPUT ${PAGINA_MAN}
-  COMMAND gzip -9 -n -c ${CMAKE_SOURCE_DIR}/data/velarion.1 > ${PAGINA_MAN}
-  DEPENDS ${CMAKE_SOURCE_DIR}/data/velarion.1
+  COMMAND gzip -9 -n -c ${CMAKE_BINARY_DIR}/gen/velarion.1 > ${PAGINA_MAN}
+  DEPENDS ${CMAKE_BINARY_DIR}/gen/velarion.1
   COMMENT "Manual page")
 # Built by `make deb` only: `make run` needs none of it.
 add_custom_target(sistema DEPENDS ${ICONA_FILE} ${PAGINA_MAN})

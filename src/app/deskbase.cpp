@@ -11,6 +11,7 @@
 #include "app/messaggio.h"
 #include "app/supporto.h"
 #include "app/widget.h"
+#include "versione.h"
 #include "composer/base.h"
 #include "composer/prescrizione.h"
 #include "output/coordinate.h"
@@ -37,7 +38,7 @@ const char* testo_icone[10] = {
     N_("Anagrafica pazienti"), N_("Anagrafica medici"), N_("Convertitore"),
     N_("Stampe"), N_("Impostazioni"), N_("About"), nullptr,
 };
-char release[10] = "1.12.0";
+char release[10] = VELARION_VERSIONE;
 GtkWidget* label_release = nullptr;
 GtkWidget* eventime = nullptr;
 GtkWidget* event_menu = nullptr;

@@ -64,6 +64,43 @@ TEST_F(Riscrittura, IlTemporaneoECifratoComeIlBersaglio) {
     }
 }
 
+TEST_F(Riscrittura, PreparazioneLasciataATemporaneoTolto) {
+    // However an unfinished preparation ends, its temporary goes with it and
+    // the target stays as it was; a finished one leaves only the target.
+    struct Caso {
+        const char* come;
+        void (*lascia)(RiscritturaPreparata&& pronta);
+        const char* atteso;
+    };
+    const Caso casi[] = {
+        {"fuori portata", [](RiscritturaPreparata&& pronta) { RiscritturaPreparata presa(std::move(pronta)); }, "vecchio"},
+        {"in un elenco", [](RiscritturaPreparata&& pronta) {
+             std::vector<RiscritturaPreparata> pronte;
+             pronte.push_back(std::move(pronta));
+             pronte.emplace_back();  // the vector grows and moves the first
+         }, "vecchio"},
+        {"sovrascritta", [](RiscritturaPreparata&& pronta) { pronta = RiscritturaPreparata(); }, "vecchio"},
+        {"spostata e completata", [](RiscritturaPreparata&& pronta) {
+             RiscritturaPreparata presa(std::move(pronta));
+             RiscritturaPreparata vuota(std::move(pronta));  // what was left behind is empty
+             EXPECT_FALSE(completa_riscrittura(vuota));
+             EXPECT_TRUE(completa_riscrittura(presa));
+         }, "nuovo"},
+    };
+    for (const Caso& c : casi) {
+        scrivi_byte_file("pazienti.bin", Byte({'v', 'e', 'c', 'c', 'h', 'i', 'o'}));
+        {
+            RiscritturaPreparata pronta;
+            ASSERT_TRUE(prepara_riscrittura("pazienti.bin", [](FILE* f) { return scrivi_testo(f, "nuovo"); }, pronta));
+            EXPECT_EQ(file_in(".").size(), 2u) << c.come;
+            c.lascia(std::move(pronta));
+        }
+        EXPECT_EQ(file_in("."), std::vector<std::string>{"pazienti.bin"}) << c.come;
+        const Byte atteso(c.atteso, c.atteso + std::strlen(c.atteso));
+        EXPECT_EQ(byte_del_file("pazienti.bin"), atteso) << c.come;
+    }
+}
+
 TEST_F(Riscrittura, UnaScritturaFallitaLasciaIlVecchioFile) {
     for (int protetto : {0, 1}) {
         vlr_crypto_set_enabled(protetto);

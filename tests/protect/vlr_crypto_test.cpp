@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <clocale>
 #include <cstring>
 #include <memory>
@@ -13,7 +14,9 @@
 #include <vector>
 
 #include <glib.h>
+#include <sys/stat.h>
 
+#include "protect/core/tracciati.h"
 #include "protect/core/vlr_crypto.h"
 #include "support/core/cartella_lavoro.h"
 
@@ -169,6 +172,8 @@ TEST(ClassiFile, PerNomeBase) {
         EXPECT_EQ(vlr_crypto_is_raw_dictionary_name(c.nome), c.dizionario) << c.nome;
         EXPECT_EQ(vlr_crypto_is_sensitive_name(c.nome), c.sensibile) << c.nome;
     }
+    // Every archive the protection converts is one the layer scrambles.
+    for (const char* nome : ARCHIVI_PROTETTI) EXPECT_EQ(vlr_crypto_is_sensitive_name(nome), 1) << nome;
 }
 
 TEST_F(StratoFile, ScritturaInChiaroOCifrataSecondoLaProtezione) {
@@ -230,6 +235,38 @@ TEST_F(StratoFile, AccodamentoCifratoDallaFine) {
     atteso.insert(atteso.end(), primo.begin(), primo.end());
     EXPECT_EQ(byte_del_file("anagrafica.bin"), con_chiave(atteso, vlr_crypto_key, 32));
     EXPECT_EQ(leggi_a_pezzi("anagrafica.bin", {60}), atteso);
+}
+
+TEST_F(StratoFile, MoltiFlussiApertiRestanoCifrati) {
+    // Far more streams than any fixed table would hold, all open at once: each
+    // one's write is scrambled and each reads back, whichever way it was opened.
+    vlr_crypto_set_password("segreta");
+    vlr_crypto_set_enabled(1);
+    const Byte record = campo_testo("MARIO ROSSI", 120);
+    constexpr int APERTI = 300;
+    struct Caso {
+        const char* modo;
+        bool come_archivio;  // opened under the archive's name, as a temporary is
+    };
+    for (const Caso c : {Caso{"wb", false}, Caso{"ab", false}, Caso{"wb", true}}) {
+        std::vector<FILE*> flussi;
+        std::vector<std::string> nomi;
+        for (int i = 0; i < APERTI; ++i) {
+            nomi.push_back(c.come_archivio ? "copia" + std::to_string(i) + ".tmp"
+                                           : "d" + std::to_string(i) + "/pazienti.bin");
+            if (!c.come_archivio) ::mkdir(("d" + std::to_string(i)).c_str(), 0700);
+            FILE* f = c.come_archivio ? vlr_crypto_fopen_come(nomi.back().c_str(), c.modo, "pazienti.bin")
+                                      : vlr_crypto_fopen(nomi.back().c_str(), c.modo);
+            ASSERT_NE(f, nullptr) << i;
+            flussi.push_back(f);
+        }
+        for (FILE* f : flussi) ASSERT_EQ(vlr_crypto_fwrite(record.data(), 1, record.size(), f), record.size());
+        for (FILE* f : flussi) ASSERT_EQ(vlr_crypto_fclose(f), 0);
+        for (const std::string& nome : nomi) {
+            EXPECT_EQ(byte_del_file(nome.c_str()), con_chiave(record, vlr_crypto_key, 32)) << c.modo << " " << nome;
+            std::remove(nome.c_str());
+        }
+    }
 }
 
 TEST_F(StratoFile, CampiVuotiEIllegibili) {
@@ -329,7 +366,9 @@ TEST_F(StratoFile, ConversioneDelDizionarioCifrato) {
     }
 }
 
-TEST_F(StratoFile, Il129esimoFlussoNonECifrato) {
+TEST_F(StratoFile, Il129esimoFlussoECifrato) {
+    // 128 streams already open: the next one is still scrambled on write and
+    // decoded on read, never passed through in plain form.
     vlr_crypto_set_password("segreta");
     vlr_crypto_set_enabled(1);
     std::vector<FILE*> aperti;
@@ -339,13 +378,12 @@ TEST_F(StratoFile, Il129esimoFlussoNonECifrato) {
     }
     const Byte record = campo_testo("ROSSI", 60);
     scrivi_con_strato("pazienti.bin", "wb", record);
-    EXPECT_EQ(byte_del_file("pazienti.bin"), record);  // written plain
+    EXPECT_EQ(byte_del_file("pazienti.bin"), con_chiave(record, vlr_crypto_key, 32));
 
-    scrivi_byte_file("pazienti.bin", con_chiave(record, vlr_crypto_key, 32));
     FILE* f = vlr_crypto_fopen("pazienti.bin", "rb");
     Byte letto(60);
     ASSERT_EQ(vlr_crypto_fread(letto.data(), 1, 60, f), 60u);
-    EXPECT_EQ(letto, con_chiave(record, vlr_crypto_key, 32));  // read as it is
+    EXPECT_EQ(letto, record);
     vlr_crypto_fclose(f);
     for (FILE* a : aperti) vlr_crypto_fclose(a);
 

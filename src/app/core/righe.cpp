@@ -9,6 +9,7 @@
 
 #include "platform/core/testo.h"
 #include "archive/core/record.h"
+#include "protect/core/flusso.h"
 #include "protect/core/vlr_crypto.h"
 
 namespace {
@@ -16,18 +17,13 @@ namespace {
 // About 256 KB per read: few calls, a buffer that stays in the cache.
 constexpr std::size_t BYTE_PER_BLOCCO = 256 * 1024;
 
-struct ChiudiFile {
-    void operator()(FILE* f) const { vlr_crypto_fclose(f); }
-};
-using FileArchivio = std::unique_ptr<FILE, ChiudiFile>;
-
 }  // namespace
 
 bool leggi_righe(const char* nome_file, const FormaElenco& forma, long conteggio, RigaLetta riga,
                  void* contesto) {
     const std::size_t letti = forma.campi * LUNGHEZZA_CAMPO;
     if (!nome_file || forma.campi == 0 || forma.campi > 2 || forma.dimensione_record < letti) return false;
-    FileArchivio file(vlr_crypto_fopen(nome_file, "rb"));
+    const Flusso file(nome_file, "rb");
     if (!file) return false;
 
     // The fields a row needs, decoded, then the rest of the record as one
@@ -80,7 +76,7 @@ std::string testo_mostrabile(const char* testo) {
 }
 
 bool leggi_nome_predefinito(char nome[60], char cognome[60]) {
-    FileArchivio file(vlr_crypto_fopen(FILE_MEDICO_DEFAULT, "rb"));
+    const Flusso file(FILE_MEDICO_DEFAULT, "rb");
     if (!file) return false;
     if (vlr_crypto_fread(nome, 1, LUNGHEZZA_CAMPO, file.get()) != LUNGHEZZA_CAMPO) return false;
     if (vlr_crypto_fread(cognome, 1, LUNGHEZZA_CAMPO, file.get()) != LUNGHEZZA_CAMPO) return false;

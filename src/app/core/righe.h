@@ -6,15 +6,17 @@
 #include <string>
 #include <type_traits>
 
+#include "archive/core/record.h"
+
 // The layout of an archive as a list reads it.
 struct FormaElenco {
     std::size_t dimensione_record;  // bytes per record (600, 720, 120, 1020 or 780)
     std::size_t campi;              // leading 60-byte fields a row needs (1 or 2)
 };
 
-inline constexpr FormaElenco ELENCO_PAZIENTI{600, 1};
-inline constexpr FormaElenco ELENCO_MEDICI{720, 2};
-inline constexpr FormaElenco ELENCO_SOSTANZE{120, 2};
+inline constexpr FormaElenco ELENCO_PAZIENTI{sizeof(scheda), 1};
+inline constexpr FormaElenco ELENCO_MEDICI{sizeof(card), 2};
+inline constexpr FormaElenco ELENCO_SOSTANZE{sizeof(mt_prima), 2};
 // The register: its record size depends on the file (registro_record_size).
 inline constexpr FormaElenco elenco_registro(int dimensione_record) {
     return {static_cast<std::size_t>(dimensione_record), 1};

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "archive/core/record.h"
+#include "protect/core/flusso.h"
 #include "protect/core/riscrittura.h"
 #include "protect/core/vlr_crypto.h"
 
@@ -43,23 +44,7 @@ struct SenzaAzzerare : std::allocator<T> {
 template <class T>
 using Vettore = std::vector<T, SenzaAzzerare<T>>;
 
-// A stream of the file layer, closed on every path.
-struct Flusso {
-    FILE* f = nullptr;
-    Flusso(const char* nome, const char* modo) : f(vlr_crypto_fopen(nome, modo)) {}
-    ~Flusso() {
-        if (f) vlr_crypto_fclose(f);
-    }
-    Flusso(const Flusso&) = delete;
-    Flusso& operator=(const Flusso&) = delete;
-    explicit operator bool() const { return f != nullptr; }
-    // Closes now; false when the close reported an error.
-    bool chiudi() {
-        const int r = f ? vlr_crypto_fclose(f) : 0;
-        f = nullptr;
-        return r == 0;
-    }
-};
+using ::Flusso;
 
 // Size of an open stream (seek to the end and tell), 64-bit: an archive past
 // 2 GiB is counted whole, so no sort believes a partial read complete. The
@@ -76,7 +61,7 @@ inline std::int64_t dimensione(FILE* f) {
 inline std::int64_t conta_record(const char* nome, std::int64_t lunghezza_record) {
     Flusso f(nome, "rb");
     if (!f) return 0;
-    return dimensione(f.f) / lunghezza_record;
+    return dimensione(f.get()) / lunghezza_record;
 }
 
 inline const std::size_t* larghezze_60() {
@@ -133,10 +118,10 @@ Vettore<R> leggi_archivio(const char* nome, bool* completo = nullptr) {
         if (completo) *completo = true;  // a missing archive is an empty one
         return {};
     }
-    const std::int64_t contati = dimensione(f.f) / static_cast<std::int64_t>(sizeof(R));
-    std::rewind(f.f);
+    const std::int64_t contati = dimensione(f.get()) / static_cast<std::int64_t>(sizeof(R));
+    std::rewind(f.get());
     std::size_t illeggibili = 0;
-    Vettore<R> record = leggi_n<R>(f.f, contati, completo ? &illeggibili : nullptr);
+    Vettore<R> record = leggi_n<R>(f.get(), contati, completo ? &illeggibili : nullptr);
     if (completo) *completo = static_cast<std::int64_t>(record.size()) == contati && illeggibili == 0;
     return record;
 }
@@ -167,9 +152,9 @@ template <class R>
 bool leggi_a_posizione(const char* nome, int indice, R& r) {
     if (indice < 0) return false;
     Flusso f(nome, "rb");
-    if (!f || indice >= dimensione(f.f) / static_cast<std::int64_t>(sizeof(R))) return false;
-    if (::fseeko(f.f, static_cast<off_t>(indice) * static_cast<off_t>(sizeof(R)), SEEK_SET) != 0) return false;
-    const Vettore<R> uno = leggi_n<R>(f.f, 1);
+    if (!f || indice >= dimensione(f.get()) / static_cast<std::int64_t>(sizeof(R))) return false;
+    if (::fseeko(f.get(), static_cast<off_t>(indice) * static_cast<off_t>(sizeof(R)), SEEK_SET) != 0) return false;
+    const Vettore<R> uno = leggi_n<R>(f.get(), 1);
     if (uno.empty()) return false;
     r = uno.front();
     return true;

@@ -25,7 +25,7 @@ char** const stringhe_predefinite[12] = {&Nome_start,  &Cognome_start, &Indi_sta
 
 bool leggi_default(card& medico) {
     Flusso f(FILE_MEDICO_DEFAULT, "rb");
-    return f && leggi_record(f.f, medico);
+    return f && leggi_record(f.get(), medico);
 }
 
 }  // namespace
@@ -83,16 +83,16 @@ bool medico_modifica(int indice, const card& modifiche) {
         // One record changes in place: the file keeps its length.
         Flusso f(FILE_MEDICI, "r+b");
         const long posizione = static_cast<long>(indice) * static_cast<long>(sizeof(card));
-        if (!f || archivio_bloccato(FILE_MEDICI) || std::fseek(f.f, posizione, SEEK_SET) != 0) return false;
+        if (!f || archivio_bloccato(FILE_MEDICI) || std::fseek(f.get(), posizione, SEEK_SET) != 0) return false;
         // A field that reads as nothing would be written back as zeros.
         std::size_t illeggibili = 0;
-        const Vettore<card> letto = leggi_n<card>(f.f, 1, &illeggibili);
+        const Vettore<card> letto = leggi_n<card>(f.get(), 1, &illeggibili);
         if (letto.empty() || illeggibili) return false;
         medico = letto.front();
         era_default = medico_is_default(&medico) == 1;
         unisci_modifiche(medico, modifiche);
-        ok = std::fseek(f.f, posizione, SEEK_SET) == 0 && scrivi_record(f.f, medico) && std::fflush(f.f) == 0 &&
-             ::fsync(fileno(f.f)) == 0;
+        ok = std::fseek(f.get(), posizione, SEEK_SET) == 0 && scrivi_record(f.get(), medico) && std::fflush(f.get()) == 0 &&
+             ::fsync(fileno(f.get())) == 0;
         ok = f.chiudi() && ok;
     }
     if (ok && era_default) medico_scrivi_default(&medico);

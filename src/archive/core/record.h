@@ -4,14 +4,8 @@
 
 #include <cstddef>
 
-inline constexpr std::size_t LUNGHEZZA_CAMPO = 60;
-
-inline constexpr const char* FILE_MEDICI = "anagrafica.bin";
-inline constexpr const char* FILE_MEDICO_DEFAULT = "default.bin";
-inline constexpr const char* FILE_PAZIENTI = "pazienti.bin";
-inline constexpr const char* FILE_SOSTANZE = "sostanze.bin";
-inline constexpr const char* FILE_PAZIENTI_TMP = "pazienti.tmp";
-inline constexpr const char* FILE_SOSTANZE_TMP = "sostanze.tmp";
+// The field width and the file names are in the plain description below.
+#include "protect/core/tracciati.h"
 
 // Doctor: "anagrafica.bin" and "default.bin", 720 bytes.
 struct card {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "protect/core/riscrittura.h"
+#include "protect/core/flusso.h"
 #include "protect/core/vlr_crypto.h"
 
 const CalibrazioneBlocco blocchi_ssn[NUMERO_BLOCCHI_SSN] = {
@@ -28,14 +29,13 @@ struct CampiGrezzi {
 
 // Empty when the file does not open.
 std::optional<CampiGrezzi> leggi_campi(const char* nome_file) {
-    FILE* f = vlr_crypto_fopen(nome_file, "rb");
+    const Flusso f(nome_file, "rb");
     if (!f) return std::nullopt;
     CampiGrezzi campi;
     // Short reads leave the zeros in place: a file cut after the first field
     // still gives that field.
-    vlr_crypto_fread(campi.primo, 1, LARGHEZZA_CAMPO_COORDINATA, f);
-    vlr_crypto_fread(campi.secondo, 1, LARGHEZZA_CAMPO_COORDINATA, f);
-    vlr_crypto_fclose(f);
+    vlr_crypto_fread(campi.primo, 1, LARGHEZZA_CAMPO_COORDINATA, f.get());
+    vlr_crypto_fread(campi.secondo, 1, LARGHEZZA_CAMPO_COORDINATA, f.get());
     return campi;
 }
 

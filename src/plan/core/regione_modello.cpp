@@ -7,6 +7,7 @@
 #include "plan/core/stato_piano.h"
 #include "platform/core/testo.h"
 #include "protect/core/riscrittura.h"
+#include "protect/core/flusso.h"
 #include "protect/core/vlr_crypto.h"
 
 const char* const Regioni_italia[21] = {
@@ -23,10 +24,10 @@ namespace {
 // Empty for a missing or empty file.
 std::string leggi_testo(const char* file) {
     char record[LUNGHEZZA_IMPOSTAZIONE] = {};
-    FILE* f = vlr_crypto_fopen(file, "rb");
+    Flusso f(file, "rb");
     if (!f) return {};
-    const std::size_t letti = vlr_crypto_fread(record, 1, sizeof record, f);
-    vlr_crypto_fclose(f);
+    const std::size_t letti = vlr_crypto_fread(record, 1, sizeof record, f.get());
+    f.chiudi();
     if (letti == 0) return {};
     record[LUNGHEZZA_IMPOSTAZIONE - 1] = '\0';
     g_strstrip(record);

@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <string>
 
-inline constexpr const char* FILE_REGIONE = "regione.bin";
-inline constexpr const char* FILE_MODELLO_PT = "mod_pt.bin";
+#include "protect/core/tracciati.h"  // FILE_REGIONE, FILE_MODELLO_PT
+
 inline constexpr std::size_t LUNGHEZZA_IMPOSTAZIONE = 60;
 
 // The twenty regions in the order of combo_regione, ended by a null.

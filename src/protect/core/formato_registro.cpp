@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "protect/core/flusso.h"
 #include "protect/core/vlr_crypto.h"
 #include "protect/core/vlr_crypto_interno.h"
 
@@ -144,11 +145,9 @@ void ricorda_formato_registro(const char* nome_file, FormatoRegistro formato) {
 
 FormatoRegistro formato_registro(const char* nome_file) {
     if (!nome_file) return FormatoRegistro::esteso;
-    FILE* f = vlr_crypto_fopen(nome_file, "rb");
+    const Flusso f(nome_file, "rb");
     if (!f) return FormatoRegistro::esteso;
     struct stat st;
-    const std::int64_t lunghezza = ::fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : 0;
-    const FormatoRegistro formato = formato_registro_flusso(f, lunghezza);
-    vlr_crypto_fclose(f);
-    return formato;
+    const std::int64_t lunghezza = ::fstat(fileno(f.get()), &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : 0;
+    return formato_registro_flusso(f.get(), lunghezza);
 }

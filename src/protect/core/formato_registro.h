@@ -11,13 +11,10 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "protect/core/tracciati.h"
+
 enum class FormatoRegistro { esteso, legacy, irriconoscibile };
 
-inline constexpr std::size_t CAMPI_REGISTRO = 13;
-inline constexpr std::size_t LARGHEZZE_REGISTRO_ESTESO[CAMPI_REGISTRO] = {60, 60, 60, 300, 60, 60, 60,
-                                                                        60, 60, 60, 60, 60, 60};
-inline constexpr std::size_t LARGHEZZE_REGISTRO_LEGACY[CAMPI_REGISTRO] = {60, 60, 60, 60, 60, 60, 60,
-                                                                        60, 60, 60, 60, 60, 60};
 
 // The layout of the register `nome_file` (read through the file layer, so a
 // scrambled register is judged on its decoded fields). A layout fits when,

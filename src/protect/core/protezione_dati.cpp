@@ -20,12 +20,11 @@
 
 #include "platform/core/file_impostazioni.h"
 #include "protect/core/credenziali.h"
+#include "protect/core/flusso.h"
 #include "protect/core/formato_registro.h"
 #include "protect/core/riscrittura.h"
 
 namespace {
-
-constexpr std::size_t CAMPO = 60;
 
 struct Disposizione {
     const std::size_t* larghezze;
@@ -37,14 +36,14 @@ struct Disposizione {
 // register decides it; every other archive is a row of 60-byte fields.
 // False for a register whose layout is not recognisable.
 bool disposizione_di(const char* nome_file, FILE* f, long dimensione, Disposizione& d) {
-    static constexpr std::size_t UN_CAMPO[] = {CAMPO};
-    if (std::strcmp(nome_file, "registro.bin") != 0) {
-        d = {UN_CAMPO, 1, CAMPO};
+    static constexpr std::size_t UN_CAMPO[] = {LUNGHEZZA_CAMPO};
+    if (std::strcmp(nome_file, FILE_REGISTRO) != 0) {
+        d = {UN_CAMPO, 1, LUNGHEZZA_CAMPO};
         return true;
     }
     switch (formato_registro_flusso(f, dimensione)) {
-        case FormatoRegistro::esteso: d = {LARGHEZZE_REGISTRO_ESTESO, CAMPI_REGISTRO, 1020}; return true;
-        case FormatoRegistro::legacy: d = {LARGHEZZE_REGISTRO_LEGACY, CAMPI_REGISTRO, 780}; return true;
+        case FormatoRegistro::esteso: d = {LARGHEZZE_REGISTRO_ESTESO, CAMPI_REGISTRO, DIMENSIONE_REGISTRO_ESTESO}; return true;
+        case FormatoRegistro::legacy: d = {LARGHEZZE_REGISTRO_LEGACY, CAMPI_REGISTRO, DIMENSIONE_REGISTRO_LEGACY}; return true;
         case FormatoRegistro::irriconoscibile: break;
     }
     return false;
@@ -60,8 +59,9 @@ constexpr std::size_t PEZZO = 4u << 20;
 // cannot be read whole, a field that is not empty decodes to nothing, or `usa` fails.
 bool leggi_decodificato(const char* nome_file, std::vector<unsigned char>& spazio,
                         const std::function<bool(const unsigned char*, std::size_t)>& usa) {
-    FILE* f = vlr_crypto_fopen(nome_file, "rb");
-    if (!f) return false;
+    Flusso flusso(nome_file, "rb");
+    if (!flusso) return false;
+    FILE* f = flusso.get();
     long dimensione = -1;
     if (std::fseek(f, 0, SEEK_END) == 0) dimensione = std::ftell(f);
     Disposizione d{};
@@ -79,7 +79,7 @@ bool leggi_decodificato(const char* nome_file, std::vector<unsigned char>& spazi
              illeggibili == 0 && usa(spazio.data(), voluti);
         resto -= voluti;
     }
-    ok = vlr_crypto_fclose(f) == 0 && ok;
+    ok = flusso.chiudi() && ok;
     return ok;
 }
 
@@ -178,7 +178,7 @@ void togli_temporanei_rimasti() {
         t.replace(t.rfind('.'), std::string::npos, ".tmp");
         ::unlink(t.c_str());
     }
-    ::unlink("sostanze.tmp");
+    ::unlink(FILE_SOSTANZE_TMP);
     GDir* d = g_dir_open(".", 0, nullptr);
     if (!d) return;
     while (const gchar* n = g_dir_read_name(d)) {

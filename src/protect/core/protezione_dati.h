@@ -8,14 +8,13 @@
 #include <vector>
 
 #include "protect/core/riscrittura.h"
+#include "protect/core/tracciati.h"
 #include "protect/core/vlr_crypto.h"
 
 inline constexpr const char* FILE_PROTEZIONE = "protezione_dati.cfg";
 inline constexpr const char* MAGIA_PROTEZIONE = "VELARION_PROTEZIONE_V1";
 
-// The archives converted when the mode changes, in this order.
-inline constexpr const char* ARCHIVI_PROTETTI[] = {"pazienti.bin", "anagrafica.bin", "default.bin",
-                                                   "registro.bin", "regione.bin",    "mod_pt.bin"};
+// The archives converted when the mode changes, in this order: ARCHIVI_PROTETTI.
 
 // 1 when the protection file could be read (then *attiva is 1 only for the
 // magic and a non-zero number on the second line), 0 when it cannot be read.

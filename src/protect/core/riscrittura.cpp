@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <climits>
 #include <string>
+#include <utility>
 
+#include "protect/core/flusso.h"
 #include "protect/core/protezione_dati.h"
 #include "protect/core/vlr_crypto.h"
 
@@ -73,8 +75,9 @@ bool prepara_riscrittura(const char* percorso, const ScriviContenuto& scrivi, Ri
     // A stale temporary (or a link put in its place) is removed, then the
     // temporary is created afresh ("x": never through someone else's file).
     ::unlink(temporaneo.c_str());
-    FILE* f = vlr_crypto_fopen_come(temporaneo.c_str(), "wbx", percorso);
-    if (!f) return false;
+    Flusso flusso = Flusso::come(temporaneo.c_str(), "wbx", percorso);
+    if (!flusso) return false;
+    FILE* f = flusso.get();
     std::setvbuf(f, nullptr, _IOFBF, 1 << 20);
 
     struct stat originale;
@@ -82,12 +85,12 @@ bool prepara_riscrittura(const char* percorso, const ScriviContenuto& scrivi, Ri
 
     bool ok = scrivi ? scrivi(f) : true;
     ok = ok && std::fflush(f) == 0 && !std::ferror(f) && ::fsync(fileno(f)) == 0;
-    ok = (vlr_crypto_fclose(f) == 0) && ok;
+    ok = flusso.chiudi() && ok;
     if (!ok) {
         ::unlink(temporaneo.c_str());
         return false;
     }
-    preparata = {temporaneo, reale};
+    preparata = RiscritturaPreparata(temporaneo, reale);
     return true;
 }
 
@@ -107,6 +110,20 @@ void annulla_riscrittura(RiscritturaPreparata& preparata) {
     preparata.temporaneo.clear();
 }
 
+RiscritturaPreparata::RiscritturaPreparata(RiscritturaPreparata&& altra) noexcept
+    : temporaneo(std::exchange(altra.temporaneo, {})), reale(std::move(altra.reale)) {}
+
+RiscritturaPreparata& RiscritturaPreparata::operator=(RiscritturaPreparata&& altra) noexcept {
+    if (this != &altra) {
+        annulla_riscrittura(*this);
+        temporaneo = std::exchange(altra.temporaneo, {});
+        reale = std::move(altra.reale);
+    }
+    return *this;
+}
+
+RiscritturaPreparata::~RiscritturaPreparata() { annulla_riscrittura(*this); }
+
 bool riscrivi_file(const char* percorso, const ScriviContenuto& scrivi, const char* nome_temporaneo) {
     RiscritturaPreparata preparata;
     return prepara_riscrittura(percorso, scrivi, preparata, nome_temporaneo) && completa_riscrittura(preparata);
@@ -114,14 +131,15 @@ bool riscrivi_file(const char* percorso, const ScriviContenuto& scrivi, const ch
 
 bool aggiungi_in_coda(const char* percorso, const ScriviContenuto& scrivi) {
     if (archivio_bloccato(percorso)) return false;
-    FILE* f = vlr_crypto_fopen(percorso, "a+b");
-    if (!f) return false;
+    Flusso flusso(percorso, "a+b");
+    if (!flusso) return false;
+    FILE* f = flusso.get();
     bool ok = std::fseek(f, 0, SEEK_END) == 0;
     const long prima = std::ftell(f);
     ok = ok && prima >= 0;
     ok = ok && (scrivi ? scrivi(f) : true);
     ok = ok && std::fflush(f) == 0 && !std::ferror(f) && ::fsync(fileno(f)) == 0;
-    ok = (vlr_crypto_fclose(f) == 0) && ok;
+    ok = flusso.chiudi() && ok;
     // Never leave a partial record behind (cut after closing, so that no
     // buffered byte is written after the cut).
     if (!ok && prima >= 0 && ::truncate(percorso_reale(percorso).c_str(), prima) != 0) {

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 
 // Writes the new content into the open temporary stream (position 0) with
 // vlr_crypto_fwrite; returns false on any short write or other failure.
@@ -24,10 +25,21 @@ bool riscrivi_file(const char* percorso, const ScriviContenuto& scrivi,
 // The rewrite in two steps, for several files that must all change or none:
 // prepara_riscrittura writes and syncs the temporary file (as riscrivi_file
 // does) and leaves it there; completa_riscrittura renames it over the target
-// (on failure the temporary is removed); annulla_riscrittura removes it.
+// (on failure the temporary is removed); annulla_riscrittura removes it. A
+// preparation that goes out of scope (or is assigned over) unfinished removes
+// its temporary too, so no early return or exception leaves one behind.
 struct RiscritturaPreparata {
     std::string temporaneo;  // empty once renamed or removed
     std::string reale;
+
+    RiscritturaPreparata() = default;
+    RiscritturaPreparata(std::string temporaneo_, std::string reale_)
+        : temporaneo(std::move(temporaneo_)), reale(std::move(reale_)) {}
+    RiscritturaPreparata(RiscritturaPreparata&& altra) noexcept;
+    RiscritturaPreparata& operator=(RiscritturaPreparata&& altra) noexcept;
+    RiscritturaPreparata(const RiscritturaPreparata&) = delete;
+    RiscritturaPreparata& operator=(const RiscritturaPreparata&) = delete;
+    ~RiscritturaPreparata();
 };
 bool prepara_riscrittura(const char* percorso, const ScriviContenuto& scrivi, RiscritturaPreparata& preparata,
                          const char* nome_temporaneo = nullptr);

@@ -8,20 +8,25 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <thread>
 #include <vector>
 
 #include "protect/core/riscrittura.h"
+#include "protect/core/tracciati.h"
 #include "protect/core/vlr_crypto_interno.h"
 
 int vlr_crypto_enabled = 0;
-VlrCryptoFileState vlr_open_files[VLR_CRYPTO_MAX_FILES];
 
 namespace {
 
 constexpr std::size_t LUNGHEZZA_SOSTANZA = 120;
 constexpr long MASSIMO_CONVERSIONE = 1048576;
 
+// The open streams; a closed one leaves a free slot (stream nullptr) for the
+// next. The table grows with the streams: a stream left out of it would be
+// written in plain form.
+std::vector<VlrCryptoFileState> aperti;
 std::size_t ultimo_slot = 0;  // most streams are looked up many times in a row
 long scrivibili = -1;  // test hook: bytes that may still be written, -1 = no limit
 long leggibili = -1;
@@ -46,18 +51,38 @@ long posizione(FILE* stream) {
     return p < 0 ? 0 : p;
 }
 
-void vlr_crypto_register_file(FILE* stream, const char* nome_classe, const char* mode) {
-    for (std::size_t i = 0; i < VLR_CRYPTO_MAX_FILES; ++i) {
-        VlrCryptoFileState& s = vlr_open_files[i];
-        if (s.stream) continue;
-        s.stream = stream;
-        s.raw_dictionary = nome_classe ? vlr_crypto_is_raw_dictionary_name(nome_classe) : 0;
-        s.sensitive = nome_classe ? vlr_crypto_is_sensitive_name(nome_classe) : 0;
-        s.append = (mode && std::strchr(mode, 'a')) ? 1 : 0;
-        ultimo_slot = i;
-        return;
+// Notes a new stream in the table; false (errno ENOMEM) when it cannot.
+bool vlr_crypto_register_file(FILE* stream, const char* nome_classe, const char* mode) {
+    const VlrCryptoFileState nuovo{stream, nome_classe ? vlr_crypto_is_raw_dictionary_name(nome_classe) : 0,
+                                   nome_classe ? vlr_crypto_is_sensitive_name(nome_classe) : 0,
+                                   (mode && std::strchr(mode, 'a')) ? 1 : 0};
+    const auto libero = std::find_if(aperti.begin(), aperti.end(),
+                                     [](const VlrCryptoFileState& s) { return s.stream == nullptr; });
+    if (libero != aperti.end()) {
+        *libero = nuovo;
+        ultimo_slot = static_cast<std::size_t>(libero - aperti.begin());
+        return true;
     }
-    // Table full: the stream is handled as plain.
+    try {
+        aperti.push_back(nuovo);
+    } catch (const std::bad_alloc&) {
+        errno = ENOMEM;
+        return false;
+    }
+    ultimo_slot = aperti.size() - 1;
+    return true;
+}
+
+// Opens and notes a stream; an unnoted stream is closed and never returned.
+FILE* apri_e_registra(const char* path, const char* mode, const char* nome_classe) {
+    FILE* stream = std::fopen(path, mode);
+    if (!stream) return nullptr;
+    if (!vlr_crypto_register_file(stream, nome_classe, mode)) {
+        std::fclose(stream);
+        errno = ENOMEM;
+        return nullptr;
+    }
+    return stream;
 }
 
 // Archives are regular files. A folder or device named like one is never
@@ -78,7 +103,7 @@ bool solo_lettura(const char* mode) {
 // put back in plain form the first time it is opened for reading. The plain
 // copy replaces the file safely; the caller's stream is then reopened on it.
 FILE* vlr_crypto_normalize_legacy_file(FILE* stream, const char* path, const char* mode) {
-    if (std::strcmp(nome_base(path), "sostanze.bin") != 0 || !solo_lettura(mode)) return stream;
+    if (std::strcmp(nome_base(path), FILE_SOSTANZE) != 0 || !solo_lettura(mode)) return stream;
     if (std::fseek(stream, 0, SEEK_END) != 0) return stream;
     const long dimensione = std::ftell(stream);
     if (dimensione >= 1 && dimensione <= MASSIMO_CONVERSIONE && dimensione % LUNGHEZZA_SOSTANZA == 0 &&
@@ -118,26 +143,23 @@ FILE* vlr_crypto_normalize_legacy_file(FILE* stream, const char* path, const cha
 
 VlrCryptoFileState* vlr_crypto_slot(FILE* stream) {
     if (!stream) return nullptr;
-    if (vlr_open_files[ultimo_slot].stream == stream) return &vlr_open_files[ultimo_slot];
-    for (std::size_t i = 0; i < VLR_CRYPTO_MAX_FILES; ++i)
-        if (vlr_open_files[i].stream == stream) {
+    if (ultimo_slot < aperti.size() && aperti[ultimo_slot].stream == stream) return &aperti[ultimo_slot];
+    for (std::size_t i = 0; i < aperti.size(); ++i)
+        if (aperti[i].stream == stream) {
             ultimo_slot = i;
-            return &vlr_open_files[i];
+            return &aperti[i];
         }
     return nullptr;
 }
 
 int vlr_crypto_is_raw_dictionary_name(const char* path) {
-    return path && std::strcmp(nome_base(path), "sostanze.bin") == 0;
+    return path && std::strcmp(nome_base(path), FILE_SOSTANZE) == 0;
 }
 
 int vlr_crypto_is_sensitive_name(const char* path) {
-    static const char* const sensibili[] = {"pazienti.bin", "pazienti.tmp", "anagrafica.bin",
-                                            "anagrafica.tmp", "default.bin", "registro.bin",
-                                            "registro.tmp", "regione.bin", "mod_pt.bin"};
     if (!path) return 0;
     const char* base = nome_base(path);
-    for (const char* s : sensibili)
+    for (const char* s : NOMI_PERSONALI)
         if (std::strcmp(base, s) == 0) return 1;
     return 0;
 }
@@ -152,11 +174,8 @@ FILE* vlr_crypto_fopen(const char* path, const char* mode) {
         return nullptr;
     }
     if (!file_regolare_o_assente(path)) return nullptr;
-    FILE* stream = std::fopen(path, mode);
-    if (!stream) return nullptr;
-    vlr_crypto_register_file(stream, path, mode);
-    stream = vlr_crypto_normalize_legacy_file(stream, path, mode);
-    return stream;
+    FILE* stream = apri_e_registra(path, mode, path);
+    return stream ? vlr_crypto_normalize_legacy_file(stream, path, mode) : nullptr;
 }
 
 FILE* vlr_crypto_fopen_come(const char* path, const char* mode, const char* nome_classe) {
@@ -165,10 +184,7 @@ FILE* vlr_crypto_fopen_come(const char* path, const char* mode, const char* nome
         return nullptr;
     }
     if (!file_regolare_o_assente(path)) return nullptr;
-    FILE* stream = std::fopen(path, mode);
-    if (!stream) return nullptr;
-    vlr_crypto_register_file(stream, nome_classe, mode);
-    return stream;
+    return apri_e_registra(path, mode, nome_classe);
 }
 
 std::size_t vlr_crypto_fread(void* ptr, std::size_t size, std::size_t nmemb, FILE* stream) {

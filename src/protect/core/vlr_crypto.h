@@ -16,7 +16,6 @@ struct VlrCryptoFileState {
     int append;          // opened with "a" in the mode
 };
 
-inline constexpr std::size_t VLR_CRYPTO_MAX_FILES = 128;
 inline constexpr std::size_t VLR_CRYPTO_KEY_MAX = 32;
 inline constexpr std::size_t VLR_CRYPTO_DEFAULT_KEY_LEN = 29;
 
@@ -25,7 +24,6 @@ extern unsigned char vlr_crypto_key[VLR_CRYPTO_KEY_MAX];
 extern std::size_t vlr_crypto_key_len;    // 32 for a password key, 29 for the default key, 0 before any key
 extern int vlr_crypto_uses_password;
 extern int vlr_crypto_enabled;
-extern VlrCryptoFileState vlr_open_files[VLR_CRYPTO_MAX_FILES];
 
 // ---- the default key: a setting of the installation ---------------------------
 // Where the installation keeps it, relative to the program's folder (bin/).
@@ -52,7 +50,9 @@ int vlr_crypto_is_enabled();
 
 // ---- the stream calls ----------------------------------------------------------------
 // Only regular files are opened: an existing folder, pipe or device gives
-// nullptr (errno EISDIR or ENXIO), so it counts as an absent archive.
+// nullptr (errno EISDIR or ENXIO), so it counts as an absent archive. Any
+// number of streams may be open at once; when the layer cannot note one
+// (no memory), the open fails (ENOMEM) rather than leave it unscrambled.
 FILE* vlr_crypto_fopen(const char* path, const char* mode);
 std::size_t vlr_crypto_fread(void* ptr, std::size_t size, std::size_t nmemb, FILE* stream);
 std::size_t vlr_crypto_fwrite(const void* ptr, std::size_t size, std::size_t nmemb, FILE* stream);

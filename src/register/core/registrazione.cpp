@@ -30,7 +30,7 @@ void componi_campo(char* campo, std::size_t larghezza, std::initializer_list<con
 
 long lunghezza(const char* nome_file) {
     Flusso f(nome_file, "rb");
-    return f ? archivi_interni::dimensione(f.f) : -1;
+    return f ? archivi_interni::dimensione(f.get()) : -1;
 }
 
 }  // namespace
@@ -54,22 +54,22 @@ PosologiaConferma componi_posologia(const char* forma, const char* quantita, con
 archivia componi_registrazione(const DatiRegistrazione& d) {
     archivia r;
     std::memset(&r, 0, sizeof r);
-    componi_campo(r.nome_paziente, 60, {d.nome_paziente, " Cod. ", d.codice_paziente});
-    copia_campo(r.asp_residenza_paziente, 60, o_vuoto(d.residenza_asp));
-    copia_campo(r.indirizzo_paziente, 60, o_vuoto(d.indirizzo_paziente));
-    copia_campo(r.nome_cannabis_paziente, 300, o_vuoto(d.sostanze));
-    copia_campo(r.quantita_cannabis_paziente, 60, o_vuoto(d.totale));
+    componi_campo(r.nome_paziente, sizeof r.nome_paziente, {d.nome_paziente, " Cod. ", d.codice_paziente});
+    copia_campo(r.asp_residenza_paziente, sizeof r.asp_residenza_paziente, o_vuoto(d.residenza_asp));
+    copia_campo(r.indirizzo_paziente, sizeof r.indirizzo_paziente, o_vuoto(d.indirizzo_paziente));
+    copia_campo(r.nome_cannabis_paziente, sizeof r.nome_cannabis_paziente, o_vuoto(d.sostanze));
+    copia_campo(r.quantita_cannabis_paziente, sizeof r.quantita_cannabis_paziente, o_vuoto(d.totale));
     if (forma_da_testo(d.forma) == Forma::olio)
-        componi_campo(r.eccipiente, 60, {d.eccipiente, " ml ", d.quantita_eccipiente});
+        componi_campo(r.eccipiente, sizeof r.eccipiente, {d.eccipiente, " ml ", d.quantita_eccipiente});
     else
-        componi_campo(r.eccipiente, 60, {d.eccipiente, " - Unita posologiche ", d.unita});
-    copia_campo(r.forma_farmaceutica_paziente, 60, o_vuoto(d.forma_farmaceutica));
-    copia_campo(r.metodo_paziente, 60, o_vuoto(d.metodo));
-    copia_campo(r.posologia_paziente, 60, o_vuoto(d.posologia));
-    copia_campo(r.via_somministrazione, 60, o_vuoto(d.via));
-    copia_campo(r.data_pres_paziente, 60, o_vuoto(d.data_prescrizione));
-    copia_campo(r.fine_pres_paziente, 60, o_vuoto(d.durata));
-    copia_campo(r.data_prima_prescrizione, 60, o_vuoto(d.data_prima_prescrizione));
+        componi_campo(r.eccipiente, sizeof r.eccipiente, {d.eccipiente, " - Unita posologiche ", d.unita});
+    copia_campo(r.forma_farmaceutica_paziente, sizeof r.forma_farmaceutica_paziente, o_vuoto(d.forma_farmaceutica));
+    copia_campo(r.metodo_paziente, sizeof r.metodo_paziente, o_vuoto(d.metodo));
+    copia_campo(r.posologia_paziente, sizeof r.posologia_paziente, o_vuoto(d.posologia));
+    copia_campo(r.via_somministrazione, sizeof r.via_somministrazione, o_vuoto(d.via));
+    copia_campo(r.data_pres_paziente, sizeof r.data_pres_paziente, o_vuoto(d.data_prescrizione));
+    copia_campo(r.fine_pres_paziente, sizeof r.fine_pres_paziente, o_vuoto(d.durata));
+    copia_campo(r.data_prima_prescrizione, sizeof r.data_prima_prescrizione, o_vuoto(d.data_prima_prescrizione));
     return r;
 }
 
@@ -112,12 +112,12 @@ bool registro_leggi_record(const char* nome_file, int indice, archivia& record) 
     if (!nome_file || indice < 0) return false;
     Flusso f(nome_file, "rb");
     if (!f) return false;
-    const long l = archivi_interni::dimensione(f.f);
-    const long dimensione = formato_registro_flusso(f.f, l) == FormatoRegistro::legacy ? REGISTRO_RECORD_LEGACY
+    const long l = archivi_interni::dimensione(f.get());
+    const long dimensione = formato_registro_flusso(f.get(), l) == FormatoRegistro::legacy ? REGISTRO_RECORD_LEGACY
                                                                                         : REGISTRO_RECORD_ESTESO;
     if (l <= 0 || indice >= l / dimensione) return false;
-    if (std::fseek(f.f, indice * dimensione, SEEK_SET) != 0) return false;
-    return leggi_registro(f.f, &record,
+    if (std::fseek(f.get(), indice * dimensione, SEEK_SET) != 0) return false;
+    return leggi_registro(f.get(), &record,
                           dimensione == REGISTRO_RECORD_ESTESO ? REGISTRO_SOSTANZA_ESTESA : REGISTRO_SOSTANZA_LEGACY) == 1;
 }
 

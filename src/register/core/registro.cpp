@@ -15,7 +15,7 @@ namespace {
 std::int64_t lunghezza_file(const char* nome_file) {
     if (!nome_file) return 0;
     Flusso f(nome_file, "rb");
-    return f ? archivi_interni::dimensione(f.f) : 0;
+    return f ? archivi_interni::dimensione(f.get()) : 0;
 }
 
 // A register that is not recognisable is shown as extended records; only
@@ -38,31 +38,35 @@ std::size_t leggi_blocco(FILE* f, archivia* record, std::size_t quanti, int sost
     std::size_t persi = 0;
     if (sostanza_size == REGISTRO_SOSTANZA_ESTESA) {
         const std::size_t letti =
-            vlr_crypto_fread_campi_verificati(record, larghezze(sostanza_size), 13, quanti, f, &persi);
+            vlr_crypto_fread_campi_verificati(record, larghezze(sostanza_size), CAMPI_REGISTRO, quanti, f, &persi);
         if (illeggibili) *illeggibili += persi;
         return letti / sizeof(archivia);
     }
     // Legacy: read the 780-byte records, then spread them into the wide layout.
     std::vector<char> grezzo(quanti * REGISTRO_RECORD_LEGACY);
     const std::size_t letti =
-        vlr_crypto_fread_campi_verificati(grezzo.data(), larghezze(sostanza_size), 13, quanti, f, &persi);
+        vlr_crypto_fread_campi_verificati(grezzo.data(), larghezze(sostanza_size), CAMPI_REGISTRO, quanti, f, &persi);
     if (illeggibili) *illeggibili += persi;
     const std::size_t interi = letti / REGISTRO_RECORD_LEGACY;
     for (std::size_t i = 0; i < interi; ++i) {
         const char* s = &grezzo[i * REGISTRO_RECORD_LEGACY];
         char* d = reinterpret_cast<char*>(&record[i]);
         std::memset(d, 0, sizeof(archivia));
-        std::memcpy(d, s, 240);                        // fields 1-4
-        std::memcpy(d + 480, s + 240, 9 * 60);         // fields 5-13
+        // The fields before the substances and the legacy substance field
+        // keep their places; the fields after them move past the wide one.
+        constexpr std::size_t FINE_LEGACY = INIZIO_SOSTANZA + LARGHEZZA_SOSTANZA_LEGACY;
+        std::memcpy(d, s, FINE_LEGACY);
+        std::memcpy(d + DOPO_SOSTANZA, s + FINE_LEGACY, DIMENSIONE_REGISTRO_LEGACY - FINE_LEGACY);
     }
     return interi;
 }
 
 void chiudi_campi_registro(archivia& r) {
     char* b = reinterpret_cast<char*>(&r);
-    for (int i = 0; i < 3; ++i) b[i * 60 + 59] = '\0';
-    r.nome_cannabis_paziente[299] = '\0';
-    for (int i = 0; i < 9; ++i) b[480 + i * 60 + 59] = '\0';
+    for (const std::size_t w : LARGHEZZE_REGISTRO_ESTESO) {
+        b[w - 1] = '\0';
+        b += w;
+    }
 }
 
 }  // namespace
@@ -93,8 +97,7 @@ bool scrivi_registro(FILE* stream, const archivia* record) {
     const char* b = reinterpret_cast<const char*>(record);
     std::size_t pos = 0;
     bool ok = true;
-    for (int i = 0; i < 13; ++i) {
-        const std::size_t w = larghezze(REGISTRO_SOSTANZA_ESTESA)[i];
+    for (const std::size_t w : LARGHEZZE_REGISTRO_ESTESO) {
         ok = (vlr_crypto_fwrite(b + pos, 1, w, stream) == w) && ok;
         pos += w;
     }
@@ -107,13 +110,13 @@ bool leggi_tutti(const char* nome_file, V& record) {
     if (!nome_file) return false;
     Flusso f(nome_file, "rb");
     if (!f) return true;  // a missing register is an empty one
-    const std::int64_t l = archivi_interni::dimensione(f.f);
-    const FormatoRegistro formato = formato_registro_flusso(f.f, l);
+    const std::int64_t l = archivi_interni::dimensione(f.get());
+    const FormatoRegistro formato = formato_registro_flusso(f.get(), l);
     // Records taken in the wrong layout would be rewritten as garbage.
     if (formato == FormatoRegistro::irriconoscibile) return false;
     const int dimensione = dimensione_record(formato);
     const std::size_t contati = l > 0 ? static_cast<std::size_t>(l / dimensione) : 0;
-    std::rewind(f.f);
+    std::rewind(f.get());
     archivi_interni::dimensiona_grande(record, contati);
     const int sostanza = dimensione == REGISTRO_RECORD_ESTESO ? REGISTRO_SOSTANZA_ESTESA : REGISTRO_SOSTANZA_LEGACY;
     std::size_t letti = 0, illeggibili = 0;
@@ -122,7 +125,7 @@ bool leggi_tutti(const char* nome_file, V& record) {
         // several threads); legacy ones a block at a time, spread as they come.
         const std::size_t blocco =
             sostanza == REGISTRO_SOSTANZA_ESTESA ? contati - letti : std::min<std::size_t>(256, contati - letti);
-        const std::size_t nuovi = leggi_blocco(f.f, &record[letti], blocco, sostanza, &illeggibili);
+        const std::size_t nuovi = leggi_blocco(f.get(), &record[letti], blocco, sostanza, &illeggibili);
         for (std::size_t i = letti; i < letti + nuovi; ++i) chiudi_campi_registro(record[i]);
         letti += nuovi;
         if (nuovi < blocco) break;

@@ -7,28 +7,12 @@
 #include <cstdio>
 #include <vector>
 
-inline constexpr const char* FILE_REGISTRO = "registro.bin";
-inline constexpr int REGISTRO_RECORD_ESTESO = 1020;
-inline constexpr int REGISTRO_RECORD_LEGACY = 780;
-inline constexpr int REGISTRO_SOSTANZA_ESTESA = 300;
-inline constexpr int REGISTRO_SOSTANZA_LEGACY = 60;
+#include "protect/core/tracciati.h"  // FILE_REGISTRO, the record `archivia` and its layouts
 
-struct archivia {
-    char nome_paziente[60];
-    char asp_residenza_paziente[60];
-    char indirizzo_paziente[60];
-    char nome_cannabis_paziente[300];
-    char quantita_cannabis_paziente[60];
-    char eccipiente[60];
-    char forma_farmaceutica_paziente[60];
-    char metodo_paziente[60];
-    char posologia_paziente[60];
-    char via_somministrazione[60];
-    char data_pres_paziente[60];
-    char fine_pres_paziente[60];
-    char data_prima_prescrizione[60];
-};
-static_assert(sizeof(archivia) == 1020);
+inline constexpr int REGISTRO_RECORD_ESTESO = static_cast<int>(DIMENSIONE_REGISTRO_ESTESO);
+inline constexpr int REGISTRO_RECORD_LEGACY = static_cast<int>(DIMENSIONE_REGISTRO_LEGACY);
+inline constexpr int REGISTRO_SOSTANZA_ESTESA = static_cast<int>(sizeof(archivia::nome_cannabis_paziente));
+inline constexpr int REGISTRO_SOSTANZA_LEGACY = static_cast<int>(LARGHEZZA_SOSTANZA_LEGACY);
 
 // 780 when the register holds legacy records (formato_registro), else 1020.
 int registro_record_size(const char* nome_file);

@@ -10,6 +10,7 @@
 #include "app/messaggio.h"
 #include "app/supporto.h"
 #include "support/gui/prova_gui.h"
+#include "versione.h"
 
 // The clock's tick and time, held by the test: nothing ticks on its own.
 struct TimerRegistrato {
@@ -48,7 +49,7 @@ TEST_F(Principale, FinestraPrincipale) {
     EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(deskbase)), "Velarion");
     EXPECT_STREQ(gtk_window_get_icon_name(GTK_WINDOW(deskbase)), "gtk-paste");
     EXPECT_TRUE(gtk_widget_get_visible(deskbase));
-    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(label_release)), "1.12.0");
+    EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(label_release)), VELARION_VERSIONE);
     gint larghezza = 0, altezza = 0;
     gtk_widget_get_size_request(deskbase, &larghezza, &altezza);
     EXPECT_EQ(larghezza, 800);
