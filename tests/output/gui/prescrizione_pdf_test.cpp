@@ -12,19 +12,17 @@
 #include "composer/core/prescrizione.h"
 #include "output/core/pdf.h"
 #include "output/prescrizione_pdf.h"
+#include "support/gui/documenti_gui.h"
 #include "support/gui/prova_gui.h"
 #include "support/gui/visualizzatore_finto.h"
 #include "support/pdf_prova.h"
 
 namespace {
 
-class PulsantePrescrizione : public ProvaGui {
+class PulsantePrescrizione : public DocumentiGui {
 protected:
     void SetUp() override {
-        ProvaGui::SetUp();
-        imposta_basi_temporanee((cartella + "/cache").c_str(), (cartella + "/tmp").c_str());
-        temp = cartella + "/cache/Velarion/Temp";
-        installa_visualizzatore_finto("../reader");
+        DocumentiGui::SetUp();
         // A template of our own in place of the tree's pictures.
         ASSERT_EQ(g_remove("../png"), 0);
         ASSERT_EQ(g_mkdir("../png", 0755), 0);
@@ -55,12 +53,8 @@ protected:
         Prima_prescrizione = 1;
         Salva_prescrizione = 1;
     }
-    void TearDown() override {
-        chiudi_visualizzatori("../reader");
+    void chiudi_finestre() override {
         if (finestra) gtk_widget_destroy(finestra);
-        attendi(100);
-        imposta_basi_temporanee(nullptr, nullptr);
-        ProvaGui::TearDown();
     }
     void premi_stampa() {
         g_signal_emit_by_name(lookup_widget(finestra, "stampa_prescrizione"), "clicked");
@@ -75,7 +69,6 @@ protected:
         return nomi;
     }
     GtkWidget* finestra = nullptr;
-    std::string temp;
 };
 
 TEST_F(PulsantePrescrizione, IlDocumentoSiApreNelVisualizzatoreEVaViaConLui) {
