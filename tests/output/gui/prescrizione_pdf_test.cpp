@@ -14,6 +14,7 @@
 #include "output/prescrizione_pdf.h"
 #include "support/gui/documenti_gui.h"
 #include "support/gui/prova_gui.h"
+#include "support/medico_prova.h"
 #include "support/gui/visualizzatore_finto.h"
 #include "support/pdf_prova.h"
 
@@ -28,14 +29,8 @@ protected:
         ASSERT_EQ(g_mkdir("../png", 0755), 0);
         scrivi_modello_prova("../png/prescrizione-300dpi.png", 826, 1169);
 
-        card medico{};
-        const char* campi[12] = {"Anna", "Verdi", "Via Dante 3", "Bologna", "BO", "40100",
-                                 "051123456", "ENP77", "", "", "", ""};
-        char* destinazioni[12] = {medico.nome, medico.cognome, medico.indirizzo, medico.citta,
-                                  medico.prov, medico.cap, medico.tel, medico.enpam,
-                                  medico.email, medico.centro_pres, medico.azienda_san, medico.special};
-        for (int i = 0; i < 12; ++i) copia_campo(destinazioni[i], 60, campi[i]);
-        ASSERT_EQ(medico_scrivi_default(&medico), 1);
+        ASSERT_EQ(scrivi_medico_di_prova({"Anna", "Verdi", "Via Dante 3", "Bologna", "BO", "40100",
+                                               "051123456", "ENP77", "", "", "", ""}), 1);
 
         finestra = costruisci_finestra("Prescrizione.ui", "Prescrizione");
         gtk_entry_set_text(GTK_ENTRY(lookup_widget(finestra, "scadenza_pt")), "3");

@@ -19,6 +19,7 @@
 #include "plan/core/stato_piano.h"
 #include "support/gui/documenti_gui.h"
 #include "support/gui/prova_gui.h"
+#include "support/medico_prova.h"
 #include "support/gui/visualizzatore_finto.h"
 #include "support/pagina_prova.h"
 
@@ -35,14 +36,8 @@ protected:
         ASSERT_EQ(g_mkdir("../png", 0755), 0);
         for (const char* m : modelli) rimetti_modello(m);
 
-        card medico{};
-        const char* campi[12] = {"Anna", "Verdi", "Via Dante 3", "Bologna", "BO", "40100",
-                                 "051123456", "ENP77", "anna@esempio.it", "", "", "Neurologia"};
-        char* destinazioni[12] = {medico.nome, medico.cognome, medico.indirizzo, medico.citta,
-                                  medico.prov, medico.cap, medico.tel, medico.enpam,
-                                  medico.email, medico.centro_pres, medico.azienda_san, medico.special};
-        for (int i = 0; i < 12; ++i) copia_campo(destinazioni[i], 60, campi[i]);
-        ASSERT_EQ(medico_scrivi_default(&medico), 1);
+        ASSERT_EQ(scrivi_medico_di_prova({"Anna", "Verdi", "Via Dante 3", "Bologna", "BO", "40100",
+                                               "051123456", "ENP77", "anna@esempio.it", "", "", "Neurologia"}), 1);
         open_def();
 
         composer = costruisci_finestra("Prescrizione.ui", "Prescrizione");
