@@ -14,19 +14,14 @@
 #include "output/core/pagina_prescrizione.h"
 #include "output/core/pdf.h"
 
+#include "documenti_prova.h"
+
 namespace {
 
 const std::string modello = std::string(VELARION_TREE_DIR) + "/png/prescrizione-300dpi.png";
 
 std::string cartella_prova() {
-    static std::string cartella = [] {
-        gchar* c = g_dir_make_tmp("velarion-bench-XXXXXX", nullptr);
-        std::string s = c;
-        g_free(c);
-        imposta_basi_temporanee((s + "/cache").c_str(), (s + "/tmp").c_str());
-        carica_regole_caratteri();
-        return s;
-    }();
+    static std::string cartella = cartella_bench("velarion-bench-XXXXXX");
     return cartella;
 }
 
@@ -60,43 +55,13 @@ DatiPaginaPrescrizione prescrizione_olio() {
 void BM_PdfPrescrizione(benchmark::State& stato) {
     cartella_prova();
     const DatiPaginaPrescrizione dati = prescrizione_olio();
-    long byte = 0;
-    for (auto _ : stato) {
-        char* percorso = crea_pdf_prescrizione(dati, modello.c_str());
-        if (!percorso) {
-            stato.SkipWithError(ultimo_errore_pdf);
-            break;
-        }
-        GStatBuf info;
-        if (g_stat(percorso, &info) == 0) byte = info.st_size;
-        g_remove(percorso);
-        std::free(percorso);
-    }
-    stato.counters["byte"] = static_cast<double>(byte);
+    misura_documento(stato, [&] { return crea_pdf_prescrizione(dati, modello.c_str()); });
 }
 BENCHMARK(BM_PdfPrescrizione)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Only the picture: the least any document over this template can cost.
 void BM_SoloModello(benchmark::State& stato) {
-    const std::string file = cartella_prova() + "/solo_modello.pdf";
-    long byte = 0;
-    for (auto _ : stato) {
-        cairo_surface_t* pdf = cairo_pdf_surface_create(file.c_str(), 595, 842);
-        cairo_t* cr = cairo_create(pdf);
-        cairo_surface_t* immagine = cairo_image_surface_create_from_png(modello.c_str());
-        cairo_surface_set_device_scale(immagine, cairo_image_surface_get_width(immagine) / 826.0 * 1.33,
-                                       cairo_image_surface_get_height(immagine) / 1169.0 * 1.29);
-        cairo_set_source_surface(cr, immagine, 0, 0);
-        cairo_paint(cr);
-        cairo_show_page(cr);
-        cairo_destroy(cr);
-        cairo_surface_destroy(pdf);
-        cairo_surface_destroy(immagine);
-        GStatBuf info;
-        if (g_stat(file.c_str(), &info) == 0) byte = info.st_size;
-        g_remove(file.c_str());
-    }
-    stato.counters["byte"] = static_cast<double>(byte);
+    solo_figura(stato, cartella_prova() + "/solo_modello.pdf", modello, scala_modello_826, 0, 0);
 }
 BENCHMARK(BM_SoloModello)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

@@ -17,6 +17,8 @@
 #include "output/core/pagina_pilota.h"
 #include "output/core/pdf.h"
 
+#include "documenti_prova.h"
+
 namespace {
 
 const std::string ALBERO = VELARION_TREE_DIR;
@@ -26,57 +28,18 @@ const std::string CONSENSO = ALBERO + "/png/Consensoinformato.png";
 const std::string CADUCEO = ALBERO + "/img/mt_caduceo.png";
 
 std::string cartella_prova() {
-    static std::string cartella = [] {
-        gchar* c = g_dir_make_tmp("velarion-bench-XXXXXX", nullptr);
-        std::string s = c;
-        g_free(c);
-        imposta_basi_temporanee((s + "/cache").c_str(), (s + "/tmp").c_str());
-        carica_regole_caratteri();
-        return s;
-    }();
+    static std::string cartella = cartella_bench("velarion-bench-XXXXXX");
     return cartella;
 }
 
 // Runs `crea` as the benchmark body, reporting the size of the last file.
 void misura(benchmark::State& stato, const std::function<char*()>& crea) {
     cartella_prova();
-    long byte = 0;
-    for (auto _ : stato) {
-        char* percorso = crea();
-        if (!percorso) {
-            stato.SkipWithError(ultimo_errore_pdf);
-            break;
-        }
-        GStatBuf info;
-        if (g_stat(percorso, &info) == 0) byte = info.st_size;
-        g_remove(percorso);
-        std::free(percorso);
-    }
-    stato.counters["byte"] = static_cast<double>(byte);
+    misura_documento(stato, crea);
 }
 
-// The least a document over `png` can cost: the picture alone, scaled as the
-// document scales it, at (x, y).
 void solo_figura(benchmark::State& stato, const std::string& png, ScalaModello (*scala)(int, int), double x, double y) {
-    const std::string file = cartella_prova() + "/solo_figura.pdf";
-    long byte = 0;
-    for (auto _ : stato) {
-        cairo_surface_t* pdf = cairo_pdf_surface_create(file.c_str(), 595, 842);
-        cairo_t* cr = cairo_create(pdf);
-        cairo_surface_t* immagine = cairo_image_surface_create_from_png(png.c_str());
-        const ScalaModello s = scala(cairo_image_surface_get_width(immagine), cairo_image_surface_get_height(immagine));
-        cairo_surface_set_device_scale(immagine, s.x, s.y);
-        cairo_set_source_surface(cr, immagine, x, y);
-        cairo_paint(cr);
-        cairo_show_page(cr);
-        cairo_destroy(cr);
-        cairo_surface_destroy(pdf);
-        cairo_surface_destroy(immagine);
-        GStatBuf info;
-        if (g_stat(file.c_str(), &info) == 0) byte = info.st_size;
-        g_remove(file.c_str());
-    }
-    stato.counters["byte"] = static_cast<double>(byte);
+    ::solo_figura(stato, cartella_prova() + "/solo_figura.pdf", png, scala, x, y);
 }
 
 // The caduceus is 60 points high on the letterhead.

@@ -13,6 +13,8 @@
 #include "output/core/pagina_piano.h"
 #include "output/core/pdf.h"
 
+#include "documenti_prova.h"
+
 namespace {
 
 const char* const MODELLI[] = {"piano-terapeutico-300dpi.png", "pt_orvenza.png"};
@@ -20,14 +22,7 @@ const char* const MODELLI[] = {"piano-terapeutico-300dpi.png", "pt_orvenza.png"}
 std::string modello(int i) { return std::string(VELARION_TREE_DIR) + "/png/" + MODELLI[i]; }
 
 std::string cartella_piano() {
-    static std::string cartella = [] {
-        gchar* c = g_dir_make_tmp("velarion-bench-piano-XXXXXX", nullptr);
-        std::string s = c;
-        g_free(c);
-        imposta_basi_temporanee((s + "/cache").c_str(), (s + "/tmp").c_str());
-        carica_regole_caratteri();
-        return s;
-    }();
+    static std::string cartella = cartella_bench("velarion-bench-piano-XXXXXX");
     return cartella;
 }
 
@@ -47,55 +42,21 @@ DatiPianoTerapeutico piano_completo(int i) {
     return d;
 }
 
-long dimensione(const char* percorso) {
-    GStatBuf info;
-    return g_stat(percorso, &info) == 0 ? static_cast<long>(info.st_size) : 0;
-}
-
 void BM_PdfPiano(benchmark::State& stato) {
     cartella_piano();
     const int i = static_cast<int>(stato.range(0));
     const DatiPianoTerapeutico dati = piano_completo(i);
     const std::string png = modello(i);
-    long byte = 0;
-    for (auto _ : stato) {
-        char* percorso = crea_pdf_piano_terapeutico(dati, png.c_str());
-        if (!percorso) {
-            stato.SkipWithError(ultimo_errore_pdf);
-            break;
-        }
-        byte = dimensione(percorso);
-        g_remove(percorso);
-        std::free(percorso);
-    }
+    misura_documento(stato, [&] { return crea_pdf_piano_terapeutico(dati, png.c_str()); });
     stato.SetLabel(MODELLI[i]);
-    stato.counters["byte"] = static_cast<double>(byte);
 }
 BENCHMARK(BM_PdfPiano)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // Only the picture: the least any document over this template can cost.
 void BM_SoloModelloPiano(benchmark::State& stato) {
     const int i = static_cast<int>(stato.range(0));
-    const std::string png = modello(i);
-    const std::string file = cartella_piano() + "/solo_modello_piano.pdf";
-    long byte = 0;
-    for (auto _ : stato) {
-        cairo_surface_t* pdf = cairo_pdf_surface_create(file.c_str(), 595, 842);
-        cairo_t* cr = cairo_create(pdf);
-        cairo_surface_t* immagine = cairo_image_surface_create_from_png(png.c_str());
-        cairo_surface_set_device_scale(immagine, cairo_image_surface_get_width(immagine) / 826.0 * 1.33,
-                                       cairo_image_surface_get_height(immagine) / 1169.0 * 1.29);
-        cairo_set_source_surface(cr, immagine, 0, 0);
-        cairo_paint(cr);
-        cairo_show_page(cr);
-        cairo_destroy(cr);
-        cairo_surface_destroy(pdf);
-        cairo_surface_destroy(immagine);
-        byte = dimensione(file.c_str());
-        g_remove(file.c_str());
-    }
+    solo_figura(stato, cartella_piano() + "/solo_modello_piano.pdf", modello(i), scala_modello_826, 0, 0);
     stato.SetLabel(MODELLI[i]);
-    stato.counters["byte"] = static_cast<double>(byte);
 }
 BENCHMARK(BM_SoloModelloPiano)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

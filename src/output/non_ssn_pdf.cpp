@@ -10,19 +10,13 @@
 #include "composer/core/quantita.h"
 #include "output/core/pagina_non_ssn.h"
 #include "output/documenti.h"
+#include "output/medico_documenti.h"
 
 char* modello_non_ssn(GtkWidget* finestra) {
     const SessionePrescrizione& sessione = sessione_prescrizione();
     open_def();
     DatiNonSsn d;
-    d.medico_nome = Nome_start;
-    d.medico_cognome = Cognome_start;
-    d.medico_indirizzo = Indi_start;
-    d.medico_cap = Codr_start;
-    d.medico_citta = City_start;
-    d.medico_prov = Prov_start;
-    d.medico_enpam = Enpam_start;
-    d.medico_tel = Tel_start;
+    copia_medico_predefinito(d);
     d.medico_specialita = Special_start;
     d.codice_paziente = sessione.Codice_paziente.c_str();
     d.data = get_testo(finestra, "entry_data_sys2");

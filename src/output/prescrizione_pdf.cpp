@@ -12,6 +12,7 @@
 #include "composer/pagina_ricetta.h"
 #include "output/core/pagina_prescrizione.h"
 #include "output/documenti.h"
+#include "output/medico_documenti.h"
 
 int Prima_prescrizione = 0;
 
@@ -64,14 +65,7 @@ char* modello_prescrizione(GtkWidget* finestra) {
     d.sel_apribili = sessione.Sel_Apribili;
     d.sel_olio = sessione.Sel_Olio;
     d.prima_prescrizione = Prima_prescrizione;
-    d.medico_nome = Nome_start;
-    d.medico_cognome = Cognome_start;
-    d.medico_indirizzo = Indi_start;
-    d.medico_citta = City_start;
-    d.medico_prov = Prov_start;
-    d.medico_cap = Codr_start;
-    d.medico_tel = Tel_start;
-    d.medico_enpam = Enpam_start;
+    copia_medico_predefinito(d);
     d.scadenza_mesi = testo_entry(finestra, "scadenza_pt");
     d.data_prescrizione = testo_entry(finestra, "entry_data_sys2");
     d.data_scadenza = testo_entry(finestra, "entry_scadenza");

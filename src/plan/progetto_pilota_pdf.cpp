@@ -8,6 +8,7 @@
 #include "composer/core/prescrizione.h"
 #include "output/core/pagina_pilota.h"
 #include "output/documenti.h"
+#include "output/medico_documenti.h"
 #include "plan/core/stato_piano.h"
 #include "plan/pagine_piano.h"
 
@@ -99,14 +100,7 @@ char* modello_prg_pilota_pg2(GtkWidget* finestra) {
     d.data_ultima = get_testo(finestra, "entry_data_ultima");
     d.luogo = get_testo(finestra, "entry_luogo");
     d.data = get_testo(finestra, "entry_data_prescrizione");
-    d.medico_nome = Nome_start;
-    d.medico_cognome = Cognome_start;
-    d.medico_indirizzo = Indi_start;
-    d.medico_cap = Codr_start;
-    d.medico_citta = City_start;
-    d.medico_prov = Prov_start;
-    d.medico_enpam = Enpam_start;
-    d.medico_tel = Tel_start;
+    copia_medico_predefinito(d);
     return crea_pdf_pilota_pg2(d, MODELLO_PILOTA_PG2);
 }
 

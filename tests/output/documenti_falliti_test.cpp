@@ -10,27 +10,18 @@
 #include "output/core/pagina_pilota.h"
 #include "output/core/pdf.h"
 #include "protect/core/vlr_crypto.h"
+#include "support/cartella_documenti.h"
 #include "support/core/cartella_lavoro.h"
 #include "support/pdf_prova.h"
 
 namespace {
 
-class DocumentiFalliti : public CartellaLavoro {
+class DocumentiFalliti : public CartellaDocumenti {
 protected:
     void SetUp() override {
-        CartellaLavoro::SetUp();
-        prepara_strato_di_prova();
-        carica_regole_caratteri();
-        imposta_basi_temporanee((cartella + "/cache").c_str(), (cartella + "/tmp").c_str());
-        temp = cartella + "/cache/Velarion/Temp";
+        CartellaDocumenti::SetUp();
         scrivi_modello_prova("modello.png", 2480, 3508);
     }
-    void TearDown() override {
-        vlr_crypto_simula_guasto_scrittura(-1);
-        imposta_basi_temporanee(nullptr, nullptr);
-        CartellaLavoro::TearDown();
-    }
-    std::string temp;
 };
 
 TEST_F(DocumentiFalliti, OgniDocumentoDiceIlPercheENonLasciaFile) {

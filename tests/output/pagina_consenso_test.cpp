@@ -8,24 +8,13 @@
 
 #include "output/core/caratteri.h"
 #include "output/core/pdf.h"
+#include "support/cartella_documenti.h"
 #include "support/core/cartella_lavoro.h"
 #include "support/pagina_prova.h"
 
 namespace {
 
-class PaginaConsenso : public CartellaLavoro {
-protected:
-    void SetUp() override {
-        CartellaLavoro::SetUp();
-        prepara_strato_di_prova();
-        carica_regole_caratteri();
-        imposta_basi_temporanee((cartella + "/cache").c_str(), (cartella + "/tmp").c_str());
-    }
-    void TearDown() override {
-        imposta_basi_temporanee(nullptr, nullptr);
-        CartellaLavoro::TearDown();
-    }
-};
+class PaginaConsenso : public CartellaDocumenti {};
 
 DatiConsenso rossi() {
     DatiConsenso d;

@@ -10,6 +10,7 @@
 
 #include "output/core/caratteri.h"
 #include "output/core/pdf.h"
+#include "support/cartella_documenti.h"
 #include "support/core/cartella_lavoro.h"
 #include "support/pagina_prova.h"
 
@@ -41,18 +42,8 @@ DatiNonSsn olio() {
     return d;
 }
 
-class PaginaNonSsn : public CartellaLavoro {
+class PaginaNonSsn : public CartellaDocumenti {
 protected:
-    void SetUp() override {
-        CartellaLavoro::SetUp();
-        prepara_strato_di_prova();
-        carica_regole_caratteri();
-        imposta_basi_temporanee((cartella + "/cache").c_str(), (cartella + "/tmp").c_str());
-    }
-    void TearDown() override {
-        imposta_basi_temporanee(nullptr, nullptr);
-        CartellaLavoro::TearDown();
-    }
     std::vector<ParolaPdf> pagina(const DatiNonSsn& d, const std::string& caduceo = CADUCEO, long immagini = 1) {
         char* percorso = crea_pdf_non_ssn(d, caduceo.c_str());
         EXPECT_NE(percorso, nullptr) << ultimo_errore_pdf;

@@ -11,6 +11,7 @@
 #include "output/core/caratteri.h"
 #include "output/core/pdf.h"
 #include "protect/core/vlr_crypto.h"
+#include "support/cartella_documenti.h"
 #include "support/core/cartella_lavoro.h"
 #include "support/pdf_prova.h"
 
@@ -45,20 +46,8 @@ bool presente(const std::vector<ParolaPdf>& parole, const Atteso& a) {
 
 const double Y_SEGNI[] = {490, 505, 520, 535, 550, 579, 695, 725, 770};
 
-class PaginaPiano : public CartellaLavoro {
+class PaginaPiano : public CartellaDocumenti {
 protected:
-    void SetUp() override {
-        CartellaLavoro::SetUp();
-        prepara_strato_di_prova();
-        carica_regole_caratteri();
-        imposta_basi_temporanee((cartella + "/cache").c_str(), (cartella + "/tmp").c_str());
-        temp = cartella + "/cache/Velarion/Temp";
-    }
-    void TearDown() override {
-        vlr_crypto_simula_guasto_scrittura(-1);
-        imposta_basi_temporanee(nullptr, nullptr);
-        CartellaLavoro::TearDown();
-    }
     bool temp_vuota() {
         GDir* d = g_dir_open(temp.c_str(), 0, nullptr);
         if (!d) return true;
@@ -66,7 +55,6 @@ protected:
         g_dir_close(d);
         return vuota;
     }
-    std::string temp;
 };
 
 TEST_F(PaginaPiano, OgniTestoEOgniSegnoAlSuoPostoSuEntrambiIModelli) {

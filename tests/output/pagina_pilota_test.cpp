@@ -8,6 +8,7 @@
 
 #include "output/core/caratteri.h"
 #include "output/core/pdf.h"
+#include "support/cartella_documenti.h"
 #include "support/core/cartella_lavoro.h"
 #include "support/pagina_prova.h"
 
@@ -16,18 +17,8 @@ namespace {
 const std::string PG1 = std::string(VELARION_TREE_DIR) + "/png/progetto-pilota-pg1.png";
 const std::string PG2 = std::string(VELARION_TREE_DIR) + "/png/progetto-pilota-pg2-300dpi.png";
 
-class PaginePilota : public CartellaLavoro {
+class PaginePilota : public CartellaDocumenti {
 protected:
-    void SetUp() override {
-        CartellaLavoro::SetUp();
-        prepara_strato_di_prova();
-        carica_regole_caratteri();
-        imposta_basi_temporanee((cartella + "/cache").c_str(), (cartella + "/tmp").c_str());
-    }
-    void TearDown() override {
-        imposta_basi_temporanee(nullptr, nullptr);
-        CartellaLavoro::TearDown();
-    }
     // The words of the page, after checking what every page must be.
     template <typename Dati>
     std::vector<ParolaPdf> pagina(char* (*crea)(const Dati&, const char*), const Dati& dati, const std::string& modello,

@@ -14,6 +14,7 @@
 #include "output/core/caratteri.h"
 #include "output/core/pdf.h"
 #include "protect/core/vlr_crypto.h"
+#include "support/cartella_documenti.h"
 #include "support/core/cartella_lavoro.h"
 #include "support/pdf_prova.h"
 
@@ -108,22 +109,12 @@ struct Atteso {
     double x, y;         // start of its baseline
 };
 
-class PaginaPrescrizione : public CartellaLavoro {
+class PaginaPrescrizione : public CartellaDocumenti {
 protected:
     void SetUp() override {
-        CartellaLavoro::SetUp();
-        prepara_strato_di_prova();
-        carica_regole_caratteri();
-        imposta_basi_temporanee((cartella + "/cache").c_str(), (cartella + "/tmp").c_str());
-        temp = cartella + "/cache/Velarion/Temp";
+        CartellaDocumenti::SetUp();
         scrivi_modello_prova("prescrizione-300dpi.png", 1240, 1754);
     }
-    void TearDown() override {
-        vlr_crypto_simula_guasto_scrittura(-1);
-        imposta_basi_temporanee(nullptr, nullptr);
-        CartellaLavoro::TearDown();
-    }
-    std::string temp;
 };
 
 void controlla_parole(const std::vector<ParolaPdf>& parole, const std::vector<Atteso>& attese) {

@@ -6,22 +6,9 @@
 
 #include "composer/core/forma_farmaceutica.h"
 #include "composer/core/numeri.h"
+#include "platform/core/testo.h"
 
 namespace {
-
-// printf-style composition into a std::string (the texts hold user names of
-// any length, so no fixed buffer).
-std::string componi(const char* formato, ...) G_GNUC_PRINTF(1, 2);
-std::string componi(const char* formato, ...)
-{
-    va_list argomenti;
-    va_start(argomenti, formato);
-    char* testo = g_strdup_vprintf(formato, argomenti);
-    va_end(argomenti);
-    std::string risultato(testo);
-    g_free(testo);
-    return risultato;
-}
 
 Parole parole(bool posologia_plurale, bool frequenza_plurale)
 {
@@ -49,17 +36,17 @@ Parole parole_per_testo(const std::string& posologia, const std::string& frequen
 std::string anteprima_sostanza(const char* descrizione, const char* forma, int capsule)
 {
     if (forma_da_testo(forma) == Forma::capsule)
-        return componi("Prepara %s n. %d Capsule decarbossilate", descrizione, capsule);
-    return componi("Prepara %s", descrizione);
+        return formato_testo("Prepara %s n. %d Capsule decarbossilate", descrizione, capsule);
+    return formato_testo("Prepara %s", descrizione);
 }
 
-std::string anteprima_limite() { return componi("Massimo %d sostanze non eccipienti per ricetta", LIMIT_SOSTANZE); }
+std::string anteprima_limite() { return formato_testo("Massimo %d sostanze non eccipienti per ricetta", LIMIT_SOSTANZE); }
 
 std::string anteprima_manca_sostanza() { return "Scegli prima una sostanza dalla lista, poi inserisci la quantità"; }
 
 std::string anteprima_eccipiente_capsule(const DatiAnteprima& d, const Parole& p)
 {
-    return componi(" Prepara %s n. %d capsule decarbossilate\n in %s %s somministra %s %s %s %s al di per via %s  "
+    return formato_testo(" Prepara %s n. %d capsule decarbossilate\n in %s %s somministra %s %s %s %s al di per via %s  "
                    "Validità 30 giorni\n %s",
                    d.descrizione.c_str(), d.capsule, d.eccipiente.c_str(), d.quantita_eccipiente.c_str(),
                    d.posologia.c_str(), p.capsula2, d.frequenza.c_str(), p.volta, d.via.c_str(), d.motivo.c_str());
@@ -67,21 +54,21 @@ std::string anteprima_eccipiente_capsule(const DatiAnteprima& d, const Parole& p
 
 std::string anteprima_eccipiente_olio(const DatiAnteprima& d, const Parole& p)
 {
-    return componi(" Prepara %s in %s ml %s\nmetodica %s somministra %s  %s %s %s al di per via %s\n Validita 30 giorni %s",
+    return formato_testo(" Prepara %s in %s ml %s\nmetodica %s somministra %s  %s %s %s al di per via %s\n Validita 30 giorni %s",
                    d.descrizione.c_str(), d.eccipiente.c_str(), d.quantita_eccipiente.c_str(), d.metodo.c_str(),
                    d.posologia.c_str(), p.goccia, d.frequenza.c_str(), p.volta, d.via.c_str(), d.motivo.c_str());
 }
 
 std::string anteprima_cartine_grammi(const DatiAnteprima& d, const Parole& p, bool apribili)
 {
-    if (apribili) return componi("Prepara %s %s apribili da g %s", d.nome.c_str(), p.capsula, d.grammi.c_str());
-    return componi("Prepara %s %s da g %s", d.nome.c_str(), p.cartina, d.grammi.c_str());
+    if (apribili) return formato_testo("Prepara %s %s apribili da g %s", d.nome.c_str(), p.capsula, d.grammi.c_str());
+    return formato_testo("Prepara %s %s da g %s", d.nome.c_str(), p.cartina, d.grammi.c_str());
 }
 
 std::string anteprima_cartine_numero(const DatiAnteprima& d, const Parole& p, bool apribili)
 {
     const char* parola = apribili ? p.capsula : p.cartina;
-    return componi(apribili ? "Prepara %s %s apribili da g %s numero %s\n somministra %s %s %s %s al giorno per via %s\n "
+    return formato_testo(apribili ? "Prepara %s %s apribili da g %s numero %s\n somministra %s %s %s %s al giorno per via %s\n "
                               "validità 30 giorni %s"
                             : "Prepara %s %s da g %s numero %s\n somministra %s %s %s %s al giorno per via %s\n "
                               "validità 30 giorni %s",
@@ -91,7 +78,7 @@ std::string anteprima_cartine_numero(const DatiAnteprima& d, const Parole& p, bo
 
 std::string anteprima_combo_cartine(const DatiAnteprima& d, const Parole& p)
 {
-    return componi("Prepara %s cartine da g %s numero %s\n somministra %s %s %s %s al giorno per via %s\n Validità 30 "
+    return formato_testo("Prepara %s cartine da g %s numero %s\n somministra %s %s %s %s al giorno per via %s\n Validità 30 "
                    "giorni %s",
                    d.nome.c_str(), d.grammi.c_str(), d.numero.c_str(), d.posologia.c_str(), p.cartina,
                    d.frequenza.c_str(), p.volta, d.via.c_str(), d.motivo.c_str());
@@ -99,7 +86,7 @@ std::string anteprima_combo_cartine(const DatiAnteprima& d, const Parole& p)
 
 std::string anteprima_combo_apribili(const DatiAnteprima& d, const Parole& p)
 {
-    return componi("Prepara %s capsule apribili da g %s numero %s\n somministra %s %s %s %s al giorno per via %s\n "
+    return formato_testo("Prepara %s capsule apribili da g %s numero %s\n somministra %s %s %s %s al giorno per via %s\n "
                    "Validità 30 giorni %s",
                    d.nome.c_str(), d.grammi.c_str(), d.numero.c_str(), d.posologia.c_str(), p.capsula,
                    d.frequenza.c_str(), p.volta, d.via.c_str(), d.motivo.c_str());
@@ -107,14 +94,14 @@ std::string anteprima_combo_apribili(const DatiAnteprima& d, const Parole& p)
 
 std::string anteprima_combo_olio(const DatiAnteprima& d, const Parole& p)
 {
-    return componi(" Prepara %s in %s ml %s\n metodica %s somministra %s %s %s %s al di per via %s\n Validità 30 giorni %s",
+    return formato_testo(" Prepara %s in %s ml %s\n metodica %s somministra %s %s %s %s al di per via %s\n Validità 30 giorni %s",
                    d.descrizione.c_str(), d.eccipiente.c_str(), d.quantita_eccipiente.c_str(), d.metodo.c_str(),
                    d.posologia.c_str(), p.goccia, d.frequenza.c_str(), p.volta, d.via.c_str(), d.motivo.c_str());
 }
 
 std::string anteprima_combo_capsule(const DatiAnteprima& d, const Parole& p, bool blank_motivo)
 {
-    return componi(blank_motivo ? " Prepara %s n. %d capsule decarbossilate\n in %s %s somministra %s %s %s %s al di per "
+    return formato_testo(blank_motivo ? " Prepara %s n. %d capsule decarbossilate\n in %s %s somministra %s %s %s %s al di per "
                                   "via %s Validità 30 giorni\n %s"
                                 : " Prepara %s n. %d capsule decarbossilate\n in %s %s somministra %s %s %s %s al di per "
                                   "via %s Validità 30 giorni\n%s",

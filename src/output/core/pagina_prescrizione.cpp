@@ -14,24 +14,6 @@ namespace {
 
 const char* t(const char* testo) { return testo ? testo : ""; }
 
-std::string formato(const char* fmt, ...) G_GNUC_PRINTF(1, 2);
-std::string formato(const char* fmt, ...) {
-    va_list argomenti;
-    va_start(argomenti, fmt);
-    gchar* testo = g_strdup_vprintf(fmt, argomenti);
-    va_end(argomenti);
-    std::string risultato = testo;
-    g_free(testo);
-    return risultato;
-}
-
-// The fixed buffers the page was always composed in: cut, never overflowed,
-// and never in the middle of a character.
-std::string taglia(std::string testo, std::size_t massimo) {
-    testo.resize(taglio_utf8(testo.c_str(), massimo));
-    return testo;
-}
-
 void segno(cairo_t* cr, bool condizione, double x, double y) {
     if (condizione) scrivi_riga(cr, x, y, "x");
 }
@@ -39,7 +21,7 @@ void segno(cairo_t* cr, bool condizione, double x, double y) {
 }  // namespace
 
 std::string sostanza_singola_prescrizione(const DatiPaginaPrescrizione& d) {
-    return taglia(formato("%s g %s", t(d.nome_can), t(d.quantita_cn)), 359);
+    return taglia_utf8(formato_testo("%s g %s", t(d.nome_can), t(d.quantita_cn)), 359);
 }
 
 std::string testo_preparazione_prescrizione(const DatiPaginaPrescrizione& d) {
@@ -47,16 +29,16 @@ std::string testo_preparazione_prescrizione(const DatiPaginaPrescrizione& d) {
     std::string testo;
     if (forma == Forma::olio) {
         const std::string sostanze = d.sostanze_count > 0 ? t(d.sostanze_descrizione) : sostanza_singola_prescrizione(d);
-        testo = formato("%s in %s ml %s metodica %s", sostanze.c_str(), t(d.eccipiente), t(d.quantita_eccipiente), t(d.metodo));
+        testo = formato_testo("%s in %s ml %s metodica %s", sostanze.c_str(), t(d.eccipiente), t(d.quantita_eccipiente), t(d.metodo));
     } else if (forma == Forma::capsule) {
-        testo = formato("%s g %s in %s %s n° %d capsule decarbossilate", t(d.tipo), t(d.quantita_cn), t(d.eccipiente),
+        testo = formato_testo("%s g %s in %s %s n° %d capsule decarbossilate", t(d.tipo), t(d.quantita_cn), t(d.eccipiente),
                         t(d.quantita_eccipiente), d.qt_cps);
     } else if (forma == Forma::apribili) {
-        testo = formato("%s g %s n° %s capsule apribili", t(d.tipo), t(d.quantita_cn), t(d.qt_apribili));
+        testo = formato_testo("%s g %s n° %s capsule apribili", t(d.tipo), t(d.quantita_cn), t(d.qt_apribili));
     } else if (forma == Forma::cartine) {
-        testo = formato("%s g %s n° %s cartine", t(d.tipo), t(d.quantita_cn), t(d.qt_crt));
+        testo = formato_testo("%s g %s n° %s cartine", t(d.tipo), t(d.quantita_cn), t(d.qt_crt));
     }
-    return taglia(std::move(testo), 899);
+    return taglia_utf8(std::move(testo), 899);
 }
 
 RigaDose riga_dose_prescrizione(const DatiPaginaPrescrizione& d) {
@@ -65,13 +47,13 @@ RigaDose riga_dose_prescrizione(const DatiPaginaPrescrizione& d) {
         // quantity there is nothing to multiply: no line rather than a made-up 0.
         if (!d.quantita_cn || !d.posologia_quantita) return {330, {}};
         const float dose = static_cast<float>(somma_quantita_testo(d.quantita_cn)) * static_cast<float>(numero_da_testo(d.posologia_quantita));
-        return {330, formato("g %.2f", dose)};
+        return {330, formato_testo("g %.2f", dose)};
     }
     // Milligrams per administration: the daily dose over the administrations
     // per day. With no frequency there is no quotient to print.
     const double frequenza = numero_da_testo(d.posologia_frequenza);
-    if (frequenza == 0) return {325, formato("mg / %s gocce", t(d.posologia_quantita))};
-    return {325, formato("mg %.2f / %s gocce", d.mg_giorno / static_cast<float>(frequenza), t(d.posologia_quantita))};
+    if (frequenza == 0) return {325, formato_testo("mg / %s gocce", t(d.posologia_quantita))};
+    return {325, formato_testo("mg %.2f / %s gocce", d.mg_giorno / static_cast<float>(frequenza), t(d.posologia_quantita))};
 }
 
 void disegna_prescrizione(cairo_t* cr, const DatiPaginaPrescrizione& d) {

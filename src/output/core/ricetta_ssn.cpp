@@ -12,23 +12,6 @@
 
 namespace {
 
-// Up to `massimo` bytes of `testo`, cut between characters.
-std::string al_piu(std::string testo, std::size_t massimo) {
-    testo.resize(taglio_utf8(testo.c_str(), massimo));
-    return testo;
-}
-
-std::string formatta(const char* formato, ...) G_GNUC_PRINTF(1, 2);
-std::string formatta(const char* formato, ...) {
-    va_list argomenti;
-    va_start(argomenti, formato);
-    gchar* t = g_strdup_vprintf(formato, argomenti);
-    va_end(argomenti);
-    std::string testo = t ? t : "";
-    g_free(t);
-    return testo;
-}
-
 // A run of `minimo` to `massimo` digits at `pos`, advancing past it.
 std::optional<std::string_view> cifre(std::string_view testo, std::size_t& pos, std::size_t minimo,
                                       std::size_t massimo) {
@@ -91,31 +74,31 @@ std::string testo_ricetta_ssn(const DatiRicettaSsn& d) {
     const auto unita = [&](Forma f) { return singolare_plurale(q, descrizione(f).dose_una, descrizione(f).dose_molte); };
     std::string testo;
     if (forma == Forma::cartine)
-        testo = formatta("Prepara %s\nn. %s cartine somministra %s %s %s %s al giorno\nper via %s validita 30 giorni\n%s",
+        testo = formato_testo("Prepara %s\nn. %s cartine somministra %s %s %s %s al giorno\nper via %s validita 30 giorni\n%s",
                          d.sostanze.c_str(), d.qt_crt.c_str(), q.c_str(), unita(Forma::cartine),
                          d.posologia_frequenza.c_str(), volte, d.via.c_str(), nota);
     else if (forma == Forma::capsule)
-        testo = formatta("Prepara %s\nn. %d capsule decarbossilate\nin %s %s somministra %s %s %s %s al di per via %s "
+        testo = formato_testo("Prepara %s\nn. %d capsule decarbossilate\nin %s %s somministra %s %s %s %s al di per via %s "
                          "Validita 30 giorni\n%s",
                          d.sostanze.c_str(), d.qt_cps, d.eccipiente.c_str(), d.quantita_eccipiente.c_str(), q.c_str(),
                          unita(Forma::capsule), d.posologia_frequenza.c_str(), volte,
                          d.via.c_str(), nota);
     else if (forma == Forma::apribili)
-        testo = formatta("Prepara %s\nn. %s capsule apribili somministra %s %s %s %s al giorno\nper via %s validita 30 "
+        testo = formato_testo("Prepara %s\nn. %s capsule apribili somministra %s %s %s %s al giorno\nper via %s validita 30 "
                          "giorni\n%s",
                          d.sostanze.c_str(), d.qt_apribili.c_str(), q.c_str(), unita(Forma::apribili),
                          d.posologia_frequenza.c_str(), volte, d.via.c_str(), nota);
     else if (forma == Forma::olio)
-        testo = formatta("Prepara %s\nin %s ml %s metodica %s\nsomministra %s %s %s %s al giorno\nper via %s validita 30 "
+        testo = formato_testo("Prepara %s\nin %s ml %s metodica %s\nsomministra %s %s %s %s al giorno\nper via %s validita 30 "
                          "giorni\n%s",
                          d.sostanze.c_str(), d.ecp.c_str(), d.qt_ecp.c_str(), d.metodo.c_str(), q.c_str(),
                          unita(Forma::olio), d.posologia_frequenza.c_str(), volte, d.via.c_str(),
                          nota);
-    return al_piu(std::move(testo), 1399);
+    return taglia_utf8(std::move(testo), 1399);
 }
 
 std::string testo_timbro_ssn(const DatiRicettaSsn& d) {
-    return al_piu(formatta("     Dott. %s %s\n     %s\n     %s   %s (%s)\n     COD.%s Tl.%s", d.medico_nome.c_str(),
+    return taglia_utf8(formato_testo("     Dott. %s %s\n     %s\n     %s   %s (%s)\n     COD.%s Tl.%s", d.medico_nome.c_str(),
                            d.medico_cognome.c_str(), d.medico_indirizzo.c_str(), d.medico_cap.c_str(),
                            d.medico_citta.c_str(), d.medico_prov.c_str(), d.medico_enpam.c_str(), d.medico_tel.c_str()),
                   499);

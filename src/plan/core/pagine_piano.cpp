@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "platform/core/testo.h"
 #include "composer/core/forma_farmaceutica.h"
 #include "composer/core/numeri.h"
 #include "composer/core/quantita.h"
@@ -12,17 +13,6 @@ namespace {
 
 constexpr const char* PAROLE_VALIDITA[] = {"Uno", "Due", "Tre", "Quattro", "Cinque", "Sei"};
 constexpr const char* GIORNI[] = {"30", "60", "90", "120", "150", "180"};
-
-std::string formato(const char* fmt, ...) G_GNUC_PRINTF(1, 2);
-std::string formato(const char* fmt, ...) {
-    va_list argomenti;
-    va_start(argomenti, fmt);
-    gchar* testo = g_strdup_vprintf(fmt, argomenti);
-    va_end(argomenti);
-    std::string risultato = testo;
-    g_free(testo);
-    return risultato;
-}
 
 const char* t(const char* testo) { return testo ? testo : ""; }
 
@@ -62,17 +52,17 @@ TestiDose testi_dose(const DatiDose& d) {
     TestiDose testi;
     std::string quantita;
     if (unitaria) {
-        quantita = formato("g %.2f", p * q * f);
-        testi.modalita = formato("Somministra g %.2f %s %s al giorno", p * q, t(d.posologia_frequenza), volte);
+        quantita = formato_testo("g %.2f", p * q * f);
+        testi.modalita = formato_testo("Somministra g %.2f %s %s al giorno", p * q, t(d.posologia_frequenza), volte);
     } else {
         const char* gocce = p > 1 ? "gocce" : "goccia";
-        quantita = formato("%.2f %s", p * f, gocce);
-        testi.modalita = formato("Somministra %s %s %s %s al giorno", t(d.posologia_quantita), gocce,
+        quantita = formato_testo("%.2f %s", p * f, gocce);
+        testi.modalita = formato_testo("Somministra %s %s %s %s al giorno", t(d.posologia_quantita), gocce,
                                  t(d.posologia_frequenza), volte);
     }
     if (forma_da_testo(t(d.forma)) == Forma::olio)
-        testi.dose_die = formato("%s = %.2f mg", quantita.c_str(), d.mg_giorno);
+        testi.dose_die = formato_testo("%s = %.2f mg", quantita.c_str(), d.mg_giorno);
     else
-        testi.dose_die = formato("g %.2f", p * q * f);
+        testi.dose_die = formato_testo("g %.2f", p * q * f);
     return testi;
 }

@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <cstdarg>
 #include <cstring>
 
 char* upper_string(char* stringa) {
@@ -75,4 +76,19 @@ std::size_t senza_carattere_tagliato(const char* testo, std::size_t n) {
     return g_utf8_get_char_validated(testo + inizio, static_cast<gssize>(n - inizio)) == static_cast<gunichar>(-2)
                ? inizio
                : n;
+}
+
+std::string formato_testo(const char* formato, ...) {
+    va_list argomenti;
+    va_start(argomenti, formato);
+    gchar* testo = g_strdup_vprintf(formato, argomenti);
+    va_end(argomenti);
+    std::string risultato = testo ? testo : "";
+    g_free(testo);
+    return risultato;
+}
+
+std::string taglia_utf8(std::string testo, std::size_t massimo) {
+    testo.resize(taglio_utf8(testo.c_str(), massimo));
+    return testo;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // Upper case of every character, in place; returns its argument. Names are
 // UTF-8: "Niccolò" becomes "NICCOLÒ". A character whose upper case takes a
@@ -34,3 +35,10 @@ std::size_t taglio_utf8(const char* testo, std::size_t massimo);
 // end (the valid beginning of a longer UTF-8 character): what a fixed field
 // kept of a text that was too long for it.
 std::size_t senza_carattere_tagliato(const char* testo, std::size_t n);
+
+// The printf-style text as a string (the page texts are composed this way).
+std::string formato_testo(const char* formato, ...) __attribute__((format(printf, 1, 2)));
+
+// `testo` cut to at most `massimo` bytes, never in the middle of a character:
+// the fixed buffers the pages were always composed in.
+std::string taglia_utf8(std::string testo, std::size_t massimo);

@@ -14,19 +14,17 @@
 #include "output/core/pdf.h"
 #include "platform/core/testo.h"
 #include "registry/pazienti.h"
+#include "support/gui/documenti_gui.h"
 #include "support/gui/prova_gui.h"
 #include "support/gui/visualizzatore_finto.h"
 #include "support/pagina_prova.h"
 
 namespace {
 
-class Consenso : public ProvaGui {
+class Consenso : public DocumentiGui {
 protected:
     void SetUp() override {
-        ProvaGui::SetUp();
-        imposta_basi_temporanee((cartella + "/cache").c_str(), (cartella + "/tmp").c_str());
-        temp = cartella + "/cache/Velarion/Temp";
-        installa_visualizzatore_finto("../reader");
+        DocumentiGui::SetUp();
         card medico{};
         copia_campo(medico.nome, 60, "Anna");
         copia_campo(medico.cognome, 60, "Verdi");
@@ -39,13 +37,9 @@ protected:
         Telefono_paziente = "051998877";
         Salva_prescrizione = 1;
     }
-    void TearDown() override {
-        chiudi_visualizzatori("../reader");
+    void chiudi_finestre() override {
         for (GtkWidget* f : finestre_aperte("win_consenso")) gtk_widget_destroy(f);
         if (pazienti) gtk_widget_destroy(pazienti);
-        attendi(100);
-        imposta_basi_temporanee(nullptr, nullptr);
-        ProvaGui::TearDown();
     }
     static std::string testo(GtkWidget* finestra, const char* nome) {
         return gtk_entry_get_text(GTK_ENTRY(lookup_widget(finestra, nome)));
@@ -73,7 +67,6 @@ protected:
         }
         return nomi;
     }
-    std::string temp;
 };
 
 TEST_F(Consenso, DalCompositoreConIlSuoPaziente) {

@@ -12,32 +12,25 @@
 #include "composer/core/prescrizione.h"
 #include "output/core/pdf.h"
 #include "output/prescrizione_pdf.h"
+#include "support/gui/documenti_gui.h"
 #include "support/gui/prova_gui.h"
+#include "support/medico_prova.h"
 #include "support/gui/visualizzatore_finto.h"
 #include "support/pdf_prova.h"
 
 namespace {
 
-class PulsantePrescrizione : public ProvaGui {
+class PulsantePrescrizione : public DocumentiGui {
 protected:
     void SetUp() override {
-        ProvaGui::SetUp();
-        imposta_basi_temporanee((cartella + "/cache").c_str(), (cartella + "/tmp").c_str());
-        temp = cartella + "/cache/Velarion/Temp";
-        installa_visualizzatore_finto("../reader");
+        DocumentiGui::SetUp();
         // A template of our own in place of the tree's pictures.
         ASSERT_EQ(g_remove("../png"), 0);
         ASSERT_EQ(g_mkdir("../png", 0755), 0);
         scrivi_modello_prova("../png/prescrizione-300dpi.png", 826, 1169);
 
-        card medico{};
-        const char* campi[12] = {"Anna", "Verdi", "Via Dante 3", "Bologna", "BO", "40100",
-                                 "051123456", "ENP77", "", "", "", ""};
-        char* destinazioni[12] = {medico.nome, medico.cognome, medico.indirizzo, medico.citta,
-                                  medico.prov, medico.cap, medico.tel, medico.enpam,
-                                  medico.email, medico.centro_pres, medico.azienda_san, medico.special};
-        for (int i = 0; i < 12; ++i) copia_campo(destinazioni[i], 60, campi[i]);
-        ASSERT_EQ(medico_scrivi_default(&medico), 1);
+        ASSERT_EQ(scrivi_medico_di_prova({"Anna", "Verdi", "Via Dante 3", "Bologna", "BO", "40100",
+                                               "051123456", "ENP77", "", "", "", ""}), 1);
 
         finestra = costruisci_finestra("Prescrizione.ui", "Prescrizione");
         gtk_entry_set_text(GTK_ENTRY(lookup_widget(finestra, "scadenza_pt")), "3");
@@ -55,12 +48,8 @@ protected:
         Prima_prescrizione = 1;
         Salva_prescrizione = 1;
     }
-    void TearDown() override {
-        chiudi_visualizzatori("../reader");
+    void chiudi_finestre() override {
         if (finestra) gtk_widget_destroy(finestra);
-        attendi(100);
-        imposta_basi_temporanee(nullptr, nullptr);
-        ProvaGui::TearDown();
     }
     void premi_stampa() {
         g_signal_emit_by_name(lookup_widget(finestra, "stampa_prescrizione"), "clicked");
@@ -75,7 +64,6 @@ protected:
         return nomi;
     }
     GtkWidget* finestra = nullptr;
-    std::string temp;
 };
 
 TEST_F(PulsantePrescrizione, IlDocumentoSiApreNelVisualizzatoreEVaViaConLui) {

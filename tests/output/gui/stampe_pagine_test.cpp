@@ -17,7 +17,9 @@
 #include "output/core/pdf.h"
 #include "platform/core/testo.h"
 #include "plan/core/stato_piano.h"
+#include "support/gui/documenti_gui.h"
 #include "support/gui/prova_gui.h"
+#include "support/medico_prova.h"
 #include "support/gui/visualizzatore_finto.h"
 #include "support/pagina_prova.h"
 
@@ -25,26 +27,17 @@ namespace {
 
 const char* const modelli[] = {"progetto-pilota-pg1.png", "progetto-pilota-pg2-300dpi.png", "Consensoinformato.png"};
 
-class StampePagine : public ProvaGui {
+class StampePagine : public DocumentiGui {
 protected:
     void SetUp() override {
-        ProvaGui::SetUp();
-        imposta_basi_temporanee((cartella + "/cache").c_str(), (cartella + "/tmp").c_str());
-        temp = cartella + "/cache/Velarion/Temp";
-        installa_visualizzatore_finto("../reader");
+        DocumentiGui::SetUp();
         // The tree's templates, one by one, so that a test can take one away.
         ASSERT_EQ(g_remove("../png"), 0);
         ASSERT_EQ(g_mkdir("../png", 0755), 0);
         for (const char* m : modelli) rimetti_modello(m);
 
-        card medico{};
-        const char* campi[12] = {"Anna", "Verdi", "Via Dante 3", "Bologna", "BO", "40100",
-                                 "051123456", "ENP77", "anna@esempio.it", "", "", "Neurologia"};
-        char* destinazioni[12] = {medico.nome, medico.cognome, medico.indirizzo, medico.citta,
-                                  medico.prov, medico.cap, medico.tel, medico.enpam,
-                                  medico.email, medico.centro_pres, medico.azienda_san, medico.special};
-        for (int i = 0; i < 12; ++i) copia_campo(destinazioni[i], 60, campi[i]);
-        ASSERT_EQ(medico_scrivi_default(&medico), 1);
+        ASSERT_EQ(scrivi_medico_di_prova({"Anna", "Verdi", "Via Dante 3", "Bologna", "BO", "40100",
+                                               "051123456", "ENP77", "anna@esempio.it", "", "", "Neurologia"}), 1);
         open_def();
 
         composer = costruisci_finestra("Prescrizione.ui", "Prescrizione");
@@ -74,13 +67,9 @@ protected:
         Salva_prescrizione = 1;
         apri_win_consenso("Mario Rossi", "Bologna", "Via Emilia 12", "051998877");
     }
-    void TearDown() override {
-        chiudi_visualizzatori("../reader");
+    void chiudi_finestre() override {
         for (GtkWidget* f : finestre_aperte("win_consenso")) gtk_widget_destroy(f);
         if (composer) gtk_widget_destroy(composer);
-        attendi(100);
-        imposta_basi_temporanee(nullptr, nullptr);
-        ProvaGui::TearDown();
     }
     void rimetti_modello(const char* nome) {
         const std::string origine = std::string(VELARION_TREE_DIR) + "/png/" + nome;
@@ -109,7 +98,6 @@ protected:
         for (GtkWidget* m : finestre_aperte("mex")) gtk_widget_destroy(m);
     }
     GtkWidget* composer = nullptr;
-    std::string temp;
 };
 
 TEST_F(StampePagine, OgniPulsanteStampaOppureDiceIlPercheSenzaLasciareFile) {
@@ -201,13 +189,10 @@ TEST_F(StampePagine, SenzaPazienteLaRicettaNonSSNNonNominaNessuno) {
 
 // The road of a user: the composer opened from its opener, a patient chosen
 // in its list, then the documents of that patient.
-class StampeDalCompositore : public ProvaGui {
+class StampeDalCompositore : public DocumentiGui {
 protected:
     void SetUp() override {
-        ProvaGui::SetUp();
-        imposta_basi_temporanee((cartella + "/cache").c_str(), (cartella + "/tmp").c_str());
-        temp = cartella + "/cache/Velarion/Temp";
-        installa_visualizzatore_finto("../reader");
+        DocumentiGui::SetUp();
         card medico{};
         copia_campo(medico.nome, 60, "Anna");
         copia_campo(medico.cognome, 60, "Verdi");
@@ -224,13 +209,9 @@ protected:
             }
         scrivi_file("pazienti.bin", archivio);
     }
-    void TearDown() override {
-        chiudi_visualizzatori("../reader");
+    void chiudi_finestre() override {
         for (GtkWidget* f : finestre_aperte("win_consenso")) gtk_widget_destroy(f);
         if (Prescrizione) chiudi_prescrizione();
-        attendi(100);
-        imposta_basi_temporanee(nullptr, nullptr);
-        ProvaGui::TearDown();
     }
     // The words of the newest document in the temporary folder.
     std::vector<ParolaPdf> ultimo_documento(std::size_t documenti) {
@@ -253,7 +234,6 @@ protected:
         svuota_eventi();
         EXPECT_TRUE(messaggi_aperti().empty()) << messaggi_aperti()[0];
     }
-    std::string temp;
 };
 
 TEST_F(StampeDalCompositore, IDocumentiSonoDelPazienteScelto) {

@@ -22,6 +22,7 @@
 #include "plan/modello_pt.h"
 #include "platform/core/testo.h"
 #include "support/gui/prova_gui.h"
+#include "support/medico_prova.h"
 #include "support/gui/visualizzatore_finto.h"
 #include "support/pdf_prova.h"
 
@@ -52,13 +53,8 @@ protected:
         imposta_campo(p.sesso, "M");
         imposta_campo(p.asp_res, "ASP Catania");
         ASSERT_TRUE(paziente_aggiungi(p));
-        card m{};
-        const char* campi[12] = {"Anna", "Verdi", "Via Dante 3", "Bologna", "BO", "40100",
-                                 "051123456", "ENP77", "anna@studio.it", "Centro Dolore", "AUSL Bologna", "Anestesia"};
-        char* destinazioni[12] = {m.nome, m.cognome, m.indirizzo, m.citta, m.prov, m.cap,
-                                  m.tel, m.enpam, m.email, m.centro_pres, m.azienda_san, m.special};
-        for (int i = 0; i < 12; ++i) copia_campo(destinazioni[i], 60, campi[i]);
-        ASSERT_EQ(medico_scrivi_default(&m), 1);
+        ASSERT_EQ(scrivi_medico_di_prova({"Anna", "Verdi", "Via Dante 3", "Bologna", "BO", "40100",
+                                               "051123456", "ENP77", "anna@studio.it", "Centro Dolore", "AUSL Bologna", "Anestesia"}), 1);
         azzera_sessione_prescrizione();
         stato_piano_scrivibile() = StatoPiano{};
         apri();
