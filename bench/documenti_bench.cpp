@@ -15,6 +15,7 @@
 #include "output/core/pdf.h"
 
 #include "documenti_prova.h"
+#include "support/timbro_prova.h"
 
 namespace {
 
@@ -38,14 +39,7 @@ DatiPaginaPrescrizione prescrizione_olio() {
     d.posologia_quantita = "5";
     d.posologia_frequenza = "2";
     d.mg_giorno = 53.571426f;
-    d.medico_nome = "Anna";
-    d.medico_cognome = "Verdi";
-    d.medico_indirizzo = "Via Dante 3";
-    d.medico_citta = "Bologna";
-    d.medico_prov = "BO";
-    d.medico_cap = "40100";
-    d.medico_tel = "051123456";
-    d.medico_enpam = "ENP77";
+    timbro_di_prova(d);
     d.scadenza_mesi = "3";
     d.data_prescrizione = "14/12/26";
     d.data_scadenza = "14/03/27";

@@ -18,6 +18,7 @@
 #include "output/core/pdf.h"
 
 #include "documenti_prova.h"
+#include "support/timbro_prova.h"
 
 namespace {
 
@@ -79,14 +80,7 @@ void BM_PdfPilotaPg2(benchmark::State& stato) {
     d.data_ultima = "10/12/2026";
     d.luogo = "Bologna";
     d.data = "14/12/2026";
-    d.medico_nome = "Anna";
-    d.medico_cognome = "Verdi";
-    d.medico_indirizzo = "Via Dante 3";
-    d.medico_cap = "40100";
-    d.medico_citta = "Bologna";
-    d.medico_prov = "BO";
-    d.medico_enpam = "ENP77";
-    d.medico_tel = "051123456";
+    timbro_di_prova(d);
     misura(stato, [&] { return crea_pdf_pilota_pg2(d, PG2.c_str()); });
 }
 BENCHMARK(BM_PdfPilotaPg2)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -96,14 +90,7 @@ BENCHMARK(BM_SoloFiguraPilotaPg2)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_PdfNonSsn(benchmark::State& stato) {
     DatiNonSsn d;
-    d.medico_nome = "Anna";
-    d.medico_cognome = "Verdi";
-    d.medico_indirizzo = "Via Dante 3";
-    d.medico_cap = "40100";
-    d.medico_citta = "Bologna";
-    d.medico_prov = "BO";
-    d.medico_enpam = "ENP77";
-    d.medico_tel = "051123456";
+    timbro_di_prova(d);
     d.medico_specialita = "Neurologia";
     d.codice_paziente = "PZ0042";
     d.data = "14/12/26";

@@ -13,6 +13,7 @@
 #include "support/cartella_documenti.h"
 #include "support/core/cartella_lavoro.h"
 #include "support/pagina_prova.h"
+#include "support/timbro_prova.h"
 
 namespace {
 
@@ -20,14 +21,7 @@ const std::string CADUCEO = std::string(VELARION_TREE_DIR) + "/img/mt_caduceo.pn
 
 DatiNonSsn olio() {
     DatiNonSsn d;
-    d.medico_nome = "Anna";
-    d.medico_cognome = "Verdi";
-    d.medico_indirizzo = "Via Dante 3";
-    d.medico_cap = "40100";
-    d.medico_citta = "Bologna";
-    d.medico_prov = "BO";
-    d.medico_enpam = "ENP77";
-    d.medico_tel = "051123456";
+    timbro_di_prova(d);
     d.medico_specialita = "Neurologia";
     d.codice_paziente = "PZ0042";
     d.data = "14/12/26";

@@ -11,6 +11,7 @@
 #include "support/cartella_documenti.h"
 #include "support/core/cartella_lavoro.h"
 #include "support/pagina_prova.h"
+#include "support/timbro_prova.h"
 
 namespace {
 
@@ -127,14 +128,7 @@ DatiPilotaPg2 testi_pg2() {
     d.data_ultima = "10/12/26";
     d.luogo = "Bologna";
     d.data = "14/12/26";
-    d.medico_nome = "Anna";
-    d.medico_cognome = "Verdi";
-    d.medico_indirizzo = "Via Dante 3";
-    d.medico_cap = "40100";
-    d.medico_citta = "Bologna";
-    d.medico_prov = "BO";
-    d.medico_enpam = "ENP77";
-    d.medico_tel = "051123456";
+    timbro_di_prova(d);
     return d;
 }
 

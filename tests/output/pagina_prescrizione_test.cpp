@@ -17,6 +17,7 @@
 #include "support/cartella_documenti.h"
 #include "support/core/cartella_lavoro.h"
 #include "support/pdf_prova.h"
+#include "support/timbro_prova.h"
 
 namespace {
 
@@ -30,14 +31,7 @@ std::string decimale(const char* testo) {
 }
 
 DatiPaginaPrescrizione medico_e_date(DatiPaginaPrescrizione d) {
-    d.medico_nome = "Anna";
-    d.medico_cognome = "Verdi";
-    d.medico_indirizzo = "Via Dante 3";
-    d.medico_citta = "Bologna";
-    d.medico_prov = "BO";
-    d.medico_cap = "40100";
-    d.medico_tel = "051123456";
-    d.medico_enpam = "ENP77";
+    timbro_di_prova(d);
     d.scadenza_mesi = "3";
     d.data_prescrizione = "14/12/2026";
     d.data_scadenza = "14/03/2027";

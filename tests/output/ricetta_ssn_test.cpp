@@ -8,6 +8,7 @@
 #include <string>
 
 #include "gtest/gtest.h"
+#include "support/timbro_prova.h"
 
 namespace {
 
@@ -127,14 +128,7 @@ TEST(RicettaSsn, UnTestoTroppoLungoSiFermaTraDueCaratteri) {
 
 TEST(RicettaSsn, IlTimbroDelMedico) {
     DatiRicettaSsn d;
-    d.medico_nome = "Anna";
-    d.medico_cognome = "Verdi";
-    d.medico_indirizzo = "Via Dante 3";
-    d.medico_cap = "40100";
-    d.medico_citta = "Bologna";
-    d.medico_prov = "BO";
-    d.medico_enpam = "ENP77";
-    d.medico_tel = "051123456";
+    timbro_di_prova(d);
     EXPECT_EQ(testo_timbro_ssn(d), "     Dott. Anna Verdi\n     Via Dante 3\n     40100   Bologna (BO)\n     COD.ENP77 Tl.051123456");
     EXPECT_EQ(testo_timbro_ssn(DatiRicettaSsn{}), "     Dott.  \n     \n         ()\n     COD. Tl.");
 }
