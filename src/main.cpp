@@ -1,3 +1,3 @@
-#include "app/avvio.h"
+#include "shell/avvio.h"
 
 int main(int argc, char** argv) { return velarion_main(argc, argv); }

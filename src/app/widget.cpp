@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/core/date.h"
 #include "app/supporto.h"
 #include "platform/core/testo.h"
 
@@ -102,4 +103,15 @@ void limita_byte(GtkWidget* entry, std::size_t massimo) {
 
 void limita_byte(GtkWidget* finestra, std::initializer_list<const char*> nomi, std::size_t massimo) {
     for (const char* nome : nomi) limita_byte(lookup_widget(finestra, nome), massimo);
+}
+
+int check_date(const char* data_char, GtkWidget* entry) {
+    const auto adesso = oggi();
+    const auto data = adesso ? normalizza_data(data_char, adesso->anno) : std::nullopt;
+    if (!data) {
+        gdk_beep();
+        return 0;
+    }
+    gtk_entry_set_text(GTK_ENTRY(entry), data->c_str());
+    return 1;
 }

@@ -33,3 +33,8 @@ gboolean catena_invio(GtkWidget* entry, const GdkEventKey* evento, const char* p
 void limita_byte(GtkWidget* entry, std::size_t massimo);
 // limita_byte on the children `nomi` of `finestra` (an editable combo: its entry).
 void limita_byte(GtkWidget* finestra, std::initializer_list<const char*> nomi, std::size_t massimo);
+
+// 1 when `data_char` holds a valid date of the current year typed as DDMMYY:
+// the entry then shows it as "dd/mm/yyyy". Otherwise a beep, 0, and the entry
+// keeps its text.
+int check_date(const char* data_char, GtkWidget* entry);

@@ -7,7 +7,6 @@
 
 #include "app/core/date.h"
 #include "platform/core/testo.h"
-#include "app/deskbase.h"
 #include "app/liste.h"
 #include "app/messaggio.h"
 #include "app/supporto.h"

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/calendario.h"
 #include "app/core/date.h"
 #include "app/liste.h"
 #include "app/supporto.h"

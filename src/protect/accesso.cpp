@@ -2,7 +2,7 @@
 
 #include <gtk/gtk.h>
 
-#include "app/deskbase.h"
+#include "app/servizi_guscio.h"
 #include "app/messaggio.h"
 #include "protect/core/protezione_dati.h"
 #include "protect/core/vlr_crypto.h"
@@ -28,18 +28,11 @@ bool avvia_velarion() {
     }
     Accesso_sbloccato = TRUE;
     vlr_crypto_set_password(nullptr);
-    apri_deskbase_principale();
-    aggiorna_icona_protezione();
+    apri_finestra_principale();
+    segnala_protezione_cambiata();
     // Protected archives read with the default key (the protection file lost
     // or damaged) must not be saved over: said now, refused at every save.
     avvisa_se_archivi_illeggibili();
     return true;
 }
 
-void aggiorna_icona_protezione() {
-    if (!deskbase) return;
-    auto* immagine = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(deskbase), "image_protect"));
-    if (!immagine) return;
-    gtk_image_set_from_file(GTK_IMAGE(immagine),
-                            Protezione_dati_attiva ? "../img/protected.png" : "../img/unprotected.png");
-}

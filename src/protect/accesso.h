@@ -24,5 +24,3 @@ bool avvia_velarion();
 // which and how to recover them.
 void avvisa_se_archivi_illeggibili();
 
-// The protection picture of the main window follows Protezione_dati_attiva.
-void aggiorna_icona_protezione();

@@ -8,7 +8,7 @@
 
 #include <cstring>
 
-#include "app/deskbase.h"
+#include "app/servizi_guscio.h"
 #include "app/messaggio.h"
 #include "app/supporto.h"
 #include "app/widget.h"
@@ -120,7 +120,7 @@ bool imposta_protezione_dati(int attiva, StatoChiave& chiave_precedente) {
             ripristina_chiave(chiave_precedente);
         else
             cancella_segreto(chiave_precedente.chiave, sizeof chiave_precedente.chiave);
-        aggiorna_icona_protezione();
+        segnala_protezione_cambiata();
         aggiorna_archivi_bloccati();
         imposta_messaggio_accesso(Primo_accesso, _("Errore durante la conversione degli archivi."));
         return false;
@@ -128,7 +128,7 @@ bool imposta_protezione_dati(int attiva, StatoChiave& chiave_precedente) {
     cancella_segreto(chiave_precedente.chiave, sizeof chiave_precedente.chiave);
     if (!attiva) vlr_crypto_set_password(nullptr);
     aggiorna_archivi_bloccati();
-    aggiorna_icona_protezione();
+    segnala_protezione_cambiata();
     if (Primo_accesso) gtk_widget_destroy(Primo_accesso);
     Richiesta_accesso = ACCESSO_AVVIO;
     if (Protezione) gtk_widget_destroy(Protezione);
@@ -169,8 +169,8 @@ void on_salva_passwd_clicked(GtkButton*, gpointer) {
     cancella_segreto(precedente.chiave, sizeof precedente.chiave);
     Accesso_sbloccato = TRUE;
     gtk_widget_destroy(Primo_accesso);
-    apri_deskbase_principale();
-    aggiorna_icona_protezione();
+    apri_finestra_principale();
+    segnala_protezione_cambiata();
     avvisa_se_archivi_illeggibili();
 }
 

@@ -19,6 +19,8 @@
 #include "protect/core/formato_registro.h"
 #include "protect/core/protezione_dati.h"
 
+int REGISTRO_OPEN = 0;
+
 StatoArchivio& stato_archivio_scrivibile() {
     static StatoArchivio stato;
     return stato;

@@ -5,7 +5,10 @@
 
 #include <gtk/gtk.h>
 
-#include "app/deskbase.h"
+#include "app/origine.h"
+
+// 1 while the register browser is open (the main window's launcher reads it too).
+extern int REGISTRO_OPEN;
 
 // The browser's state, owned here; the composer's reopening reads it.
 struct StatoArchivio {

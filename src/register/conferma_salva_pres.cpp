@@ -6,7 +6,6 @@
 
 #include <cstdio>
 
-#include "app/deskbase.h"
 #include "app/messaggio.h"
 #include "app/supporto.h"
 #include "app/widget.h"

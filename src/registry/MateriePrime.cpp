@@ -15,6 +15,8 @@
 #include "archive/core/archivi.h"
 #include "archive/core/ordina.h"
 
+int SOSTANZE_OPEN = 0;
+
 GtkWidget* MateriePrime = nullptr;
 GtkWidget* cancella_sostanze = nullptr;
 char* Nome_Sostanza = nullptr;

@@ -4,7 +4,10 @@
 
 #include <gtk/gtk.h>
 
-#include "app/deskbase.h"
+#include "app/origine.h"
+
+// 1 while the substance archive window is open (the main window's launcher reads it too).
+extern int SOSTANZE_OPEN;
 
 extern GtkWidget* MateriePrime;       // the window, null while closed
 extern GtkWidget* cancella_sostanze;  // the newest delete confirmation, null when none is open

@@ -18,6 +18,8 @@
 #include "archive/core/archivi.h"
 #include "protect/core/protezione_dati.h"
 
+int MEDICI_OPEN = 0;
+
 GtkWidget* anagrafica = nullptr;
 GtkWidget* treeview1 = nullptr;
 GtkWidget* cancella = nullptr;

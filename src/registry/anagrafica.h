@@ -5,7 +5,10 @@
 
 #include <gtk/gtk.h>
 
-#include "app/deskbase.h"
+#include "app/origine.h"
+
+// 1 while the doctor registry is open (the main window's launcher reads it too).
+extern int MEDICI_OPEN;
 
 extern GtkWidget* anagrafica;  // the window, null while closed
 extern GtkWidget* treeview1;   // its doctor list

@@ -17,6 +17,8 @@
 #include "output/consenso.h"
 #include "protect/core/protezione_dati.h"
 
+int PAZIENTI_OPEN = 0;
+
 GtkWidget* pazienti = nullptr;
 GtkWidget* treeview2 = nullptr;
 GtkWidget* cancella_pazienti = nullptr;

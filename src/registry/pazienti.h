@@ -4,8 +4,11 @@
 
 #include <gtk/gtk.h>
 
-#include "app/deskbase.h"
+#include "app/origine.h"
 #include "archive/core/record.h"
+
+// 1 while the patient registry is open (the main window's launcher reads it too).
+extern int PAZIENTI_OPEN;
 
 extern GtkWidget* pazienti;           // the window, null while closed
 extern GtkWidget* treeview2;          // its patient list

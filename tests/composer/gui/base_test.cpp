@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/deskbase.h"
+#include "shell/deskbase.h"
 #include "app/supporto.h"
 #include "app/widget.h"
 #include "composer/base.h"

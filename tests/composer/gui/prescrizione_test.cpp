@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/core/date.h"
-#include "app/deskbase.h"
+#include "shell/deskbase.h"
 #include "app/liste.h"
 #include "app/supporto.h"
 #include "archive/core/archivi.h"

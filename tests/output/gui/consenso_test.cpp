@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "app/core/date.h"
-#include "app/deskbase.h"
+#include "shell/deskbase.h"
 #include "app/supporto.h"
 #include "archive/core/archivi.h"
 #include "composer/core/prescrizione.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/deskbase.h"
+#include "shell/deskbase.h"
 #include "app/supporto.h"
 #include "output/coordinate.h"
 #include "output/stampa_ssn.h"

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/deskbase.h"
+#include "shell/deskbase.h"
 #include "app/supporto.h"
 #include "output/core/pdf.h"
 #include "output/documenti.h"

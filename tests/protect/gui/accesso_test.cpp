@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/deskbase.h"
+#include "shell/deskbase.h"
 #include "app/supporto.h"
 #include "archive/core/archivi.h"
 #include "protect/Protezione.h"

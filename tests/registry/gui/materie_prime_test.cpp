@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/deskbase.h"
+#include "shell/deskbase.h"
 #include "app/liste.h"
 #include "app/supporto.h"
 #include "registry/MateriePrime.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/deskbase.h"
+#include "shell/deskbase.h"
 #include "app/liste.h"
 #include "app/supporto.h"
 #include "archive/core/archivi.h"

@@ -7,7 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/avvio.h"
+#include "shell/avvio.h"
+#include "shell/deskbase.h"
 #include "app/puntatore.h"
 #include "app/supporto.h"
 
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         proteggi_ricerca_del_puntatore(gdk_display_get_default());
+        collega_guscio();
         add_pixmap_directory("../img");
     }
     return RUN_ALL_TESTS();

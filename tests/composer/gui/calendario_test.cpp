@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/calendario.h"
+#include "composer/calendario.h"
 #include "app/core/date.h"
-#include "app/deskbase.h"
+#include "shell/deskbase.h"
 #include "app/supporto.h"
 #include "composer/prescrizione.h"
 #include "support/gui/prova_gui.h"

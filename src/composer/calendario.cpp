@@ -1,4 +1,4 @@
-#include "app/calendario.h"
+#include "composer/calendario.h"
 
 #include <gdk/gdkkeysyms.h>
 

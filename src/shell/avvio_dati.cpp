@@ -1,4 +1,4 @@
-#include "app/avvio_dati.h"
+#include "shell/avvio_dati.h"
 
 #include <glib/gi18n.h>
 #include <gtk/gtk.h>

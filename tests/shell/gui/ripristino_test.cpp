@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/avvio_dati.h"
-#include "app/deskbase.h"
-#include "app/ripristino.h"
+#include "shell/avvio_dati.h"
+#include "shell/deskbase.h"
+#include "shell/ripristino.h"
 #include "app/supporto.h"
 #include "archive/core/copie_sicurezza.h"
 #include "support/gui/prova_gui.h"

@@ -1,4 +1,4 @@
-#include "app/avvio.h"
+#include "shell/avvio.h"
 
 #include <glib/gi18n.h>
 #include <gtk/gtk.h>
@@ -7,7 +7,8 @@
 
 #include <string>
 
-#include "app/avvio_dati.h"
+#include "shell/avvio_dati.h"
+#include "shell/deskbase.h"
 #include "app/puntatore.h"
 #include "app/supporto.h"
 #include "output/core/pdf.h"
@@ -64,6 +65,7 @@ int velarion_main(int argc, char** argv) {
         gtk_widget_destroy(avviso);
         return 1;
     }
+    collega_guscio();
     if (!avvia_velarion()) return 1;
     gtk_main();
     return 0;

@@ -5,13 +5,7 @@
 
 #include <ctime>
 
-// Window-open flags shared with the windows that own them (0 closed, 1 open).
-// PRESCRIZIONE_OPEN belongs to the composer's session (composer/core/prescrizione.h).
-extern int REGISTRO_OPEN;
-extern int SOSTANZE_OPEN;
-extern int PAZIENTI_OPEN;
-extern int MEDICI_OPEN;
-extern int MODELLO_PT_OPEN;
+#include "app/origine.h"
 
 extern GtkWidget* deskbase;
 extern GtkWidget* iconview;
@@ -27,6 +21,10 @@ extern GtkWidget* Info;
 
 GtkWidget* create_deskbase();
 void apri_deskbase_principale();
+// The protection picture of the main window follows Protezione_dati_attiva.
+void aggiorna_icona_protezione();
+// Gives the windows below the shell what they may ask of it (app/servizi_guscio.h).
+void collega_guscio();
 gboolean setTime(gpointer window);
 
 // Where the clock takes its tick and its time (tests put their own here, so
@@ -39,8 +37,6 @@ extern SorgentiOrologio sorgenti_orologio;
 void make_icon_view(GtkWidget* container, const char* child);
 void load_menu_icons();
 
-// Where a window is opened from: some openers differ by origin.
-enum class Origine { launcher, menu };
 
 extern "C" {
 void on_iconview1_item_activated(GtkIconView* iconview, GtkTreePath* path, gpointer user_data);

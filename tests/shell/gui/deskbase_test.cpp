@@ -5,10 +5,14 @@
 #include <ctime>
 #include <string>
 
-#include "app/deskbase.h"
+#include "shell/deskbase.h"
 #include "composer/core/prescrizione.h"
 #include "app/messaggio.h"
 #include "app/supporto.h"
+#include "register/archivio.h"
+#include "registry/MateriePrime.h"
+#include "registry/anagrafica.h"
+#include "registry/pazienti.h"
 #include "support/gui/prova_gui.h"
 #include "versione.h"
 

@@ -1,4 +1,4 @@
-#include "app/deskbase.h"
+#include "shell/deskbase.h"
 
 #include <glib/gi18n.h>
 
@@ -6,9 +6,10 @@
 #include <ctime>
 #include <string>
 
-#include "app/info.h"
-#include "app/ripristino.h"
+#include "shell/info.h"
+#include "shell/ripristino.h"
 #include "app/messaggio.h"
+#include "app/servizi_guscio.h"
 #include "app/supporto.h"
 #include "app/widget.h"
 #include "versione.h"
@@ -17,17 +18,13 @@
 #include "output/coordinate.h"
 #include "output/print_model.h"
 #include "protect/Protezione.h"
+#include "protect/accesso.h"
 #include "register/archivio.h"
 #include "registry/MateriePrime.h"
 #include "registry/anagrafica.h"
 #include "registry/pazienti.h"
 #include "registry/seleziona_medico.h"
 
-int REGISTRO_OPEN = 0;
-int SOSTANZE_OPEN = 0;
-int PAZIENTI_OPEN = 0;
-int MEDICI_OPEN = 0;
-int MODELLO_PT_OPEN = 0;
 
 GtkWidget* deskbase = nullptr;
 GtkWidget* iconview = nullptr;
@@ -203,3 +200,16 @@ void on_aggiorna_formato_registro1_activate(GtkMenuItem*, gpointer) { apri_conve
 void on_ripristina_copia_activate(GtkMenuItem*, gpointer) { apri_ripristino(); }
 
 }  // extern "C"
+
+void aggiorna_icona_protezione() {
+    if (!deskbase) return;
+    auto* immagine = static_cast<GtkWidget*>(g_object_get_data(G_OBJECT(deskbase), "image_protect"));
+    if (!immagine) return;
+    gtk_image_set_from_file(GTK_IMAGE(immagine),
+                            Protezione_dati_attiva ? "../img/protected.png" : "../img/unprotected.png");
+}
+
+void collega_guscio() {
+    servizi_guscio().apri_principale = apri_deskbase_principale;
+    servizi_guscio().protezione_cambiata = aggiorna_icona_protezione;
+}

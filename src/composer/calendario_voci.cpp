@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/calendario.h"
+#include "composer/calendario.h"
 #include "app/core/date.h"
 #include "app/supporto.h"
 #include "app/widget.h"
@@ -21,17 +21,6 @@ void copia_data_piano(GtkWidget* finestra, const char* testo) {
 }
 
 }  // namespace
-
-int check_date(const char* data_char, GtkWidget* entry) {
-    const auto adesso = oggi();
-    const auto data = adesso ? normalizza_data(data_char, adesso->anno) : std::nullopt;
-    if (!data) {
-        gdk_beep();
-        return 0;
-    }
-    gtk_entry_set_text(GTK_ENTRY(entry), data->c_str());
-    return 1;
-}
 
 extern "C" {
 

@@ -25,11 +25,6 @@ extern char calendar1_entry_target[64];
 // picked the day reaching the button too, and opens nothing.
 extern std::int64_t ultimo_click_calendario_chiuso;
 
-// 1 when `data_char` holds a valid date of the current year typed as DDMMYY:
-// the entry then shows it as "dd/mm/yyyy". Otherwise a beep, 0, and the entry
-// keeps its text.
-int check_date(const char* data_char, GtkWidget* entry);
-
 // Opens the general calendar for the named entry of `Prescrizione`.
 void apri_calendario1_per_entry(const char* entry_name);
 // Makes `cal_window` a pop-up that closes by itself; `cal_window_ref` is the

@@ -1,11 +1,11 @@
-#include "app/ripristino.h"
+#include "shell/ripristino.h"
 
 #include <glib/gi18n.h>
 
 #include <ctime>
 #include <string>
 
-#include "app/avvio_dati.h"
+#include "shell/avvio_dati.h"
 #include "app/cancella.h"
 #include "app/messaggio.h"
 #include "app/supporto.h"

@@ -1,9 +1,9 @@
-#include "app/info.h"
+#include "shell/info.h"
 
 #include <glib/gi18n.h>
 
 #include "app/core/info_licenza.h"
-#include "app/deskbase.h"
+#include "shell/deskbase.h"
 #include "app/supporto.h"
 #include "output/documenti.h"
 

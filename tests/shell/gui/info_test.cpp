@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "app/deskbase.h"
-#include "app/info.h"
+#include "shell/deskbase.h"
+#include "shell/info.h"
 #include "app/supporto.h"
 #include "support/gui/prova_gui.h"
 #include "support/gui/visualizzatore_finto.h"
