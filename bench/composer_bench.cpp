@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "display_bench.h"
-#include "app/deskbase.h"
+#include "shell/deskbase.h"
 #include "app/liste.h"
 #include "app/supporto.h"
 #include "archive/core/record.h"

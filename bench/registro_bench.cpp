@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/deskbase.h"
+#include "shell/deskbase.h"
 #include "app/liste.h"
 #include "app/supporto.h"
 #include "copia_file.h"
