@@ -15,7 +15,9 @@ endforeach()
 foreach(f ${MODULI_PDF})
   list(APPEND MODULI_USCITE ${VELARION_TREE}/png/pdf/${f})
 endforeach()
-set(MODULI_MANUALE ${CMAKE_SOURCE_DIR}/data/manuale/manuale.txt)
+# The manual names the version of project(), like the program.
+set(MODULI_MANUALE ${CMAKE_BINARY_DIR}/gen/manuale.txt)
+configure_file(${CMAKE_SOURCE_DIR}/data/manuale/manuale.txt.in ${MODULI_MANUALE} @ONLY)
 
 # In the sanitizer build the tool carries AddressSanitizer too; the font
 # libraries keep caches for the life of the process, which is no leak of ours.

@@ -20,6 +20,12 @@ fallito=0
 controlla() { if eval "$2"; then echo "ok: $1"; else echo "FALLITO: $1"; fallito=1; fi; }
 
 controlla "catalogo installato" "msgunfmt '$albero/share/locale/it/LC_MESSAGES/velarion.mo' | grep -q 'Nova prescrizione'"
+# The catalogue and the manual name the version the build was made with (the second argument).
+versione=${2:-}
+if [ -n "$versione" ]; then
+    controlla "versione del catalogo" "msgunfmt '$albero/share/locale/it/LC_MESSAGES/velarion.mo' | grep -q 'Project-Id-Version: velarion $versione'"
+    controlla "versione del manuale" "pdftotext '$albero/png/pdf/Manuale_Velarion.pdf' - | grep -q 'versione ${versione%.*}'"
+fi
 controlla "figurine del launcher" "[ -s '$albero/img/menu/0.png' ] && [ -s '$albero/img/menu/8.png' ]"
 controlla "visualizzatore e Ghostscript" "[ -x '$albero/reader/viewer' ] && [ -x '$albero/gs/gs' ] && [ -x '$albero/bin/pontepdf' ]"
 

@@ -1,4 +1,4 @@
-// The user manual, typeset from data/manuale/manuale.txt. The markup is small:
+// The user manual, typeset from data/manuale/manuale.txt.in (its version filled in by the build). The markup is small:
 //   %titolo T / %sottotitolo T   title page
 //   # Capitolo / ## Sezione       numbered headings, listed in the index
 //   - voce                        bullet item (following lines indented continue it)
