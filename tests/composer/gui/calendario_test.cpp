@@ -239,7 +239,12 @@ TEST_F(Calendari, RegoleDiChiusura) {
     mouse(window_cal, GDK_BUTTON_PRESS, x + l + 50, y + h + 50);
     EXPECT_EQ(window_cal, nullptr);
 
-    // Losing the focus closes it only with the pointer outside.
+    // Losing the focus closes it only with the pointer outside. The pop-up
+    // opens at the pointer: put it where the pop-up and a point past its
+    // corner both fit on the screen (the last run of this test may have left
+    // the pointer in a corner, where "outside" would be clamped back inside).
+    gdk_display_warp_pointer(gdk_display_get_default(), gdk_screen_get_default(), 200, 200);
+    svuota_eventi();
     clic("btt_calendar");
     ASSERT_NE(window_cal, nullptr);
     attendi(200);
