@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "app/gestori.h"
+#include "platform/core/oggetto_raii.h"
 
 extern "C" {
 #include "velarion_resources.h"
@@ -56,9 +57,8 @@ std::string risolvi_immagini(const std::string& testo_ui) {
         risultato.append(testo_ui, da, i - da);
         da = fine + chiusura.size();
         if (percorso.empty()) continue;
-        gchar* testo_xml = g_markup_escape_text(percorso.c_str(), -1);
+        g_autofree gchar* testo_xml = g_markup_escape_text(percorso.c_str(), -1);
         risultato.append(apertura).append(testo_xml).append(chiusura);
-        g_free(testo_xml);
     }
     risultato.append(testo_ui, da, std::string::npos);
     return risultato;
@@ -81,7 +81,8 @@ std::string testo_file_ui(const char* file_ui) {
 
 GtkWidget* costruisci_finestra_da_testo(const std::string& testo_originale, const char* nome_finestra) {
     const std::string testo_ui = risolvi_immagini(testo_originale);
-    GtkBuilder* builder = gtk_builder_new();
+    const Oggetto<GtkBuilder> costruttore(gtk_builder_new());
+    GtkBuilder* builder = costruttore.get();
     gtk_builder_set_translation_domain(builder, "velarion");
     GError* errore = nullptr;
     if (!gtk_builder_add_from_string(builder, testo_ui.c_str(), testo_ui.size(), &errore))
@@ -89,7 +90,7 @@ GtkWidget* costruisci_finestra_da_testo(const std::string& testo_originale, cons
     GObject* radice = gtk_builder_get_object(builder, nome_finestra);
     if (!radice || !GTK_IS_WIDGET(radice)) g_error("Finestra %s assente nel suo file", nome_finestra);
 
-    GSList* oggetti = gtk_builder_get_objects(builder);
+    g_autoptr(GSList) oggetti = gtk_builder_get_objects(builder);
     for (GSList* o = oggetti; o; o = o->next) {
         GObject* oggetto = G_OBJECT(o->data);
         const char* nome = nome_oggetto(oggetto);
@@ -100,9 +101,7 @@ GtkWidget* costruisci_finestra_da_testo(const std::string& testo_originale, cons
         else
             g_object_set_data_full(radice, nome, g_object_ref(oggetto), g_object_unref);
     }
-    g_slist_free(oggetti);
     gtk_builder_connect_signals_full(builder, collega_segnale, nullptr);
-    g_object_unref(builder);
     return GTK_WIDGET(radice);
 }
 
@@ -129,10 +128,9 @@ void add_pixmap_directory(const gchar* directory) {
 
 std::string trova_pixmap(const char* filename) {
     for (GList* d = pixmaps_directories; d; d = d->next) {
-        gchar* percorso = g_strconcat(static_cast<const char*>(d->data), G_DIR_SEPARATOR_S, filename, nullptr);
+        g_autofree gchar* percorso = g_strconcat(static_cast<const char*>(d->data), G_DIR_SEPARATOR_S, filename, nullptr);
         const bool esiste = g_file_test(percorso, G_FILE_TEST_EXISTS);
         std::string risultato = esiste ? percorso : "";
-        g_free(percorso);
         if (esiste) return risultato;
     }
     return {};

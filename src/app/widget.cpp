@@ -7,6 +7,7 @@
 
 #include "app/core/date.h"
 #include "app/supporto.h"
+#include "platform/core/oggetto_raii.h"
 #include "platform/core/testo.h"
 
 void text_to(GtkWidget* finestra, const char* nome, const char* testo) {
@@ -36,7 +37,8 @@ void focus_to(GtkWidget* finestra, const char* nome) {
 
 void setcolor(int red, int green, int blue, GtkWidget* widget, const char* modo) {
     if (!widget) return;
-    GtkRcStyle* stile = gtk_rc_style_new();
+    const Oggetto<GtkRcStyle> proprietario(gtk_rc_style_new());
+    GtkRcStyle* stile = proprietario.get();
     GdkColor colore;
     colore.pixel = 0;
     colore.red = static_cast<guint16>(red * 257);
@@ -60,7 +62,6 @@ void setcolor(int red, int green, int blue, GtkWidget* widget, const char* modo)
         }
     }
     gtk_widget_modify_style(widget, stile);
-    g_object_unref(stile);
 }
 
 void colora(GtkWidget* finestra, const char* nome, int red, int green, int blue, const char* modo) {

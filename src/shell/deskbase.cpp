@@ -12,6 +12,7 @@
 #include "app/servizi_guscio.h"
 #include "app/supporto.h"
 #include "app/widget.h"
+#include "platform/core/oggetto_raii.h"
 #include "versione.h"
 #include "composer/base.h"
 #include "composer/prescrizione.h"
@@ -29,7 +30,6 @@
 GtkWidget* deskbase = nullptr;
 GtkWidget* iconview = nullptr;
 GtkListStore* icon_list = nullptr;
-GdkPixbuf* icon = nullptr;
 const char* testo_icone[10] = {
     N_("Nova prescrizione"), N_("Registro prescrizioni"), N_("Materie prime"),
     N_("Anagrafica pazienti"), N_("Anagrafica medici"), N_("Convertitore"),
@@ -105,20 +105,20 @@ gboolean setTime(gpointer window) {
     std::tm locale{};
     localtime_r(&adesso, &locale);
     std::strftime(ora, sizeof ora, "%X", &locale);
-    gchar* testo = g_strdup_printf("Ora: %s", ora);
+    g_autofree gchar* testo = g_strdup_printf("Ora: %s", ora);
     GtkWidget* evento = lookup_widget(finestra, "eventime");
     setcolor(198, 209, 245, evento, "bg_normal");
     set_label(finestra, "orologio", testo);
-    g_free(testo);
     return TRUE;
 }
 
 void make_icon_view(GtkWidget* container, const char* child) {
     iconview = lookup_widget(container, child);
-    icon_list = gtk_list_store_new(2, G_TYPE_STRING, GDK_TYPE_PIXBUF);
+    // The view holds the model; icon_list only points at it.
+    const Oggetto<GtkListStore> modello(gtk_list_store_new(2, G_TYPE_STRING, GDK_TYPE_PIXBUF));
+    icon_list = modello.get();
     GtkIconView* vista = GTK_ICON_VIEW(iconview);
     gtk_icon_view_set_model(vista, GTK_TREE_MODEL(icon_list));
-    g_object_unref(icon_list);  // the view owns the model
     gtk_icon_view_set_pixbuf_column(vista, 1);
     gtk_icon_view_set_text_column(vista, 0);
     gtk_icon_view_set_markup_column(vista, 0);
@@ -131,14 +131,11 @@ void load_menu_icons() {
     gtk_list_store_clear(icon_list);
     for (int i = 0; i < 9; ++i) {
         const std::string file = "../img/menu/" + std::to_string(i) + ".png";
-        icon = gdk_pixbuf_new_from_file(file.c_str(), nullptr);
-        gchar* etichetta = g_markup_printf_escaped("<span font_desc=\"Sans Bold 8\">%s</span>", _(testo_icone[i]));
+        const Oggetto<GdkPixbuf> icona(gdk_pixbuf_new_from_file(file.c_str(), nullptr));
+        g_autofree gchar* etichetta = g_markup_printf_escaped("<span font_desc=\"Sans Bold 8\">%s</span>", _(testo_icone[i]));
         GtkTreeIter riga;
         gtk_list_store_append(icon_list, &riga);
-        gtk_list_store_set(icon_list, &riga, 0, etichetta, 1, icon, -1);
-        g_free(etichetta);
-        if (icon) g_object_unref(icon);
-        icon = nullptr;
+        gtk_list_store_set(icon_list, &riga, 0, etichetta, 1, icona.get(), -1);
     }
 }
 

@@ -10,7 +10,6 @@
 extern GtkWidget* deskbase;
 extern GtkWidget* iconview;
 extern GtkListStore* icon_list;
-extern GdkPixbuf* icon;
 extern const char* testo_icone[10];
 extern char release[10];
 extern GtkWidget* label_release;

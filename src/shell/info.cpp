@@ -35,11 +35,10 @@ GtkTextTag* crea_tag(GtkTextBuffer* buffer, StileLicenza stile) {
 // The first candidate that can be read whole; a failed one is skipped.
 bool leggi_licenza(std::string& testo) {
     for (const char* file : FILE_LICENZA) {
-        gchar* contenuto = nullptr;
+        g_autofree gchar* contenuto = nullptr;
         gsize lunghezza = 0;
         if (g_file_get_contents(file, &contenuto, &lunghezza, nullptr)) {
             testo.assign(contenuto, lunghezza);
-            g_free(contenuto);
             return true;
         }
     }
@@ -70,13 +69,12 @@ void riempi_licenza(GtkWidget* vista) {
         if (!prima) gtk_text_buffer_insert(buffer, &fine, "\n", 1);
         prima = false;
         // The view takes only valid UTF-8; a licence file in another encoding still shows.
-        gchar* valida = g_utf8_make_valid(riga.testo.c_str(), static_cast<gssize>(riga.testo.size()));
+        g_autofree gchar* valida = g_utf8_make_valid(riga.testo.c_str(), static_cast<gssize>(riga.testo.size()));
         GtkTextTag* t = tag[static_cast<int>(riga.stile)];
         if (t)
             gtk_text_buffer_insert_with_tags(buffer, &fine, valida, -1, t, nullptr);
         else
             gtk_text_buffer_insert(buffer, &fine, valida, -1);
-        g_free(valida);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "app/supporto.h"
 #include "archive/core/copie_sicurezza.h"
 #include "platform/core/processo.h"
+#include "platform/core/oggetto_raii.h"
 
 GtkWidget* ripristino = nullptr;
 void (*riavvio_dopo_ripristino)() = riavvia_programma;
@@ -30,7 +31,9 @@ void aggiungi_colonna(GtkTreeView* vista, const char* titolo, int colonna) {
 
 void riempi_elenco(GtkWidget* finestra) {
     GtkTreeView* vista = GTK_TREE_VIEW(lookup_widget(finestra, "treeview_copie"));
-    GtkListStore* elenco = gtk_list_store_new(N_COLONNE, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING);
+    const Oggetto<GtkListStore> modello(
+        gtk_list_store_new(N_COLONNE, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING));
+    GtkListStore* elenco = modello.get();
     for (const DescrizioneCopia& c : descrivi_copie(".")) {
         const std::string file = std::to_string(c.file);
         GtkTreeIter riga;
@@ -39,7 +42,6 @@ void riempi_elenco(GtkWidget* finestra) {
                            c.dimensione.c_str(), COL_NOME, c.nome.c_str(), -1);
     }
     gtk_tree_view_set_model(vista, GTK_TREE_MODEL(elenco));
-    g_object_unref(elenco);
 }
 
 void chiudi_conferma() {
@@ -70,12 +72,12 @@ void chiedi_conferma() {
         messaggio(_("Scegliere la copia da ripristinare"));
         return;
     }
-    gchar* nome = nullptr;
-    gchar* quando = nullptr;
+    g_autofree gchar* nome = nullptr;
+    g_autofree gchar* quando = nullptr;
     gtk_tree_model_get(modello, &riga, COL_NOME, &nome, COL_QUANDO, &quando, -1);
     copia_scelta = nome ? nome : "";
     chiudi_conferma();
-    gchar* domanda = g_markup_printf_escaped(_("<b>Ripristinare la copia del %s?</b>"), quando ? quando : "");
+    g_autofree gchar* domanda = g_markup_printf_escaped(_("<b>Ripristinare la copia del %s?</b>"), quando ? quando : "");
     conferma = crea_finestra_cancella(
         {"conferma_ripristino", 480, "annulla_ripristino", "conferma_ripristino_ok", su_annulla, su_conferma, nullptr});
     gtk_label_set_markup(GTK_LABEL(lookup_widget(conferma, "label_conferma_ripristino")), domanda);
@@ -83,9 +85,6 @@ void chiedi_conferma() {
     gtk_image_set_from_stock(GTK_IMAGE(lookup_widget(conferma, "image_conferma_ripristino")), GTK_STOCK_DIALOG_QUESTION,
                              GTK_ICON_SIZE_DIALOG);
     gtk_widget_show(conferma);
-    g_free(domanda);
-    g_free(nome);
-    g_free(quando);
 }
 
 }  // namespace
@@ -110,10 +109,9 @@ void mostra_stato_copia_sicurezza(GtkWidget* finestra) {
     const std::string& stato = stato_copia_sicurezza();
     GtkWidget* etichetta = lookup_widget(finestra, "label_copia_sicurezza");
     if (!etichetta) return;
-    gchar* testo = g_markup_printf_escaped("<span foreground=\"#a00000\">%s</span>", stato.c_str());
+    g_autofree gchar* testo = g_markup_printf_escaped("<span foreground=\"#a00000\">%s</span>", stato.c_str());
     gtk_label_set_markup(GTK_LABEL(etichetta), stato.empty() ? "" : testo);
     gtk_widget_set_tooltip_text(etichetta, stato.empty() ? nullptr : stato.c_str());
-    g_free(testo);
 }
 
 extern "C" {

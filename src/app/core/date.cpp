@@ -132,8 +132,7 @@ std::optional<Data> data_con_barre(const char* testo) {
 std::optional<std::string> errore_data(const char* testo) {
     if (data_con_barre(testo)) return std::nullopt;
     if (!testo || !*testo) return std::string(_("Manca la data: scrivila nella forma GG/MM/AA"));
-    gchar* messaggio = g_strdup_printf(_("La data \"%s\" non è una data valida: scrivila nella forma GG/MM/AA"), testo);
+    g_autofree gchar* messaggio = g_strdup_printf(_("La data \"%s\" non è una data valida: scrivila nella forma GG/MM/AA"), testo);
     std::string risultato = messaggio;
-    g_free(messaggio);
     return risultato;
 }

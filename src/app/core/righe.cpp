@@ -69,9 +69,8 @@ bool testo_gia_mostrabile(const char* testo) { return !testo || g_utf8_validate(
 std::string testo_mostrabile(const char* testo) {
     if (!testo) return {};
     if (g_utf8_validate(testo, -1, nullptr)) return testo;
-    gchar* valido = g_utf8_make_valid(testo, -1);
+    g_autofree gchar* valido = g_utf8_make_valid(testo, -1);
     std::string risultato = valido;
-    g_free(valido);
     return risultato;
 }
 

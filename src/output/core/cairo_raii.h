@@ -8,14 +8,13 @@
 
 #include <memory>
 
+#include "platform/core/oggetto_raii.h"
+
 struct ChiudiContesto {
     void operator()(cairo_t* cr) const { cairo_destroy(cr); }
 };
 struct ChiudiSuperficie {
     void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-struct RilasciaOggetto {
-    void operator()(gpointer o) const { g_object_unref(o); }
 };
 struct RilasciaFont {
     void operator()(PangoFontDescription* f) const { pango_font_description_free(f); }
