@@ -17,7 +17,7 @@
 
 GtkWidget* MateriePrime = nullptr;
 GtkWidget* cancella_sostanze = nullptr;
-char* Nome_Sostanza = nullptr;
+std::string Nome_Sostanza;
 const char* Val_Eccipiente = nullptr;
 int Eccipiente = 0;
 int Var_Eccipiente = 0;
@@ -93,8 +93,7 @@ void apri_materie_prime(Origine origine) {
         Eccipiente = 0;
         Var_Eccipiente = 0;
     }
-    g_free(Nome_Sostanza);
-    Nome_Sostanza = nullptr;
+    Nome_Sostanza.clear();
     MateriePrime = create_MateriePrime();
     g_signal_connect(MateriePrime, "destroy", G_CALLBACK(finestra_distrutta), nullptr);
     // Both names go into the 60-byte name field: at most 59 bytes of text.
@@ -120,8 +119,7 @@ void on_uscita_sostanze_clicked(GtkToolButton*, gpointer) {
 
 void on_Entry_sostanze_changed(GtkEditable* entry, gpointer) {
     const char* testo = gtk_entry_get_text(GTK_ENTRY(entry));
-    g_free(Nome_Sostanza);
-    Nome_Sostanza = g_strdup(testo);
+    Nome_Sostanza = testo;
     // Typing a new name means adding it, whatever a selection did to the mode.
     if (*testo) Modifica_Sostanze = 0;
     freeze(GTK_WIDGET(entry), "Salva_sostanze", *testo ? 1 : 0);

@@ -60,11 +60,10 @@ void buffer_non_modificati() {
 // is shorter than the stored text is widened to hold it, so that a later save
 // never writes back a cut text.
 void mostra_campo(GtkEntry* entry, int limite, const char* testo) {
-    gchar* valido = g_utf8_make_valid(testo, -1);
+    g_autofree gchar* valido = g_utf8_make_valid(testo, -1);
     const int caratteri = static_cast<int>(g_utf8_strlen(valido, -1));
     gtk_entry_set_max_length(entry, limite > 0 && caratteri > limite ? caratteri : limite);
     gtk_entry_set_text(entry, valido);
-    g_free(valido);
 }
 
 // Shows a patient in the detail entries (null empties them). Showing is not

@@ -179,3 +179,26 @@ TEST_F(ConfermaAccesso, CambioDelModo) {
         EXPECT_FALSE(archivi_bloccati());
     }
 }
+
+TEST(SceltaProtezione, VoceControModoInVigore) {
+    const struct {
+        int voce;
+        bool attiva;
+        const char* messaggio;
+        bool chiudi;
+        AccessoRichiesta richiesta;
+    } casi[] = {
+        {-1, false, "Seleziona una modalita' di protezione dati.", false, ACCESSO_AVVIO},
+        {2, true, "Seleziona una modalita' di protezione dati.", false, ACCESSO_AVVIO},
+        {0, false, nullptr, true, ACCESSO_AVVIO},
+        {1, true, nullptr, true, ACCESSO_AVVIO},
+        {1, false, nullptr, false, ACCESSO_ATTIVA_PROTEZIONE},
+        {0, true, nullptr, false, ACCESSO_DISATTIVA_PROTEZIONE},
+    };
+    for (const auto& c : casi) {
+        const EsitoSceltaProtezione e = scelta_protezione(c.voce, c.attiva);
+        EXPECT_STREQ(e.messaggio, c.messaggio) << c.voce << c.attiva;
+        EXPECT_EQ(e.chiudi, c.chiudi) << c.voce << c.attiva;
+        EXPECT_EQ(e.richiesta, c.richiesta) << c.voce << c.attiva;
+    }
+}

@@ -111,3 +111,14 @@ EsitoAccesso conferma_accesso(const CredenzialiDigitate& digitate, AccessoRichie
     cancella_segreto(precedente.chiave, sizeof precedente.chiave);
     return esito;
 }
+
+EsitoSceltaProtezione scelta_protezione(int voce, bool protezione_attiva) {
+    EsitoSceltaProtezione esito;
+    if (voce != 0 && voce != 1)
+        esito.messaggio = N_("Seleziona una modalita' di protezione dati.");
+    else if ((voce == 1) == protezione_attiva)
+        esito.chiudi = true;
+    else
+        esito.richiesta = voce == 1 ? ACCESSO_ATTIVA_PROTEZIONE : ACCESSO_DISATTIVA_PROTEZIONE;
+    return esito;
+}

@@ -41,3 +41,14 @@ struct EsitoAccesso {
 // plain archives would make the next start ask for a login over archives
 // that nothing protects.
 EsitoAccesso conferma_accesso(const CredenzialiDigitate& digitate, AccessoRichiesta richiesta, bool protezione_attiva);
+
+// "Conferma" in the protection window: the entry chosen (0 off, 1 on, anything
+// else none) against the mode in force. Either a message (nothing chosen), or
+// the window closes (the mode in force chosen), or the login window opens to
+// confirm the change `richiesta`.
+struct EsitoSceltaProtezione {
+    const char* messaggio = nullptr;  // untranslated
+    bool chiudi = false;
+    AccessoRichiesta richiesta = ACCESSO_AVVIO;
+};
+EsitoSceltaProtezione scelta_protezione(int voce, bool protezione_attiva);
