@@ -14,6 +14,7 @@
 #include "app/widget.h"
 #include "archive/core/archivi.h"
 #include "archive/core/ordina.h"
+#include "registry/pagina_inserimento.h"
 
 GtkWidget* MateriePrime = nullptr;
 GtkWidget* cancella_sostanze = nullptr;
@@ -183,10 +184,7 @@ void on_Elimina_sostanze_clicked(GtkToolButton*, gpointer) {
     cancella_sostanze = crea_finestra_cancella({"cancella_sostanze", 366, "btt_annulla_sostanze", "btt_del_sostanze",
                                                 on_btt_annulla_sostanze_clicked, on_btt_del_sostanze_clicked});
     g_signal_connect(cancella_sostanze, "destroy", G_CALLBACK(conferma_distrutta), nullptr);
-    // It belongs to the archive window: closing that window closes it too.
-    gtk_window_set_transient_for(GTK_WINDOW(cancella_sostanze), GTK_WINDOW(MateriePrime));
-    gtk_window_set_destroy_with_parent(GTK_WINDOW(cancella_sostanze), TRUE);
-    gtk_widget_show(cancella_sostanze);
+    mostra_conferma_di(cancella_sostanze, MateriePrime);
 }
 
 void on_btt_annulla_sostanze_clicked(GtkButton* button, gpointer) {
