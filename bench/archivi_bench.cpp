@@ -15,6 +15,7 @@
 #include "archive/core/ordina.h"
 #include "copia_file.h"
 #include "protect/core/vlr_crypto.h"
+#include "protect/core/vlr_crypto_interno.h"
 #include "register/core/registro.h"
 
 namespace {
@@ -178,6 +179,48 @@ void BM_Archivi_LetturaCampo(benchmark::State& state) {
     imposta_protezione(0);
 }
 
+// The choice of the decoding of one 60-byte field, by the kind of field the
+// archives hold: plain text (taken as read), text scrambled with the password
+// key (the first unscrambling that gives a well-formed field), a field full
+// of text scrambled (no zero byte at its end: every candidate is scored), and
+// bytes that no candidate turns into text (scored, then cleared).
+enum TipoCampo { chiaro = 0, con_password = 1, pieno_con_password = 2, rumore = 3 };
+
+std::vector<unsigned char> campi_da_decodificare(int tipo, int quanti) {
+    std::mt19937 g(11);
+    std::vector<unsigned char> campi(static_cast<std::size_t>(quanti) * 60, 0);
+    for (int i = 0; i < quanti; ++i) {
+        unsigned char* c = campi.data() + static_cast<std::size_t>(i) * 60;
+        std::string testo = nome_casuale(g);
+        if (tipo == pieno_con_password) testo.resize(60, 'A');
+        if (tipo == rumore)
+            for (int k = 0; k < 60; ++k) c[k] = static_cast<unsigned char>(g());
+        else
+            std::memcpy(c, testo.data(), testo.size());
+        if (tipo == con_password || tipo == pieno_con_password)
+            vlr_crypto_xor_buffer_with_key(c, 60, static_cast<long>(i) * 60, vlr_crypto_key, vlr_crypto_key_len);
+    }
+    return campi;
+}
+
+void BM_Archivi_DecodificaCampo(benchmark::State& state) {
+    cartella();
+    vlr_crypto_set_password("password di prova");
+    const int tipo = static_cast<int>(state.range(0));
+    constexpr int QUANTI = 1000;
+    const std::vector<unsigned char> campi = campi_da_decodificare(tipo, QUANTI);
+    const VlrDecodificatore decodifica;
+    unsigned char campo_letto[60];
+    int i = 0;
+    for (auto _ : state) {
+        std::memcpy(campo_letto, campi.data() + static_cast<std::size_t>(i) * 60, 60);
+        benchmark::DoNotOptimize(decodifica(campo_letto, 60, static_cast<long>(i) * 60, 1));
+        benchmark::ClobberMemory();
+        i = i + 1 == QUANTI ? 0 : i + 1;
+    }
+    vlr_crypto_set_password(nullptr);
+}
+
 void dimensioni(benchmark::internal::Benchmark* b) {
     for (long n : {10000L, 100000L})
         for (long p : {0L, 1L}) b->Args({n, p});
@@ -195,3 +238,4 @@ BENCHMARK(BM_Archivi_CopiaPazienti)->Args({10000, 0})->Args({100000, 0})->Args({
     ->ArgNames({"record", "fsync"})->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_Archivi_Contatori)->Arg(100000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Archivi_LetturaCampo)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"cifrato", "salto"});
+BENCHMARK(BM_Archivi_DecodificaCampo)->DenseRange(chiaro, rumore)->ArgName("tipo");

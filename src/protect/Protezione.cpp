@@ -8,6 +8,7 @@
 #include "app/supporto.h"
 #include "app/widget.h"
 #include "protect/accesso.h"
+#include "protect/core/conferma_accesso.h"
 #include "protect/primo_accesso.h"
 
 GtkWidget* Protezione = nullptr;
@@ -40,17 +41,16 @@ void on_conferma_scelta_clicked(GtkButton* bottone, gpointer) {
     GObject* finestra = G_OBJECT(Protezione);
     auto* combo = static_cast<GtkWidget*>(g_object_get_data(finestra, "Cifratura"));
     if (!combo) combo = static_cast<GtkWidget*>(g_object_get_data(finestra, "comboboxentry2"));
-    const int scelta = GTK_IS_COMBO_BOX(combo) ? gtk_combo_box_get_active(GTK_COMBO_BOX(combo)) : -1;
-    if (scelta != 0 && scelta != 1) {
-        messaggio(_("Seleziona una modalita' di protezione dati."));
-        return;
-    }
-    if (scelta == (Protezione_dati_attiva ? 1 : 0)) {
+    const int voce = GTK_IS_COMBO_BOX(combo) ? gtk_combo_box_get_active(GTK_COMBO_BOX(combo)) : -1;
+    const EsitoSceltaProtezione esito = scelta_protezione(voce, Protezione_dati_attiva);
+    if (esito.messaggio) {
+        messaggio(_(esito.messaggio));
+    } else if (esito.chiudi) {
         gtk_widget_destroy(Protezione);
-        return;
+    } else {
+        Richiesta_accesso = esito.richiesta;
+        apri_primo_accesso();
     }
-    Richiesta_accesso = scelta == 1 ? ACCESSO_ATTIVA_PROTEZIONE : ACCESSO_DISATTIVA_PROTEZIONE;
-    apri_primo_accesso();
 }
 
 void on_prot_annulla_clicked(GtkButton*, gpointer) {

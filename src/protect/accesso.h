@@ -3,12 +3,7 @@
 
 #include <glib.h>
 
-// What the login window is for.
-enum AccessoRichiesta {
-    ACCESSO_AVVIO = 0,                 // login at start
-    ACCESSO_ATTIVA_PROTEZIONE = 1,     // confirm switching protection on
-    ACCESSO_DISATTIVA_PROTEZIONE = 2,  // confirm switching protection off
-};
+#include "protect/core/conferma_accesso.h"  // AccessoRichiesta
 
 extern gboolean Protezione_dati_attiva;  // the protection mode in force
 extern gboolean Accesso_sbloccato;       // the user may use the program

@@ -5,8 +5,6 @@
 
 #include <gtk/gtk.h>
 
-#include "protect/core/protezione_dati.h"
-
 extern GtkWidget* Primo_accesso;  // the window, null while closed
 
 GtkWidget* create_primo_accesso();
@@ -15,11 +13,6 @@ GtkWidget* create_primo_accesso();
 void apri_primo_accesso();
 // Puts `testo` into `label_password` of the window.
 void imposta_messaggio_accesso(GtkWidget* finestra, const char* testo);
-
-// The conversion of the archives once the credentials are accepted and the
-// password key installed; `chiave_precedente` is the key in force before
-// (back in force when the conversion fails and leaves the old mode).
-bool imposta_protezione_dati(int attiva, StatoChiave& chiave_precedente);
 
 extern "C" {
 void on_salva_passwd_clicked(GtkButton* button, gpointer user_data);

@@ -14,12 +14,13 @@
 #include "app/widget.h"
 #include "archive/core/archivi.h"
 #include "archive/core/ordina.h"
+#include "registry/pagina_inserimento.h"
 
 int SOSTANZE_OPEN = 0;
 
 GtkWidget* MateriePrime = nullptr;
 GtkWidget* cancella_sostanze = nullptr;
-char* Nome_Sostanza = nullptr;
+std::string Nome_Sostanza;
 const char* Val_Eccipiente = nullptr;
 int Eccipiente = 0;
 int Var_Eccipiente = 0;
@@ -95,8 +96,7 @@ void apri_materie_prime(Origine origine) {
         Eccipiente = 0;
         Var_Eccipiente = 0;
     }
-    g_free(Nome_Sostanza);
-    Nome_Sostanza = nullptr;
+    Nome_Sostanza.clear();
     MateriePrime = create_MateriePrime();
     g_signal_connect(MateriePrime, "destroy", G_CALLBACK(finestra_distrutta), nullptr);
     // Both names go into the 60-byte name field: at most 59 bytes of text.
@@ -122,8 +122,7 @@ void on_uscita_sostanze_clicked(GtkToolButton*, gpointer) {
 
 void on_Entry_sostanze_changed(GtkEditable* entry, gpointer) {
     const char* testo = gtk_entry_get_text(GTK_ENTRY(entry));
-    g_free(Nome_Sostanza);
-    Nome_Sostanza = g_strdup(testo);
+    Nome_Sostanza = testo;
     // Typing a new name means adding it, whatever a selection did to the mode.
     if (*testo) Modifica_Sostanze = 0;
     freeze(GTK_WIDGET(entry), "Salva_sostanze", *testo ? 1 : 0);
@@ -187,10 +186,7 @@ void on_Elimina_sostanze_clicked(GtkToolButton*, gpointer) {
     cancella_sostanze = crea_finestra_cancella({"cancella_sostanze", 366, "btt_annulla_sostanze", "btt_del_sostanze",
                                                 on_btt_annulla_sostanze_clicked, on_btt_del_sostanze_clicked});
     g_signal_connect(cancella_sostanze, "destroy", G_CALLBACK(conferma_distrutta), nullptr);
-    // It belongs to the archive window: closing that window closes it too.
-    gtk_window_set_transient_for(GTK_WINDOW(cancella_sostanze), GTK_WINDOW(MateriePrime));
-    gtk_window_set_destroy_with_parent(GTK_WINDOW(cancella_sostanze), TRUE);
-    gtk_widget_show(cancella_sostanze);
+    mostra_conferma_di(cancella_sostanze, MateriePrime);
 }
 
 void on_btt_annulla_sostanze_clicked(GtkButton* button, gpointer) {

@@ -4,6 +4,8 @@
 
 #include <gtk/gtk.h>
 
+#include <string>
+
 #include "app/origine.h"
 
 // 1 while the substance archive window is open (the main window's launcher reads it too).
@@ -12,12 +14,14 @@ extern int SOSTANZE_OPEN;
 extern GtkWidget* MateriePrime;       // the window, null while closed
 extern GtkWidget* cancella_sostanze;  // the newest delete confirmation, null when none is open
 
-// Copy of the text of Entry_sostanze (heap text, null before the first change).
-extern char* Nome_Sostanza;
+// Copy of the text of Entry_sostanze (empty before the first change).
+extern std::string Nome_Sostanza;
 // "1" or "0" as last set by the tipo_eccipiente toggle; null until it changes.
 extern const char* Val_Eccipiente;
 // 1 when the excipient toggle of the insert panel is on (shared with the composer).
 extern int Eccipiente;
+// What other subsystems read of it.
+inline bool eccipiente_acceso() { return Eccipiente != 0; }
 // The excipient value of the edit panel, 1 or 0.
 extern int Var_Eccipiente;
 // 1: the next "Salva" changes the selected record; 0: it adds a new one.

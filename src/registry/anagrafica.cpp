@@ -17,6 +17,7 @@
 #include "app/widget.h"
 #include "archive/core/archivi.h"
 #include "protect/core/protezione_dati.h"
+#include "registry/pagina_inserimento.h"
 
 int MEDICI_OPEN = 0;
 
@@ -202,19 +203,7 @@ void on_v_azienda_san_changed(GtkEditable* e, gpointer) { copia_dettaglio(e, 10)
 void on_v_specializzazione_changed(GtkEditable* e, gpointer) { copia_dettaglio(e, 11); }
 
 void on_salva1_clicked(GtkToolButton*, gpointer) {
-    if (archivi_bloccati()) return messaggio(testo_archivi_bloccati().c_str());
-    for (int i = 0; i < CAMPI; ++i) {
-        if (campo(medico, i)[0] == '\0') {
-            messaggio(_("Devi riempire tutti i campi"));
-            return;
-        }
-    }
-    const EsitoAggiunta esito = medico_aggiungi(medico);
-    if (!esito) {
-        messaggio(_("Errore nell'apertura del file"));
-        return;
-    }
-    if (esito == AGGIUNTA_NON_ORDINATA) messaggio(_(TESTO_ARCHIVIO_NON_ORDINATO));
+    if (!aggiungi_dalla_pagina(medico, medico_aggiungi)) return;
     // Emptying the entries empties `medico` through their change handlers.
     for (const VoceInserimento& voce : inserimento) text_to(anagrafica, voce.entry, "");
     focus_to(anagrafica, "nome");

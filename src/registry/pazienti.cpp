@@ -16,6 +16,7 @@
 #include "archive/core/archivi.h"
 #include "output/consenso.h"
 #include "protect/core/protezione_dati.h"
+#include "registry/pagina_inserimento.h"
 
 int PAZIENTI_OPEN = 0;
 
@@ -62,11 +63,10 @@ void buffer_non_modificati() {
 // is shorter than the stored text is widened to hold it, so that a later save
 // never writes back a cut text.
 void mostra_campo(GtkEntry* entry, int limite, const char* testo) {
-    gchar* valido = g_utf8_make_valid(testo, -1);
+    g_autofree gchar* valido = g_utf8_make_valid(testo, -1);
     const int caratteri = static_cast<int>(g_utf8_strlen(valido, -1));
     gtk_entry_set_max_length(entry, limite > 0 && caratteri > limite ? caratteri : limite);
     gtk_entry_set_text(entry, valido);
-    g_free(valido);
 }
 
 // Shows a patient in the detail entries (null empties them). Showing is not
@@ -195,19 +195,7 @@ gboolean on_sesso_p_key_press_event(GtkWidget* w, GdkEventKey* ev, gpointer) { r
 gboolean on_paz_centro_pr_key_press_event(GtkWidget* w, GdkEventKey* ev, gpointer) { return tasto_inserimento(w, ev, 9); }
 
 void on_p_salva1_clicked(GtkToolButton*, gpointer) {
-    if (archivi_bloccati()) return messaggio(testo_archivi_bloccati().c_str());
-    for (int i = 0; i < CAMPI; ++i) {
-        if (campo(paziente, i)[0] == '\0') {
-            messaggio(_("Devi riempire tutti i campi"));
-            return;
-        }
-    }
-    const EsitoAggiunta esito = paziente_aggiungi(paziente);
-    if (!esito) {
-        messaggio(_("Errore nell'apertura del file"));
-        return;
-    }
-    if (esito == AGGIUNTA_NON_ORDINATA) messaggio(_(TESTO_ARCHIVIO_NON_ORDINATO));
+    if (!aggiungi_dalla_pagina(paziente, paziente_aggiungi)) return;
     load_list_all(treeview2, FILE_PAZIENTI, lista_pazienti);
     for (const VoceInserimento& voce : inserimento) text_to(pazienti, voce.entry, "");
     paziente = scheda{};
@@ -264,10 +252,7 @@ void on_p_cancella_clicked(GtkToolButton*, gpointer) {
     cancella_pazienti = crea_finestra_cancella(
         {"cancella_pazienti", 395, "annulla2", "conferma2", on_annulla2_clicked, on_conferma2_clicked});
     g_signal_connect(cancella_pazienti, "destroy", G_CALLBACK(conferma_distrutta), nullptr);
-    // It belongs to the registry: closing the registry closes it too.
-    gtk_window_set_transient_for(GTK_WINDOW(cancella_pazienti), GTK_WINDOW(pazienti));
-    gtk_window_set_destroy_with_parent(GTK_WINDOW(cancella_pazienti), TRUE);
-    gtk_widget_show(cancella_pazienti);
+    mostra_conferma_di(cancella_pazienti, pazienti);
 }
 
 void on_annulla2_clicked(GtkButton* button, gpointer) {

@@ -21,6 +21,8 @@ extern scheda paziente;
 extern scheda modifica_paziente;
 // 1 while treeview2 shows search results, 0 while it shows the whole archive.
 extern int Ricerca_Paziente;
+// What other subsystems read of it.
+inline bool ricerca_paziente_in_corso() { return Ricerca_Paziente != 0; }
 
 GtkWidget* create_pazienti();
 // Launcher entry 3 and the menu entry "Anagrafica pazienti" (the caller has

@@ -26,10 +26,9 @@ std::string nome_e_cognome(const card& m) { return nome_e_cognome(m.nome, m.cogn
 // under its own name, "Prescrizione", like every window. Null when closed.
 GtkWidget* composer_aperto() {
     GtkWidget* trovato = nullptr;
-    GList* finestre = gtk_window_list_toplevels();
+    g_autoptr(GList) finestre = gtk_window_list_toplevels();
     for (GList* f = finestre; f && !trovato; f = f->next)
         if (g_object_get_data(G_OBJECT(f->data), "Prescrizione") == f->data) trovato = GTK_WIDGET(f->data);
-    g_list_free(finestre);
     return trovato;
 }
 
@@ -89,7 +88,7 @@ void popola_combo_medici(GtkWidget* combo) {
     gtk_widget_ensure_style(combo);
     GtkComboBox* scelta = GTK_COMBO_BOX(combo);
     GtkTreeModel* modello = gtk_combo_box_get_model(scelta);
-    g_object_ref(modello);
+    g_autoptr(GObject) tenuto = G_OBJECT(g_object_ref(modello));  // while the combo does not hold it
     gtk_combo_box_set_model(scelta, nullptr);
     GtkListStore* store = GTK_LIST_STORE(modello);
     leggi_righe(FILE_MEDICI, ELENCO_MEDICI, n, [&](int posizione, const char* campi) {
@@ -102,7 +101,6 @@ void popola_combo_medici(GtkWidget* combo) {
         if (medico_leggi_da_indice(posizione, &m) && medico_is_default(&m)) predefinito = posizione;
     });
     gtk_combo_box_set_model(scelta, modello);
-    g_object_unref(modello);
     if (predefinito >= 0) gtk_combo_box_set_active(scelta, predefinito);
     Caricamento_medico_predefinito = false;
 }
@@ -125,10 +123,9 @@ void seleziona_medico_predefinito_da_combo(GtkComboBox* combobox) {
     if (Caricamento_medico_predefinito || !GTK_IS_COMBO_BOX_TEXT(combobox)) return;
     const int indice = gtk_combo_box_get_active(combobox);
     if (indice < 0) return;  // a text typed by hand names no doctor
-    gchar* testo = gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(combobox));
+    g_autofree gchar* testo = gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(combobox));
     card m;
     const bool trovato = medico_della_voce(indice, testo ? testo : "", m);
-    g_free(testo);
     if (!trovato || !medico_scrivi_default(&m)) return;
     imposta_medico_predefinito(m);
     mostra_medico_nel_composer(composer_aperto(), m);

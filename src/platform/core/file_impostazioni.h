@@ -14,3 +14,19 @@ inline constexpr std::size_t MASSIMO_FILE_IMPOSTAZIONI = 64 * 1024;
 // regular file, larger, unreadable), with `testo` empty.
 bool leggi_file_impostazioni(const char* percorso, std::string& testo,
                              std::size_t massimo = MASSIMO_FILE_IMPOSTAZIONI);
+
+// Writes a settings file whole and durably (a temporary beside it, synced,
+// renamed over it), readable by its owner only. False when it could not be.
+bool scrivi_file_impostazioni(const char* percorso, const std::string& testo);
+
+// A value of the installation's settings (a key file) is kept with the
+// SHA-256 of its bytes beside it, as "sha256" of the same group. True with
+// both texts when the file reads as a key file and holds both.
+bool leggi_voce_con_impronta(const char* percorso, const char* gruppo, const char* nome, std::string& valore,
+                             std::string& impronta);
+// True when `impronta` (blanks at either end and the case of its letters
+// aside) is the SHA-256 of the `n` bytes, in hexadecimal.
+bool impronta_sha256_corrisponde(const void* dati, std::size_t n, const std::string& impronta);
+
+// The value of a hexadecimal digit, -1 for any other character.
+int cifra_esadecimale(char c);

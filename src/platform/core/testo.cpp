@@ -81,11 +81,9 @@ std::size_t senza_carattere_tagliato(const char* testo, std::size_t n) {
 std::string formato_testo(const char* formato, ...) {
     va_list argomenti;
     va_start(argomenti, formato);
-    gchar* testo = g_strdup_vprintf(formato, argomenti);
+    g_autofree gchar* testo = g_strdup_vprintf(formato, argomenti);
     va_end(argomenti);
-    std::string risultato = testo ? testo : "";
-    g_free(testo);
-    return risultato;
+    return testo ? testo : "";
 }
 
 std::string taglia_utf8(std::string testo, std::size_t massimo) {

@@ -22,13 +22,6 @@ std::uint64_t costante = 0;
 bool costante_caricata = false;
 std::string errore_costante;
 
-int cifra_esadecimale(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // Base 16 up to the first character that is not a hexadecimal digit (so the
 // line feed that ends the line is harmless); no sign, no prefix, no blanks.
 std::uint64_t esadecimale(const char* t) {
@@ -52,25 +45,13 @@ bool sale_casuale(std::uint64_t& sale) {
 }  // namespace
 
 bool carica_costante_accesso(const char* percorso) {
-    GKeyFile* kf = g_key_file_new();
-    std::string contenuto;
-    bool ok = leggi_file_impostazioni(percorso, contenuto) &&
-              g_key_file_load_from_data(kf, contenuto.data(), contenuto.size(), G_KEY_FILE_NONE, nullptr);
-    gchar* esa = ok ? g_key_file_get_string(kf, "accesso", "costante", nullptr) : nullptr;
-    gchar* impronta = ok ? g_key_file_get_string(kf, "accesso", "sha256", nullptr) : nullptr;
-    ok = esa && impronta && std::strlen(esa) == 16;
+    std::string esa, impronta;
+    bool ok = leggi_voce_con_impronta(percorso, "accesso", "costante", esa, impronta) && esa.size() == 16;
     for (int i = 0; ok && i < 16; ++i) ok = cifra_esadecimale(esa[i]) >= 0;
-    if (ok) {
-        gchar* calcolata = g_compute_checksum_for_string(G_CHECKSUM_SHA256, esa, -1);
-        ok = calcolata && g_ascii_strcasecmp(calcolata, g_strstrip(impronta)) == 0;
-        g_free(calcolata);
-    }
-    if (ok) imposta_costante_accesso(esadecimale(esa));
+    ok = ok && impronta_sha256_corrisponde(esa.data(), esa.size(), impronta);
+    if (ok) imposta_costante_accesso(esadecimale(esa.c_str()));
     errore_costante = ok ? "" : std::string("Impostazione della costante di accesso mancante o danneggiata: ") +
                                     (percorso ? percorso : "");
-    g_free(esa);
-    g_free(impronta);
-    g_key_file_free(kf);
     return ok;
 }
 
@@ -102,32 +83,24 @@ int leggi_config_accesso(char** utente, std::uint64_t* sale, std::uint64_t* hash
     std::string testo;
     // A regular file of a few dozen bytes; anything else is not ours.
     if (!leggi_file_impostazioni(FILE_ACCESSO, testo, MASSIMO_FILE_ACCESSO)) return 0;
-    int valido = 0;
-    gchar** parti = g_strsplit(testo.c_str(), "\n", 4);
+    g_auto(GStrv) parti = g_strsplit(testo.c_str(), "\n", 4);
     // Three lines each ended by a line feed leave an empty fourth part:
     // that is a file without its hash line.
-    if (g_strv_length(parti) == 4 && *parti[3] && std::strcmp(parti[0], MAGIA_ACCESSO) == 0) {
-        valido = 1;
-        if (utente) *utente = g_strdup(parti[1]);
-        if (sale) *sale = esadecimale(parti[2]);
-        if (hash) *hash = esadecimale(parti[3]);
-    }
-    g_strfreev(parti);
-    return valido;
+    if (g_strv_length(parti) != 4 || !*parti[3] || std::strcmp(parti[0], MAGIA_ACCESSO) != 0) return 0;
+    if (utente) *utente = g_strdup(parti[1]);
+    if (sale) *sale = esadecimale(parti[2]);
+    if (hash) *hash = esadecimale(parti[3]);
+    return 1;
 }
 
 bool scrivi_config_accesso(const char* utente, const char* password) {
     std::uint64_t sale = 0;
     if (!nome_utente_accettabile(utente) || !sale_casuale(sale)) return false;
     const std::uint64_t hash = hash_password_accesso(utente, password, sale);
-    gchar* testo = g_strdup_printf("%s\n%s\n%016llx\n%016llx\n", MAGIA_ACCESSO, utente,
-                                   static_cast<unsigned long long>(sale), static_cast<unsigned long long>(hash));
-    const bool ok = g_file_set_contents_full(FILE_ACCESSO, testo, -1,
-                                             static_cast<GFileSetContentsFlags>(G_FILE_SET_CONTENTS_CONSISTENT |
-                                                                                G_FILE_SET_CONTENTS_DURABLE),
-                                             0600, nullptr);
-    g_free(testo);
-    return ok;
+    g_autofree gchar* testo = g_strdup_printf("%s\n%s\n%016llx\n%016llx\n", MAGIA_ACCESSO, utente,
+                                              static_cast<unsigned long long>(sale),
+                                              static_cast<unsigned long long>(hash));
+    return scrivi_file_impostazioni(FILE_ACCESSO, testo);
 }
 
 bool credenziali_corrispondono(const char* utente_dato, const char* utente_salvato, std::uint64_t hash_dato,

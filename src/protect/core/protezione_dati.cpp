@@ -90,25 +90,18 @@ bool esiste(const char* nome_file) { return g_file_test(nome_file, G_FILE_TEST_E
 int leggi_config_protezione(int* attiva) {
     std::string testo;
     if (!leggi_file_impostazioni(FILE_PROTEZIONE, testo)) return 0;
-    gchar** parti = g_strsplit(testo.c_str(), "\n", 3);
+    g_auto(GStrv) parti = g_strsplit(testo.c_str(), "\n", 3);
     // Lines ended by CR LF (the file edited or copied on another system) read the same.
     for (gchar** p = parti; *p; ++p)
         if (const std::size_t n = std::strlen(*p); n && (*p)[n - 1] == '\r') (*p)[n - 1] = '\0';
     const bool on = g_strv_length(parti) >= 2 && std::strcmp(parti[0], MAGIA_PROTEZIONE) == 0 &&
                     std::strtol(parti[1], nullptr, 10) != 0;
     if (attiva) *attiva = on ? 1 : 0;
-    g_strfreev(parti);
     return 1;
 }
 
 bool scrivi_config_protezione(int attiva) {
-    gchar* testo = g_strdup_printf("%s\n%d\n", MAGIA_PROTEZIONE, attiva ? 1 : 0);
-    const bool ok = g_file_set_contents_full(
-        FILE_PROTEZIONE, testo, -1,
-        static_cast<GFileSetContentsFlags>(G_FILE_SET_CONTENTS_CONSISTENT | G_FILE_SET_CONTENTS_DURABLE), 0600,
-        nullptr);
-    g_free(testo);
-    return ok;
+    return scrivi_file_impostazioni(FILE_PROTEZIONE, std::string(MAGIA_PROTEZIONE) + "\n" + (attiva ? "1" : "0") + "\n");
 }
 
 bool protezione_attiva_all_avvio() {

@@ -43,38 +43,19 @@ bool stampabile(const unsigned char* c, std::size_t n) {
     return true;
 }
 
-int cifra_esadecimale(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 // The key as the settings file holds it: 58 hex digits, checked against the
 // SHA-256 of the 29 bytes stored beside it.
 bool leggi_impostazione(const char* percorso, unsigned char* chiave) {
-    GKeyFile* kf = g_key_file_new();
-    std::string testo;
-    bool ok = leggi_file_impostazioni(percorso, testo) &&
-              g_key_file_load_from_data(kf, testo.data(), testo.size(), G_KEY_FILE_NONE, nullptr);
-    gchar* esa = ok ? g_key_file_get_string(kf, "chiave", "predefinita", nullptr) : nullptr;
-    gchar* impronta = ok ? g_key_file_get_string(kf, "chiave", "sha256", nullptr) : nullptr;
-    ok = esa && impronta && std::strlen(esa) == 2 * VLR_CRYPTO_DEFAULT_KEY_LEN;
+    std::string esa, impronta;
+    bool ok = leggi_voce_con_impronta(percorso, "chiave", "predefinita", esa, impronta) &&
+              esa.size() == 2 * VLR_CRYPTO_DEFAULT_KEY_LEN;
     for (std::size_t i = 0; ok && i < VLR_CRYPTO_DEFAULT_KEY_LEN; ++i) {
         const int alta = cifra_esadecimale(esa[2 * i]), bassa = cifra_esadecimale(esa[2 * i + 1]);
         ok = alta >= 0 && bassa >= 0;
         if (ok) chiave[i] = static_cast<unsigned char>(alta * 16 + bassa);
     }
-    if (ok) {
-        gchar* calcolata = g_compute_checksum_for_data(G_CHECKSUM_SHA256, chiave, VLR_CRYPTO_DEFAULT_KEY_LEN);
-        ok = calcolata && g_ascii_strcasecmp(calcolata, g_strstrip(impronta)) == 0;
-        g_free(calcolata);
-    }
-    ok = ok && stampabile(chiave, VLR_CRYPTO_DEFAULT_KEY_LEN);
-    g_free(esa);
-    g_free(impronta);
-    g_key_file_free(kf);
-    return ok;
+    return ok && impronta_sha256_corrisponde(chiave, VLR_CRYPTO_DEFAULT_KEY_LEN, impronta) &&
+           stampabile(chiave, VLR_CRYPTO_DEFAULT_KEY_LEN);
 }
 
 }  // namespace

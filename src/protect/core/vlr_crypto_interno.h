@@ -8,6 +8,17 @@
 // The default key as installed (valid when vlr_crypto_chiave_predefinita_presente()).
 const unsigned char* vlr_crypto_chiave_predefinita();
 
+// One way of reading the bytes: XORed with key k1, then with k2 (a length of
+// 0: no key).
+struct VlrCandidato {
+    const unsigned char* k1;
+    std::size_t l1;
+    const unsigned char* k2;
+    std::size_t l2;
+    const unsigned char* f1;  // the keys written out (see the scoring file)
+    const unsigned char* f2;
+};
+
 // The decoding of reads with the keys installed when it is made: made once
 // for a read of many fields, then applied to each field.
 class VlrDecodificatore {
@@ -18,14 +29,7 @@ public:
     bool operator()(unsigned char* buffer, std::size_t n, long offset, int sensitive) const;
 
 private:
-    struct Candidato {
-        const unsigned char* k1;
-        std::size_t l1;
-        const unsigned char* k2;
-        std::size_t l2;
-        const unsigned char* f1;  // the keys written out (see the scoring file)
-        const unsigned char* f2;
-    };
+    using Candidato = VlrCandidato;
     const unsigned char* classi_;
     Candidato candidati_[3] = {};
     int n_candidati_ = 0;

@@ -368,87 +368,131 @@ VlrDecodificatore::VlrDecodificatore() : classi_(tabella_classi()) {
     }
 }
 
+namespace {
+
+// The bytes of one read (where they are, how many, their file position) and
+// the candidates of the decoder.
+struct Lettura {
+    unsigned char* byte;
+    std::size_t n;
+    long offset;
+    const VlrCandidato* candidati;
+    int n_candidati;
+    const unsigned char* classi;
+};
+
+// Room for the bytes of two candidates: the best one so far and the one being
+// scored. Fields of the archives fit on the stack; longer reads take the heap.
+struct Spazio {
+    static constexpr std::size_t TENUTI = 512;
+    unsigned char pila[2][TENUTI];
+    std::vector<unsigned char> grande;
+    unsigned char* parte[2] = {pila[0], pila[1]};
+    int libera = 0;
+
+    explicit Spazio(std::size_t n) {
+        if (n <= TENUTI) return;
+        grande.resize(2 * n);
+        parte[0] = grande.data();
+        parte[1] = grande.data() + n;
+    }
+    // The bytes last built stay: the next candidate goes into the other part.
+    void tieni() { libera ^= 1; }
+};
+
+// Candidate j's bytes: 0 is the bytes as read, j > 0 the unscrambling with
+// candidati[j - 1], built into the free part of `spazio`.
+inline const unsigned char* prepara(const Lettura& l, int j, Spazio& spazio) {
+    if (j == 0) return l.byte;
+    const VlrCandidato& c = l.candidati[j - 1];
+    unsigned char* uscita = spazio.parte[spazio.libera];
+    trasforma(l.byte, l.n, l.offset, c.f1, c.l1, c.f2, c.l2, uscita);
+    return uscita;
+}
+
+// The unscramblings in their order: the first that gives a well-formed field
+// is the field (one scrambled with the default key may score below its own
+// scrambled bytes), copied into the read bytes. Its last byte must be zero:
+// most candidates are ruled out without being built. Returns that
+// candidate's index, 0 when there is none.
+int primo_ben_formato(const Lettura& l, Spazio& spazio) {
+    const std::size_t ultimo = l.n - 1;
+    const long posizione_ultimo = l.offset + static_cast<long>(ultimo);
+    for (int j = 1; j <= l.n_candidati; ++j) {
+        const VlrCandidato& c = l.candidati[j - 1];
+        const unsigned char k1 = c.l1 ? c.f1[indice_iniziale(posizione_ultimo, c.l1)] : 0;
+        const unsigned char k2 = c.l2 ? c.f2[indice_iniziale(posizione_ultimo, c.l2)] : 0;
+        if ((l.byte[ultimo] ^ k1 ^ k2) != 0) continue;
+        const unsigned char* t = prepara(l, j, spazio);
+        if (vlr_crypto_campo_ben_formato(t, l.n)) {
+            std::memcpy(l.byte, t, l.n);
+            return j;
+        }
+    }
+    return 0;
+}
+
+// The candidate chosen by score, its score and its bytes.
+struct Scelta {
+    int indice;
+    int punteggio;
+    const unsigned char* byte;
+};
+
+// Candidate 0 is the bytes as read, then the keys in their order. The first
+// candidate with the highest score wins. Candidate `primo` (the one that won
+// the previous read: the fields of a file share their key) is scored first,
+// so the others stop after a few bytes; the order of the choice is kept.
+Scelta migliore_per_punteggio(const Lettura& l, Spazio& spazio, int primo) {
+    constexpr int MASSIMO = 150;
+    Scelta migliore{primo, 0, prepara(l, primo, spazio)};
+    if (primo != 0) spazio.tieni();
+    migliore.punteggio = punteggio_testo(migliore.byte, l.n, -1, l.classi);
+    const VlrCandidato nessuno{};
+    for (int j = 0; j <= l.n_candidati; ++j) {
+        if (j == primo || (j > migliore.indice && migliore.punteggio >= MASSIMO)) continue;
+        // An earlier candidate wins a tie, a later one needs a higher score.
+        const int da_superare = j < migliore.indice ? migliore.punteggio - 1 : migliore.punteggio;
+        const VlrCandidato& c = j == 0 ? nessuno : l.candidati[j - 1];
+        if (escluso_dal_prefisso(l.byte, l.n, l.offset, c.f1, c.l1, c.f2, c.l2, da_superare)) continue;
+        const unsigned char* t = prepara(l, j, spazio);
+        const int p = punteggio_testo(t, l.n, da_superare, l.classi);
+        if (p > da_superare) {
+            migliore = {j, p, t};
+            if (j != 0) spazio.tieni();  // keep the winner's bytes
+        }
+    }
+    return migliore;
+}
+
+}  // namespace
+
 bool VlrDecodificatore::operator()(unsigned char* buffer, std::size_t n, long offset, int sensitive) const {
     if (!buffer || n == 0) return true;
-    if (offset < 0) offset = 0;
     // A field as every writer of ours leaves it is taken as read: the scoring
     // could otherwise prefer an unscrambling of it that happens to score
     // higher (a full field of capitals scores 100, its XOR with a key may be
     // text with two zero bytes and score 101) and alter a plain field.
     if (vlr_crypto_campo_ben_formato(buffer, n)) return true;
-    constexpr int MASSIMO = 150;
     thread_local int vincitore_precedente = 0;
-
-    // Candidate 0 is the bytes as read, then the keys in their order. The
-    // first candidate with the highest score wins. The one that won the
-    // previous read is scored first (the fields of a file share their key),
-    // so the others stop after a few bytes; the order of the choice is kept.
-    const int totale = 1 + n_candidati_;
-    constexpr std::size_t TENUTI = 512;
-    unsigned char pila[2][TENUTI];
-    std::vector<unsigned char> grande;
-    unsigned char* spazio[2] = {pila[0], pila[1]};
-    if (n > TENUTI) {
-        grande.resize(2 * n);
-        spazio[0] = grande.data();
-        spazio[1] = grande.data() + n;
+    const Lettura lettura{buffer, n, offset < 0 ? 0 : offset, candidati_, n_candidati_, classi_};
+    Spazio spazio(n);
+    if (const int j = primo_ben_formato(lettura, spazio)) {
+        vincitore_precedente = j;
+        return true;
     }
-    int libero = 0;
-    const auto prepara = [&](int j) -> const unsigned char* {
-        if (j == 0) return buffer;
-        const Candidato& c = candidati_[j - 1];
-        trasforma(buffer, n, offset, c.f1, c.l1, c.f2, c.l2, spazio[libero]);
-        return spazio[libero];
-    };
-
-    // The same for the unscramblings, in their order: the first that gives a
-    // well-formed field is the field (one scrambled with the default key may
-    // score below its own scrambled bytes). Its last byte must be zero: most
-    // candidates are ruled out without being built.
-    for (int j = 1; j < totale; ++j) {
-        const Candidato& c = candidati_[j - 1];
-        const std::size_t ultimo = n - 1;
-        const unsigned char k1 = c.l1 ? c.f1[indice_iniziale(offset + static_cast<long>(ultimo), c.l1)] : 0;
-        const unsigned char k2 = c.l2 ? c.f2[indice_iniziale(offset + static_cast<long>(ultimo), c.l2)] : 0;
-        if ((buffer[ultimo] ^ k1 ^ k2) != 0) continue;
-        const unsigned char* t = prepara(j);
-        if (vlr_crypto_campo_ben_formato(t, n)) {
-            std::memcpy(buffer, t, n);
-            vincitore_precedente = j;
-            return true;
-        }
-    }
-    const int primo = vincitore_precedente < totale ? vincitore_precedente : 0;
-    int indice = primo;
-    const unsigned char* byte_migliori = prepara(primo);
-    if (primo != 0) libero ^= 1;
-    int migliore = punteggio_testo(byte_migliori, n, -1, classi_);
-    for (int j = 0; j < totale; ++j) {
-        if (j == primo || (j > indice && migliore >= MASSIMO)) continue;
-        // An earlier candidate wins a tie, a later one needs a higher score.
-        const int da_superare = j < indice ? migliore - 1 : migliore;
-        const Candidato nessuno{};
-        const Candidato& c = j == 0 ? nessuno : candidati_[j - 1];
-        if (escluso_dal_prefisso(buffer, n, offset, c.f1, c.l1, c.f2, c.l2, da_superare)) continue;
-        const unsigned char* t = prepara(j);
-        const int p = punteggio_testo(t, n, da_superare, classi_);
-        if (p > da_superare) {
-            migliore = p;
-            indice = j;
-            byte_migliori = t;
-            if (j != 0) libero ^= 1;  // keep the winner's bytes, write the next candidate in the other space
-        }
-    }
-    vincitore_precedente = indice;
+    const int primo = vincitore_precedente <= n_candidati_ ? vincitore_precedente : 0;
+    const Scelta scelta = migliore_per_punteggio(lettura, spazio, primo);
+    vincitore_precedente = scelta.indice;
     // Kept when the file is sensitive or it looks like text; in every other
     // case the bytes as read score no more than the best, so both ways a
     // result of 84 or less is cleared.
     (void)sensitive;
-    if (migliore <= 84) {
+    if (scelta.punteggio <= 84) {
         std::memset(buffer, 0, n);
         return false;
     }
-    if (byte_migliori != buffer) std::memcpy(buffer, byte_migliori, n);
+    if (scelta.byte != buffer) std::memcpy(buffer, scelta.byte, n);
     return true;
 }
 

@@ -525,8 +525,9 @@ TEST_F(Accesso, UnFileDiProtezioneCheNonSiLeggeNonFaSvuotareGliArchivi) {
         g_signal_emit_by_name(lookup_widget(pazienti, "p_salva1"), "clicked");
         svuota_eventi();
         // A prescription confirmed.
-        Nome_paziente = "LUCA BIANCHI";
-        Salva_prescrizione = 1;
+        SessionePrescrizione& s = sessione_prescrizione_scrivibile();
+        s.Nome_paziente = "LUCA BIANCHI";
+        s.Salva_prescrizione = 1;
         GtkWidget* domanda = create_conferma_salva_pres();
         gtk_button_clicked(GTK_BUTTON(lookup_widget(domanda, "conferma_salva")));
         svuota_eventi();

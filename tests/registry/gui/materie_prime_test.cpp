@@ -151,7 +151,7 @@ TEST_F(MateriePrimeTest, UnaNuovaSostanzaPrendeIlFlagDelInterruttore) {
         unlink("sostanze.bin");
         apri();
         scrivi("Entry_sostanze", "Bedrocan");
-        EXPECT_STREQ(Nome_Sostanza, "Bedrocan");
+        EXPECT_EQ(Nome_Sostanza, "Bedrocan");
         EXPECT_TRUE(salva_attivo());
         for (bool s : caso.scatti) spunta("tipo_eccipiente", s);
         clic("Salva_sostanze");
