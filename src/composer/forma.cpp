@@ -26,10 +26,11 @@ struct Flag {
 
 void imposta_flag(const Flag& f)
 {
-    Sel_Cartine = f.cartine;
-    Sel_Olio = f.olio;
-    Sel_Capsule = f.capsule;
-    Sel_Apribili = f.apribili;
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
+    s.Sel_Cartine = f.cartine;
+    s.Sel_Olio = f.olio;
+    s.Sel_Capsule = f.capsule;
+    s.Sel_Apribili = f.apribili;
 }
 
 // One row per form button: the four act as one choice.
@@ -64,14 +65,15 @@ bool attivo(GtkWidget* finestra, const char* nome)
 // set last so that this button's values stand.
 void forma_cambiata(GtkToggleButton* bottone, const VoceForma& voce)
 {
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     GtkWidget* finestra = gtk_widget_get_toplevel(GTK_WIDGET(bottone));
     if (!gtk_toggle_button_get_active(bottone)) {
         focus_to(finestra, "cerca_sostanze");
         imposta_flag(voce.spento);
         return;
     }
-    ricetta.forma_farmaceutica = voce.forma;
-    copia_campo(Global_ff, sizeof Global_ff, voce.forma);
+    s.ricetta.forma_farmaceutica = voce.forma;
+    copia_campo(s.Global_ff, sizeof s.Global_ff, voce.forma);
     for (const char* nome : voce.spegne)
         if (nome) attiva(finestra, nome, false);
     if (voce.orale) attiva(finestra, "check_orale", true);
@@ -81,8 +83,9 @@ void forma_cambiata(GtkToggleButton* bottone, const VoceForma& voce)
 
 void controllo_cambiato(GtkWidget* widget, Controllo controllo)
 {
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     GtkWidget* finestra = gtk_widget_get_toplevel(widget);
-    if (controllo != Controllo::metodo) Global_qt_cps = capsule_scritte(finestra);
+    if (controllo != Controllo::metodo) s.Global_qt_cps = capsule_scritte(finestra);
     rinfresca_da_combo(controllo, testo_combo(finestra, "combo_metodi").c_str(),
                        testo_combo(finestra, "combo_freq").c_str(), testo_combo(finestra, "combo_posologia").c_str());
     if (const auto testo = anteprima_combo(controllo)) set_label(finestra, "label_anteprima", testo->c_str());
@@ -112,13 +115,14 @@ std::string testo_combo(GtkWidget* finestra, const char* nome)
 
 bool prescrizione_pronta(GtkWidget* finestra)
 {
+    const SessionePrescrizione& s = sessione_prescrizione();
     std::optional<std::string> errore;
-    if (!Salva_prescrizione) {
+    if (!s.Salva_prescrizione) {
         errore = _("Inserisci prima una prescrizione");
     } else {
         // The posology as the register and the document will write it.
-        errore = errore_prescrizione({get_testo(finestra, "entry_data_sys2"), testo_o_vuoto(ricetta.posologia_quantita),
-                                      testo_o_vuoto(ricetta.posologia_frequenza), Global_ff,
+        errore = errore_prescrizione({get_testo(finestra, "entry_data_sys2"), testo_o_vuoto(s.ricetta.posologia_quantita),
+                                      testo_o_vuoto(s.ricetta.posologia_frequenza), s.Global_ff,
                                       get_testo(finestra, "capsule_qt")});
     }
     if (!errore) return true;
@@ -130,15 +134,16 @@ int capsule_scritte(GtkWidget* finestra) { return intero_da_testo(get_testo(fine
 
 void calcola_totale_in(GtkWidget* finestra)
 {
+    SessionePrescrizione& sessione = sessione_prescrizione_scrivibile();
     const std::string posologia = testo_combo(finestra, "combo_posologia");
     const std::string frequenza = testo_combo(finestra, "combo_freq");
-    ricetta.posologia_quantita = posologia;
-    ricetta.posologia_frequenza = frequenza;
-    ricetta.metodo = testo_combo(finestra, "combo_metodi");
-    ricetta.scadenza_mesi = std::string(get_testo(finestra, "scadenza_pt"));
-    ricetta.data_prescrizione = std::string(get_testo(finestra, "entry_data_sys2"));
-    const Totali totali = calcola_totali(posologia.c_str(), frequenza.c_str(), Global_ff,
-                                         totale_quantita_sostanze_ricetta(), Global_qt_crt);
+    sessione.ricetta.posologia_quantita = posologia;
+    sessione.ricetta.posologia_frequenza = frequenza;
+    sessione.ricetta.metodo = testo_combo(finestra, "combo_metodi");
+    sessione.ricetta.scadenza_mesi = std::string(get_testo(finestra, "scadenza_pt"));
+    sessione.ricetta.data_prescrizione = std::string(get_testo(finestra, "entry_data_sys2"));
+    const Totali totali = calcola_totali(posologia.c_str(), frequenza.c_str(), sessione.Global_ff,
+                                         totale_quantita_sostanze_ricetta(), sessione.Global_qt_crt);
     text_to(finestra, "totale_cannabis", totali.totale.c_str());
     // An unchanged text raises no "changed", so the capsule handler's own
     // call of the totals ends the chain.
@@ -157,27 +162,29 @@ void on_check_apribili_toggled(GtkToggleButton* b, gpointer) { forma_cambiata(b,
 
 void on_check_orale_toggled(GtkToggleButton* bottone, gpointer)
 {
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     GtkWidget* finestra = gtk_widget_get_toplevel(GTK_WIDGET(bottone));
     const bool acceso = gtk_toggle_button_get_active(bottone);
-    ricetta.via_somministrazione = acceso ? VIA_ORALE : VIA_INALATORIA;
+    s.ricetta.via_somministrazione = acceso ? VIA_ORALE : VIA_INALATORIA;
     attiva(finestra, "check_inalatoria", !acceso);
-    Via_Orale = acceso ? 1 : 0;
+    s.Via_Orale = acceso ? 1 : 0;
     focus_to(finestra, "cerca_sostanze");
 }
 
 void on_check_inalatoria_toggled(GtkToggleButton* bottone, gpointer)
 {
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     GtkWidget* finestra = gtk_widget_get_toplevel(GTK_WIDGET(bottone));
     if (gtk_toggle_button_get_active(bottone)) {
-        ricetta.via_somministrazione = VIA_INALATORIA;
+        s.ricetta.via_somministrazione = VIA_INALATORIA;
         attiva(finestra, "check_orale", false);
-        Via_Inalatoria = 1;
+        s.Via_Inalatoria = 1;
         // The oil extract and decarboxylated capsules cannot be inhaled: offer the other forms.
-        if (Sel_Olio || Sel_Capsule) apri_selezione();
+        if (s.Sel_Olio || s.Sel_Capsule) apri_selezione();
     } else {
-        Via_Inalatoria = 0;
+        s.Via_Inalatoria = 0;
         if (!attivo(finestra, "check_orale")) {
-            ricetta.via_somministrazione = VIA_ORALE;
+            s.ricetta.via_somministrazione = VIA_ORALE;
             attiva(finestra, "check_orale", true);
         }
     }

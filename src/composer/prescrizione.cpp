@@ -89,14 +89,15 @@ void cerca_widget_prescrizione() {
 }
 
 void prescrizione() {
-    if (PRESCRIZIONE_OPEN) {
+    SessionePrescrizione& sessione = sessione_prescrizione_scrivibile();
+    if (sessione.PRESCRIZIONE_OPEN) {
         messaggio(_("Prescrizione è iconizzato"));
         return;
     }
-    PRESCRIZIONE_OPEN = 1;
+    sessione.PRESCRIZIONE_OPEN = 1;
     const Data data = oggi().value_or(Data{});
     const std::string adesso = data_corta(data);
-    copia_campo(DATA_PRIMA_PRESCRIZIONE, sizeof DATA_PRIMA_PRESCRIZIONE, adesso.c_str());
+    copia_campo(sessione.DATA_PRIMA_PRESCRIZIONE, sizeof sessione.DATA_PRIMA_PRESCRIZIONE, adesso.c_str());
 
     Prescrizione = create_Prescrizione();
     g_signal_connect(Prescrizione, "destroy", G_CALLBACK(finestra_distrutta), nullptr);
@@ -110,7 +111,7 @@ void prescrizione() {
 
     text_to(Prescrizione, "pp_data_init", adesso.c_str());
     const std::string scadenza = scadenza_predefinita(data);
-    Durata_Piano_T = 1;
+    sessione.Durata_Piano_T = 1;
     text_to(Prescrizione, "entry_data_sys", adesso.c_str());
     text_to(Prescrizione, "entry_data_sys2", adesso.c_str());
     text_to(Prescrizione, "entry_data_prescrizione", adesso.c_str());
@@ -123,8 +124,8 @@ void prescrizione() {
     // Flags and kept texts at their buttons' starting values, the stored region.
     prepara_pagine_piano(Prescrizione);
 
-    Salva_prescrizione = 0;
-    Indice_elemento = 0;
+    sessione.Salva_prescrizione = 0;
+    sessione.Indice_elemento = 0;
     const int pazienti_in_archivio = elementi_file(FILE_PAZIENTI);
     cerca_widget_prescrizione();
     // Each change runs its handler, which copies the text into the prescription.
@@ -168,6 +169,7 @@ void on_pp1_exit_clicked(GtkToolButton*, gpointer) { chiudi_prescrizione(); }
 void on_pp2_exit_clicked(GtkToolButton*, gpointer) { chiudi_prescrizione(); }
 
 gboolean on_entry_pres_search_key_press_event(GtkWidget* widget, GdkEventKey* event, gpointer) {
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     if (!(event->keyval == GDK_Tab || tasto_invio(event))) return FALSE;
     const std::string testo = gtk_entry_get_text(GTK_ENTRY(widget));
     if (testo.empty()) return FALSE;
@@ -177,12 +179,13 @@ gboolean on_entry_pres_search_key_press_event(GtkWidget* widget, GdkEventKey* ev
         gtk_entry_set_text(GTK_ENTRY(widget), "");
     } else {
         Ricerca_Paziente = 0;
-        Indice_elemento = 0;
+        s.Indice_elemento = 0;
     }
     return FALSE;
 }
 
 void on_treeview3_cursor_changed(GtkTreeView* vista, gpointer) {
+    SessionePrescrizione& sessione = sessione_prescrizione_scrivibile();
     const int pazienti_in_archivio = elementi_file(FILE_PAZIENTI);
     if (!Prescrizione || pazienti_in_archivio < 1) return;
     // The row keeps its record's position, in the whole list as in a search.
@@ -198,19 +201,19 @@ void on_treeview3_cursor_changed(GtkTreeView* vista, gpointer) {
     text_to(Prescrizione, "entry_sex", sesso.c_str());
     text_to(Prescrizione, "entry_asp", asp.c_str());
     // A reopened prescription keeps its own patient code for the plan.
-    if (!ARCHIVIO_IS_OPEN) copia_campo(piano.codice_paziente, sizeof piano.codice_paziente, codice.c_str());
-    copia_campo(piano.eta_paziente, sizeof piano.eta_paziente, eta.c_str());
-    copia_campo(piano.sesso_paziente, sizeof piano.sesso_paziente, sesso.c_str());
-    copia_campo(piano.asp_paziente, sizeof piano.asp_paziente, asp.c_str());
-    copia_campo(Asp_Residenza, sizeof Asp_Residenza, asp.c_str());
-    Nome_paziente = campo_mostrato(p.nome);
-    Indirizzo_paziente = campo_mostrato(p.indirizzo);
-    Citta_paziente = campo_mostrato(p.citta);
-    Telefono_paziente = campo_mostrato(p.tel);
-    Codice_paziente = codice;
-    Eta_paziente = eta;
-    Sesso_paziente = sesso;
-    Residenza_asp = asp;
+    if (!sessione.ARCHIVIO_IS_OPEN) copia_campo(sessione.piano.codice_paziente, sizeof sessione.piano.codice_paziente, codice.c_str());
+    copia_campo(sessione.piano.eta_paziente, sizeof sessione.piano.eta_paziente, eta.c_str());
+    copia_campo(sessione.piano.sesso_paziente, sizeof sessione.piano.sesso_paziente, sesso.c_str());
+    copia_campo(sessione.piano.asp_paziente, sizeof sessione.piano.asp_paziente, asp.c_str());
+    copia_campo(sessione.Asp_Residenza, sizeof sessione.Asp_Residenza, asp.c_str());
+    sessione.Nome_paziente = campo_mostrato(p.nome);
+    sessione.Indirizzo_paziente = campo_mostrato(p.indirizzo);
+    sessione.Citta_paziente = campo_mostrato(p.citta);
+    sessione.Telefono_paziente = campo_mostrato(p.tel);
+    sessione.Codice_paziente = codice;
+    sessione.Eta_paziente = eta;
+    sessione.Sesso_paziente = sesso;
+    sessione.Residenza_asp = asp;
     paziente_piano_scelto(Prescrizione);
 }
 
@@ -219,13 +222,14 @@ void on_treeview3_row_activated(GtkTreeView*, GtkTreePath*, GtkTreeViewColumn*, 
 }
 
 void on_prescr_reload_clicked(GtkToolButton*, gpointer) {
-    Indice_elemento = 0;
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
+    s.Indice_elemento = 0;
     Ricerca_Paziente = 0;
     carica_immagine("user.png");
     load_pazienti_prescrizione(treeview3, FILE_PAZIENTI);
     text_to(Prescrizione, "entry_pres_search", "");
     focus_to(Prescrizione, "entry_pres_search");
-    ARCHIVIO_IS_OPEN = 0;
+    s.ARCHIVIO_IS_OPEN = 0;
 }
 
 }  // extern "C"
