@@ -12,44 +12,15 @@
 #include "composer/core/controllo.h"
 #include "composer/core/posologia.h"
 #include "composer/core/prescrizione.h"
+#include "composer/core/pulsanti_forma.h"
 #include "composer/core/totali.h"
 #include "composer/pagina_ricetta.h"
 #include "composer/prescrizione.h"
 
 namespace {
 
+// The form buttons, in the order of Forma.
 constexpr const char* BOTTONI_FORMA[] = {"check_cartine", "check_olio", "check_capsule", "check_apribili"};
-
-struct Flag {
-    int cartine, olio, capsule, apribili;
-};
-
-void imposta_flag(const Flag& f)
-{
-    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
-    s.Sel_Cartine = f.cartine;
-    s.Sel_Olio = f.olio;
-    s.Sel_Capsule = f.capsule;
-    s.Sel_Apribili = f.apribili;
-}
-
-// One row per form button: the four act as one choice.
-struct VoceForma {
-    const char* forma;
-    const char* spegne[4];  // switched off, in this order, when this one comes on
-    bool orale;             // the oil extract also puts the route back to oral
-    bool capsule_sensibile;
-    Flag acceso, spento;
-};
-
-const VoceForma FORMA_CARTINE_VOCE{FORMA_CARTINE, {"check_olio", "check_capsule", "check_apribili", nullptr},
-                                   false, true, {1, 0, 0, 0}, {0, 1, 0, 0}};
-const VoceForma FORMA_OLIO_VOCE{FORMA_OLIO, {"check_cartine", "check_capsule", "check_apribili", "check_inalatoria"},
-                                true, false, {0, 1, 0, 0}, {1, 0, 0, 0}};
-const VoceForma FORMA_CAPSULE_VOCE{FORMA_CAPSULE, {"check_cartine", "check_olio", "check_apribili", "check_inalatoria"},
-                                   false, true, {0, 0, 1, 0}, {0, 1, 0, 0}};
-const VoceForma FORMA_APRIBILI_VOCE{FORMA_APRIBILI, {"check_cartine", "check_olio", "check_capsule", nullptr},
-                                    false, true, {0, 0, 0, 1}, {0, 1, 0, 0}};
 
 void attiva(GtkWidget* finestra, const char* nome, bool attivo)
 {
@@ -61,24 +32,26 @@ bool attivo(GtkWidget* finestra, const char* nome)
     return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(lookup_widget(finestra, nome)));
 }
 
-// Switching another button runs its handler at once, nested: the flags are
-// set last so that this button's values stand.
-void forma_cambiata(GtkToggleButton* bottone, const VoceForma& voce)
+// Set while an outcome switches form buttons: their own handlers then leave
+// the choice to the button that was pressed.
+bool applica_in_corso = false;
+
+void forma_cambiata(GtkToggleButton* bottone, Forma premuto)
 {
-    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
+    if (applica_in_corso) return;
     GtkWidget* finestra = gtk_widget_get_toplevel(GTK_WIDGET(bottone));
-    if (!gtk_toggle_button_get_active(bottone)) {
-        focus_to(finestra, "cerca_sostanze");
-        imposta_flag(voce.spento);
-        return;
-    }
-    s.ricetta.forma_farmaceutica = voce.forma;
-    copia_campo(s.Global_ff, sizeof s.Global_ff, voce.forma);
-    for (const char* nome : voce.spegne)
-        if (nome) attiva(finestra, nome, false);
-    if (voce.orale) attiva(finestra, "check_orale", true);
-    freeze(finestra, "capsule_qt", voce.capsule_sensibile);
-    imposta_flag(voce.acceso);
+    PulsantiForma accesi{};
+    for (std::size_t i = 0; i < accesi.size(); ++i) accesi[i] = attivo(finestra, BOTTONI_FORMA[i]);
+    const EsitoForma esito = premi_forma(premuto, accesi);
+    scrivi_forma(sessione_prescrizione_scrivibile(), esito);
+    applica_in_corso = true;
+    for (std::size_t i = 0; i < esito.spegni.size(); ++i)
+        if (esito.spegni[i]) attiva(finestra, BOTTONI_FORMA[i], false);
+    applica_in_corso = false;
+    if (esito.spegni_inalatoria) attiva(finestra, "check_inalatoria", false);
+    if (esito.accendi_orale) attiva(finestra, "check_orale", true);
+    if (esito.capsule_sensibile) freeze(finestra, "capsule_qt", *esito.capsule_sensibile);
+    if (esito.fuoco_ricerca) focus_to(finestra, "cerca_sostanze");
 }
 
 void controllo_cambiato(GtkWidget* widget, Controllo controllo)
@@ -107,10 +80,8 @@ void colore_quantita(GtkWidget* finestra, const Colore& colore)
 
 std::string testo_combo(GtkWidget* finestra, const char* nome)
 {
-    gchar* testo = gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(lookup_widget(finestra, nome)));
-    std::string risultato = testo ? testo : "";
-    g_free(testo);
-    return risultato;
+    g_autofree gchar* testo = gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(lookup_widget(finestra, nome)));
+    return testo ? testo : "";
 }
 
 bool prescrizione_pronta(GtkWidget* finestra)
@@ -155,10 +126,10 @@ void calcola_totale()
     if (Prescrizione) calcola_totale_in(Prescrizione);
 }
 
-void on_check_cartine_toggled(GtkToggleButton* b, gpointer) { forma_cambiata(b, FORMA_CARTINE_VOCE); }
-void on_check_olio_toggled(GtkToggleButton* b, gpointer) { forma_cambiata(b, FORMA_OLIO_VOCE); }
-void on_check_capsule_toggled(GtkToggleButton* b, gpointer) { forma_cambiata(b, FORMA_CAPSULE_VOCE); }
-void on_check_apribili_toggled(GtkToggleButton* b, gpointer) { forma_cambiata(b, FORMA_APRIBILI_VOCE); }
+void on_check_cartine_toggled(GtkToggleButton* b, gpointer) { forma_cambiata(b, Forma::cartine); }
+void on_check_olio_toggled(GtkToggleButton* b, gpointer) { forma_cambiata(b, Forma::olio); }
+void on_check_capsule_toggled(GtkToggleButton* b, gpointer) { forma_cambiata(b, Forma::capsule); }
+void on_check_apribili_toggled(GtkToggleButton* b, gpointer) { forma_cambiata(b, Forma::apribili); }
 
 void on_check_orale_toggled(GtkToggleButton* bottone, gpointer)
 {
@@ -180,7 +151,7 @@ void on_check_inalatoria_toggled(GtkToggleButton* bottone, gpointer)
         attiva(finestra, "check_orale", false);
         s.Via_Inalatoria = 1;
         // The oil extract and decarboxylated capsules cannot be inhaled: offer the other forms.
-        if (s.Sel_Olio || s.Sel_Capsule) apri_selezione();
+        if (s.Sel_Olio() || s.Sel_Capsule()) apri_selezione();
     } else {
         s.Via_Inalatoria = 0;
         if (!attivo(finestra, "check_orale")) {

@@ -31,10 +31,8 @@ namespace {
 // characters, and valid UTF-8 whatever the file held.
 std::string campo_mostrato(const char* campo) {
     const std::string tagliato(campo, taglio_utf8(campo, LUNGHEZZA_CAMPO - 1));
-    gchar* valido = g_utf8_make_valid(tagliato.c_str(), -1);
-    std::string testo = valido;
-    g_free(valido);
-    return testo;
+    g_autofree gchar* valido = g_utf8_make_valid(tagliato.c_str(), -1);
+    return valido;
 }
 
 void sostituisci(char*& stringa, const char* testo) {
@@ -65,6 +63,31 @@ void mostra_medico_predefinito() {
 
 void primo_elemento(GtkWidget* combo) {
     if (combo) gtk_combo_box_set_active(GTK_COMBO_BOX(combo), 0);
+}
+
+// Today in the date entries, its default expiry, a plan of one month.
+void mostra_date(const Data& data, const std::string& adesso) {
+    text_to(Prescrizione, "pp_data_init", adesso.c_str());
+    const std::string scadenza = scadenza_predefinita(data);
+    sessione_prescrizione_scrivibile().Durata_Piano_T = 1;
+    text_to(Prescrizione, "entry_data_sys", adesso.c_str());
+    text_to(Prescrizione, "entry_data_sys2", adesso.c_str());
+    text_to(Prescrizione, "entry_data_prescrizione", adesso.c_str());
+    text_to(Prescrizione, "entry_scadenza", scadenza.c_str());
+    colora(Prescrizione, "event_pt_medico", 20, 169, 202);
+    colora(Prescrizione, "event_inizio_terapia", 24, 240, 238);
+}
+
+void prepara_combo() {
+    // Each change runs its handler, which copies the text into the prescription.
+    primo_elemento(combo_posologia);
+    primo_elemento(combo_freq);
+    primo_elemento(combo_metodi);
+
+    // Texts the register stores in 60-byte fields: the method whole, the
+    // posology and frequency small enough for the posology text they make.
+    limita_byte(Prescrizione, {"combo_metodi", "entry_data_sys2", "pp_data_init"}, LUNGHEZZA_CAMPO - 1);
+    limita_byte(Prescrizione, {"combo_posologia", "combo_freq"}, 10);
 }
 
 void finestra_distrutta(GtkWidget*, gpointer) {
@@ -109,15 +132,7 @@ void prescrizione() {
     nessun_paziente_scelto();
     freeze(Prescrizione, "capsule_qt", 0);
 
-    text_to(Prescrizione, "pp_data_init", adesso.c_str());
-    const std::string scadenza = scadenza_predefinita(data);
-    sessione.Durata_Piano_T = 1;
-    text_to(Prescrizione, "entry_data_sys", adesso.c_str());
-    text_to(Prescrizione, "entry_data_sys2", adesso.c_str());
-    text_to(Prescrizione, "entry_data_prescrizione", adesso.c_str());
-    text_to(Prescrizione, "entry_scadenza", scadenza.c_str());
-    colora(Prescrizione, "event_pt_medico", 20, 169, 202);
-    colora(Prescrizione, "event_inizio_terapia", 24, 240, 238);
+    mostra_date(data, adesso);
 
     treeview3 = lookup_widget(Prescrizione, "treeview3");
     lista_pazienti2 = make_view_all(treeview3, "user.png", _("Pazienti"), lista_pazienti2);
@@ -128,15 +143,7 @@ void prescrizione() {
     sessione.Indice_elemento = 0;
     const int pazienti_in_archivio = elementi_file(FILE_PAZIENTI);
     cerca_widget_prescrizione();
-    // Each change runs its handler, which copies the text into the prescription.
-    primo_elemento(combo_posologia);
-    primo_elemento(combo_freq);
-    primo_elemento(combo_metodi);
-
-    // Texts the register stores in 60-byte fields: the method whole, the
-    // posology and frequency small enough for the posology text they make.
-    limita_byte(Prescrizione, {"combo_metodi", "entry_data_sys2", "pp_data_init"}, LUNGHEZZA_CAMPO - 1);
-    limita_byte(Prescrizione, {"combo_posologia", "combo_freq"}, 10);
+    prepara_combo();
 
     gtk_widget_show(Prescrizione);
     if (pazienti_in_archivio > 0) load_pazienti_prescrizione(treeview3, FILE_PAZIENTI);

@@ -147,10 +147,9 @@ void etichetta_sezione_paziente(GtkWidget* composer, bool mancante) {
         gtk_label_set_markup(GTK_LABEL(etichetta), SEZIONE_PAZIENTE);
         return;
     }
-    gchar* testo = g_markup_printf_escaped("<b>%s</b>  <span foreground=\"#c00000\"><b>%s</b></span>",
-                                           _("Sezione Paziente"), _("(paziente non più in archivio)"));
+    g_autofree gchar* testo = g_markup_printf_escaped("<b>%s</b>  <span foreground=\"#c00000\"><b>%s</b></span>",
+                                                      _("Sezione Paziente"), _("(paziente non più in archivio)"));
     gtk_label_set_markup(GTK_LABEL(etichetta), testo);
-    g_free(testo);
 }
 
 }  // namespace
@@ -216,9 +215,8 @@ void on_notebook4_switch_page(GtkNotebook* notebook, gpointer, guint numero, gpo
     aggiorna_ricetta(f);
     dipingi(f, {"event_pilot1", "event_pilot2", "eventbox_anteprima", "eventbox_ff"}, 255, 255, 255);
     if (!sessione.ARCHIVIO_IS_OPEN) {
-        gchar* etichetta = g_strdup_printf("Codice Paziente: %s", sessione.piano.codice_paziente);
+        g_autofree gchar* etichetta = g_strdup_printf("Codice Paziente: %s", sessione.piano.codice_paziente);
         set_label(f, "label_codice_paziente", etichetta);
-        g_free(etichetta);
     }
     switch (numero) {
     case 0: entra_piano(f); break;

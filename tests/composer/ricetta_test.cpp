@@ -39,7 +39,7 @@ protected:
     {
         SessionePrescrizione& s = sessione_prescrizione_scrivibile();
         s.ricetta.forma_farmaceutica = nome;
-        s.Sel_Apribili = apribili;
+        s.forma_selezionata = apribili ? Forma::apribili : Forma::olio;
     }
     void scegli(const char* nome) { SessionePrescrizione& s = sessione_prescrizione_scrivibile(); s.ricetta.nome_can = nome; }
     void scegli_eccipiente(const char* nome)
@@ -391,8 +391,7 @@ TEST_F(Ricetta, ChiusuraAzzeraLaRicettaMaNonLeCopie)
     s.PRESCRIZIONE_OPEN = s.ARCHIVIO_IS_OPEN = s.Cerca_in_ricetta = 1;
     copia_campo(s.Eccipiente_selezionato_ricetta, LARGHEZZA_NOME, "Olio di oliva");
     forma(FORMA_CAPSULE);
-    s.Sel_Capsule = 1;
-    s.Sel_Olio = 0;
+    s.forma_selezionata = Forma::capsule;
     s.Global_qt_cps = 7;
 
     chiudi_prescrizione_stato();
@@ -415,8 +414,8 @@ TEST_F(Ricetta, ChiusuraAzzeraLaRicettaMaNonLeCopie)
     EXPECT_STREQ(s.Global_tipo, "FM2");
     EXPECT_STREQ(s.Global_ecp, "Olio di oliva");
     EXPECT_EQ(s.Global_qt_cps, 7);
-    EXPECT_EQ(s.Sel_Capsule, 1);
-    EXPECT_EQ(s.Sel_Olio, 0);
+    EXPECT_TRUE(s.Sel_Capsule());
+    EXPECT_FALSE(s.Sel_Olio());
 }
 
 TEST_F(Ricetta, CancellaSvuotaLeSostanzeETieneFormaEdEccipiente)
@@ -443,15 +442,14 @@ TEST_F(Ricetta, FormaIniziale)
     SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     forma(FORMA_CAPSULE);
     s.ricetta.via_somministrazione = VIA_INALATORIA;
-    s.Sel_Capsule = 1;
-    s.Sel_Olio = 0;
+    s.forma_selezionata = Forma::capsule;
     s.Via_Orale = 0;
     s.Via_Inalatoria = 1;
     imposta_forma_iniziale();
     EXPECT_EQ(s.ricetta.forma_farmaceutica, FORMA_OLIO);
     EXPECT_EQ(s.ricetta.via_somministrazione, VIA_ORALE);
     EXPECT_STREQ(s.Global_ff, "Estratto oleoso");
-    EXPECT_EQ(std::make_tuple(s.Sel_Cartine, s.Sel_Olio, s.Sel_Capsule, s.Sel_Apribili, s.Via_Orale, s.Via_Inalatoria),
+    EXPECT_EQ(std::make_tuple(int{s.Sel_Cartine()}, int{s.Sel_Olio()}, int{s.Sel_Capsule()}, int{s.Sel_Apribili()}, s.Via_Orale, s.Via_Inalatoria),
               std::make_tuple(0, 1, 0, 0, 1, 0));
 }
 

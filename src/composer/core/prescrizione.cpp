@@ -99,8 +99,7 @@ void imposta_forma_iniziale()
     s.ricetta.forma_farmaceutica = FORMA_OLIO;
     s.ricetta.via_somministrazione = VIA_ORALE;
     copia_campo(s.Global_ff, sizeof s.Global_ff, FORMA_OLIO);
-    s.Sel_Olio = 1;
-    s.Sel_Cartine = s.Sel_Capsule = s.Sel_Apribili = 0;
+    s.forma_selezionata = Forma::olio;
     s.Via_Orale = 1;
     s.Via_Inalatoria = 0;
 }

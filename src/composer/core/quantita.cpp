@@ -30,12 +30,24 @@ void accoda(char* campo, std::size_t larghezza, const char* separatore, const st
     copia_campo(campo, larghezza, testo.c_str());
 }
 
+// "%s g %s" of a substance and its grams.
+std::string voce_intera(const char* nome, const char* grammi)
+{
+    g_autofree char* v = g_strdup_printf("%s g %s", nome, grammi);
+    return v;
+}
+
+// The same, cut to 139 bytes on a character boundary.
 std::string voce(const char* nome, const char* grammi)
 {
-    char* v = g_strdup_printf("%s g %s", nome, grammi);
-    std::string risultato(v, taglio_utf8(v, 139));
-    g_free(v);
-    return risultato;
+    const std::string v = voce_intera(nome, grammi);
+    return v.substr(0, taglio_utf8(v.c_str(), 139));
+}
+
+// The picked substance and its grams, when none is recorded.
+std::string voce_ricetta(const prescrizione& ricetta)
+{
+    return voce_intera(testo_o_vuoto(ricetta.nome_can), testo_o_vuoto(ricetta.quantita_cn));
 }
 
 }  // namespace
@@ -63,9 +75,8 @@ double somma_quantita_testo(const char* testo)
 {
     if (!testo || !*testo) return 0;
     double somma = 0;
-    gchar** parti = g_strsplit(testo, "+", -1);
+    g_auto(GStrv) parti = g_strsplit(testo, "+", -1);
     for (gchar** p = parti; *p; ++p) somma += numero_da_testo(*p);
-    g_strfreev(parti);
     return somma;
 }
 
@@ -91,9 +102,8 @@ const char* sostanze_con_quantita_ricetta_ssn()
             accoda(sessione.Ricetta_sostanze_stampa_ssn, sizeof sessione.Ricetta_sostanze_stampa_ssn, "\ne ",
                    voce(sessione.Ricetta_sostanze_nome[i], sessione.Ricetta_sostanze_quantita[i]), i == 0);
     } else {
-        char* v = g_strdup_printf("%s g %s", testo_o_vuoto(sessione.ricetta.nome_can), testo_o_vuoto(sessione.ricetta.quantita_cn));
-        copia_campo(sessione.Ricetta_sostanze_stampa_ssn, sizeof sessione.Ricetta_sostanze_stampa_ssn, v);
-        g_free(v);
+        copia_campo(sessione.Ricetta_sostanze_stampa_ssn, sizeof sessione.Ricetta_sostanze_stampa_ssn,
+                    voce_ricetta(sessione.ricetta).c_str());
     }
     return sessione.Ricetta_sostanze_stampa_ssn;
 }
@@ -102,9 +112,8 @@ const char* descrizione_preparazione()
 {
     SessionePrescrizione& sessione = sessione_prescrizione_scrivibile();
     if (sessione.Ricetta_sostanze_count > 0) return sessione.Ricetta_sostanze_descrizione;
-    char* v = g_strdup_printf("%s g %s", testo_o_vuoto(sessione.ricetta.nome_can), testo_o_vuoto(sessione.ricetta.quantita_cn));
-    copia_campo(sessione.Ricetta_sostanze_stampa, sizeof sessione.Ricetta_sostanze_stampa, v);
-    g_free(v);
+    copia_campo(sessione.Ricetta_sostanze_stampa, sizeof sessione.Ricetta_sostanze_stampa,
+                voce_ricetta(sessione.ricetta).c_str());
     return sessione.Ricetta_sostanze_stampa;
 }
 
@@ -235,7 +244,7 @@ EsitoQuantita ramo_cartine(const char* testo)
     e.forme_sensibili = false;
     e.svuota = true;
     e.concludi = true;
-    const bool apribili = s.Sel_Apribili != 0;
+    const bool apribili = s.Sel_Apribili();
     const Parole p = parole_per_numero(s.ricetta.posologia_quantita, s.ricetta.posologia_frequenza);
     if (s.N_CARTINE == 0) {
         buffer = copia59(testo);
@@ -286,7 +295,7 @@ EsitoQuantita invio_quantita(const char* testo_entry, bool eccipiente)
         return e;
     }
     if (eccipiente) return ramo_eccipiente();
-    if (forma_ricetta() == Forma::cartine || s.Sel_Apribili) return ramo_cartine(testo);
+    if (forma_ricetta() == Forma::cartine || s.Sel_Apribili()) return ramo_cartine(testo);
     return ramo_sostanza(testo);
 }
 

@@ -84,8 +84,7 @@ TEST_F(Composer, FinestraPagineEStatoDiApertura) {
     // What a previous prescription left behind is replaced by the opening state.
     s.ricetta.forma_farmaceutica = "Cartine";
     s.ricetta.via_somministrazione = "Inalatoria tramite specifico inalatore";
-    s.Sel_Cartine = 1;
-    s.Sel_Olio = 0;
+    s.forma_selezionata = Forma::cartine;
     s.Via_Orale = 0;
     s.Via_Inalatoria = 1;
     s.Salva_prescrizione = 1;
@@ -109,7 +108,7 @@ TEST_F(Composer, FinestraPagineEStatoDiApertura) {
     EXPECT_EQ(s.ricetta.forma_farmaceutica, std::optional<std::string>("Estratto oleoso"));
     EXPECT_EQ(s.ricetta.via_somministrazione, std::optional<std::string>("orale"));
     EXPECT_STREQ(s.Global_ff, "Estratto oleoso");
-    EXPECT_EQ((std::array<int, 6>{s.Sel_Cartine, s.Sel_Olio, s.Sel_Capsule, s.Sel_Apribili, s.Via_Orale, s.Via_Inalatoria}),
+    EXPECT_EQ((std::array<int, 6>{s.Sel_Cartine(), s.Sel_Olio(), s.Sel_Capsule(), s.Sel_Apribili(), s.Via_Orale, s.Via_Inalatoria}),
               (std::array<int, 6>{0, 1, 0, 0, 1, 0}));
     for (const char* acceso : {"check_olio", "check_orale", "prosecuzione"})
         EXPECT_TRUE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(w(acceso)))) << acceso;

@@ -244,8 +244,8 @@ TEST_F(Composizione, CartineInDuePassi)
     SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     clic("check_cartine", true);
     EXPECT_EQ(s.ricetta.forma_farmaceutica, "Cartine");
-    EXPECT_EQ(s.Sel_Cartine, 1);
-    EXPECT_EQ(s.Sel_Olio, 0);
+    EXPECT_TRUE(s.Sel_Cartine());
+    EXPECT_FALSE(s.Sel_Olio());
     EXPECT_FALSE(attivo("check_olio"));
     EXPECT_TRUE(sensibile("capsule_qt"));
     EXPECT_EQ(s.ricetta.via_somministrazione, "orale");
@@ -327,7 +327,7 @@ TEST_F(Composizione, CapsuleApribiliInDuePassi)
 {
     const SessionePrescrizione& s = sessione_prescrizione();
     clic("check_apribili", true);
-    EXPECT_EQ(std::make_tuple(s.Sel_Cartine, s.Sel_Olio, s.Sel_Capsule, s.Sel_Apribili), std::make_tuple(0, 0, 0, 1));
+    EXPECT_EQ(std::make_tuple(int{s.Sel_Cartine()}, int{s.Sel_Olio()}, int{s.Sel_Capsule()}, int{s.Sel_Apribili()}), std::make_tuple(0, 0, 0, 1));
     combo("combo_freq", 1);  // "2"
     registra("FM2", "0,2");
     EXPECT_EQ(anteprima(), "Prepara FM2 capsula apribili da g 0,2");
@@ -345,7 +345,7 @@ TEST_F(Composizione, CapsuleDecarbossilateContateSuTrentaGiorni)
 {
     const SessionePrescrizione& s = sessione_prescrizione();
     clic("check_capsule", true);
-    EXPECT_EQ(s.Sel_Capsule, 1);
+    EXPECT_TRUE(s.Sel_Capsule());
     EXPECT_TRUE(sensibile("capsule_qt"));
     registra("FM2", "0,1");
     EXPECT_EQ(anteprima(), "Prepara FM2 g 0,1 n. 30 Capsule decarbossilate");
@@ -365,9 +365,8 @@ TEST_F(Composizione, InalazioneConLOlioApreSelezione)
     EXPECT_EQ(s.Via_Orale, 0);
     ASSERT_EQ(finestre_aperte("Selezione").size(), 1u);
     GtkWidget* scelta = finestre_aperte("Selezione")[0];
-    gchar* voce = gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(lookup_widget(scelta, "combo_selezione")));
+    g_autofree gchar* voce = gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(lookup_widget(scelta, "combo_selezione")));
     EXPECT_STREQ(voce, "Cartine");
-    g_free(voce);
 
     // Oral and inhalation again: still one choice window, raised.
     clic("check_orale", true);
@@ -385,7 +384,7 @@ TEST_F(Composizione, InalazioneConLOlioApreSelezione)
     EXPECT_FALSE(attivo("check_olio"));
     EXPECT_EQ(s.ricetta.forma_farmaceutica, "Cartine");
     EXPECT_EQ(s.ricetta.via_somministrazione, "Inalatoria tramite specifico inalatore");
-    EXPECT_EQ(std::make_tuple(s.Sel_Cartine, s.Sel_Olio, s.Sel_Capsule, s.Sel_Apribili), std::make_tuple(1, 0, 0, 0));
+    EXPECT_EQ(std::make_tuple(int{s.Sel_Cartine()}, int{s.Sel_Olio()}, int{s.Sel_Capsule()}, int{s.Sel_Apribili()}), std::make_tuple(1, 0, 0, 0));
 }
 
 TEST_F(Composizione, SceltaDellaForma)
@@ -411,7 +410,7 @@ TEST_F(Composizione, SceltaDellaForma)
         svuota_eventi();
         EXPECT_EQ(Selezione, nullptr);
         EXPECT_TRUE(attivo(c.acceso)) << c.scelta;
-        EXPECT_EQ(std::make_tuple(s.Sel_Cartine, s.Sel_Olio, s.Sel_Capsule, s.Sel_Apribili), c.flag) << c.scelta;
+        EXPECT_EQ(std::make_tuple(int{s.Sel_Cartine()}, int{s.Sel_Olio()}, int{s.Sel_Capsule()}, int{s.Sel_Apribili()}), c.flag) << c.scelta;
     }
 }
 
