@@ -451,6 +451,50 @@ TEST_F(Composizione, SelezioneChiusaSenzaSceltaRimetteLaViaOrale)
     EXPECT_EQ(sessione.ricetta.via_somministrazione, "orale");
 }
 
+// A run of presses on the form and route buttons, each checked against what
+// the window and the state show afterwards: one form button on at most, its
+// flag alone, capsule_qt and the route as the form asks.
+TEST_F(Composizione, IPulsantiDellaFormaSonoUnaSolaScelta)
+{
+    const SessionePrescrizione& s = sessione_prescrizione();
+    struct Passo {
+        const char* pulsante;
+        bool acceso;
+        const char* acceso_dopo;  // the one form button on, or nullptr
+        const char* forma;        // the record's text
+        Forma flag;
+        bool capsule_sensibile;
+        const char* via;
+    };
+    const char* const bottoni[] = {"check_cartine", "check_olio", "check_capsule", "check_apribili"};
+    const Passo passi[] = {
+        {"check_cartine", true, "check_cartine", "Cartine", Forma::cartine, true, "orale"},
+        {"check_inalatoria", true, "check_cartine", "Cartine", Forma::cartine, true, VIA_INALATORIA},
+        {"check_apribili", true, "check_apribili", "Capsule apribili", Forma::apribili, true, VIA_INALATORIA},
+        // Decarboxylated capsules cannot be inhaled: the route goes back to oral.
+        {"check_capsule", true, "check_capsule", "Capsule decarbossilate", Forma::capsule, true, "orale"},
+        {"check_olio", true, "check_olio", "Estratto oleoso", Forma::olio, false, "orale"},
+        // Switched off by hand: no button on, the text stays, the sachets' flag stands.
+        {"check_olio", false, nullptr, "Estratto oleoso", Forma::cartine, false, "orale"},
+        {"check_apribili", true, "check_apribili", "Capsule apribili", Forma::apribili, true, "orale"},
+        {"check_apribili", false, nullptr, "Capsule apribili", Forma::olio, true, "orale"},
+    };
+    for (const Passo& p : passi) {
+        SCOPED_TRACE(std::string(p.pulsante) + (p.acceso ? " acceso" : " spento"));
+        clic(p.pulsante, p.acceso);
+        for (const char* b : bottoni) EXPECT_EQ(attivo(b), p.acceso_dopo && std::string(b) == p.acceso_dopo) << b;
+        EXPECT_EQ(s.ricetta.forma_farmaceutica, p.forma);
+        EXPECT_STREQ(s.Global_ff, p.forma);
+        EXPECT_EQ(s.forma_selezionata, p.flag);
+        EXPECT_EQ(sensibile("capsule_qt"), p.capsule_sensibile);
+        EXPECT_EQ(s.ricetta.via_somministrazione, p.via);
+        EXPECT_EQ(attivo("check_orale"), std::string(p.via) == "orale");
+        EXPECT_EQ(attivo("check_inalatoria"), std::string(p.via) != "orale");
+        if (!p.acceso) EXPECT_EQ(nome_fuoco(), "cerca_sostanze");
+    }
+    EXPECT_TRUE(finestre_aperte("Selezione").empty());
+}
+
 TEST_F(Composizione, CancellaEChiusura)
 {
     const SessionePrescrizione& s = sessione_prescrizione();
