@@ -43,17 +43,18 @@ void sostituisci(char*& stringa, const char* testo) {
 // "Sezione Medico" from the first record of "default.bin"; without a whole
 // record the section and the five copies are emptied.
 void mostra_medico_predefinito() {
+    MedicoPredefinito& predefinito = medico_predefinito_scrivibile();
     card medico{};
     const bool letto = leggi_medico(FILE_MEDICO_DEFAULT, 0, medico);
     const std::string nome = letto ? campo_mostrato(medico.nome) : "";
     const std::string cognome = letto ? campo_mostrato(medico.cognome) : "";
     const std::string tel = letto ? campo_mostrato(medico.tel) : "";
     const std::string email = letto ? campo_mostrato(medico.email) : "";
-    sostituisci(Nome_start, nome.c_str());
-    sostituisci(Cognome_start, cognome.c_str());
-    sostituisci(Tel_start, tel.c_str());
-    sostituisci(Email_start, email.c_str());
-    sostituisci(Special_start, letto ? campo_mostrato(medico.special).c_str() : "");
+    sostituisci(predefinito.Nome_start, nome.c_str());
+    sostituisci(predefinito.Cognome_start, cognome.c_str());
+    sostituisci(predefinito.Tel_start, tel.c_str());
+    sostituisci(predefinito.Email_start, email.c_str());
+    sostituisci(predefinito.Special_start, letto ? campo_mostrato(medico.special).c_str() : "");
     text_to(Prescrizione, "entry_Med_Pres", letto ? (nome + " " + cognome).c_str() : "");
     text_to(Prescrizione, "Entry_centro", letto ? campo_mostrato(medico.centro_pres).c_str() : "");
     text_to(Prescrizione, "entry_Azienda_San", letto ? campo_mostrato(medico.azienda_san).c_str() : "");

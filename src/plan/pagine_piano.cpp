@@ -98,6 +98,7 @@ void riempi_dosi(GtkWidget* f) {
 }
 
 void entra_pilota1(GtkWidget* f) {
+    const MedicoPredefinito& predefinito = medico_predefinito();
     const SessionePrescrizione& sessione = sessione_prescrizione();
     StatoPiano& s = stato_piano_scrivibile();
     if (s.piano.Rid_Dolore_Cronico || s.piano.Rid_Dolore_Neuropatico) {
@@ -114,11 +115,11 @@ void entra_pilota1(GtkWidget* f) {
     s.Regione = testo_combo_piano(f, "combo_regione");
     if (!s.Regione.empty()) text_to(f, "pp_regione", s.Regione.c_str());
     text_to(f, "pp_asp", sessione.Asp_Residenza);
-    if (*t(Nome_start)) {
-        text_to(f, "pp_nome", Nome_start);
-        text_to(f, "pp_cognome", Cognome_start);
-        text_to(f, "pp_tel", Tel_start);
-        text_to(f, "pp_mail", Email_start);
+    if (*t(predefinito.Nome_start)) {
+        text_to(f, "pp_nome", predefinito.Nome_start);
+        text_to(f, "pp_cognome", predefinito.Cognome_start);
+        text_to(f, "pp_tel", predefinito.Tel_start);
+        text_to(f, "pp_mail", predefinito.Email_start);
         text_to(f, "pp_cod", sessione.Codice_paziente.c_str());
         text_to(f, "pp_eta", sessione.Eta_paziente.c_str());
         text_to(f, "pp_sesso", sessione.Sesso_paziente.c_str());
@@ -126,16 +127,17 @@ void entra_pilota1(GtkWidget* f) {
     text_to(f, "pp_giorni_ter", s.Durata_Piano_G);
     text_to(f, "pp_varieta", sessione.Global_tipo);
     riempi_dosi(f);
-    if (*t(Special_start)) {
+    if (*t(predefinito.Special_start)) {
         spunta(f, "pp_special", true);
-        text_to(f, "pp_specialista", Special_start);
+        text_to(f, "pp_specialista", predefinito.Special_start);
     }
 }
 
 void entra_pilota2(GtkWidget* f) {
+    const MedicoPredefinito& predefinito = medico_predefinito();
     colora(f, "event_pp_prima", 173, 192, 183);
     open_def();
-    text_to(f, "entry_luogo", City_start);
+    text_to(f, "entry_luogo", predefinito.City_start);
 }
 
 void ricorda(std::string& dove, GtkEditable* entry) { dove = gtk_entry_get_text(GTK_ENTRY(entry)); }

@@ -181,6 +181,7 @@ TEST_F(Composer, LauncherEMenuApronoUnComposerSolo) {
 }
 
 TEST_F(Composer, SezioneMedicoDalPrimoRecordDelPredefinito) {
+    MedicoPredefinito& predefinito = medico_predefinito_scrivibile();
     struct Caso {
         const char* nome;
         std::string file;  // empty: no "default.bin"
@@ -196,15 +197,15 @@ TEST_F(Composer, SezioneMedicoDalPrimoRecordDelPredefinito) {
     for (const Caso& c : casi) {
         unlink("default.bin");
         if (!c.file.empty()) scrivi_file("default.bin", c.file);
-        g_free(Nome_start);
-        Nome_start = g_strdup("Vecchio");
+        g_free(predefinito.Nome_start);
+        predefinito.Nome_start = g_strdup("Vecchio");
         apri();
         const std::array<std::string, 5> visti = {testo("entry_Med_Pres"), testo("Entry_centro"),
                                                   testo("entry_Azienda_San"), testo("entry_tel"), testo("entry_mail")};
         EXPECT_EQ(visti, c.entry) << c.nome;
-        ASSERT_NE(Nome_start, nullptr);
-        EXPECT_EQ(std::string(Nome_start), c.nome_start) << c.nome;
-        EXPECT_STREQ(Special_start, c.file.empty() || c.file.size() < 720 ? "" : "Anestesia") << c.nome;
+        ASSERT_NE(predefinito.Nome_start, nullptr);
+        EXPECT_EQ(std::string(predefinito.Nome_start), c.nome_start) << c.nome;
+        EXPECT_STREQ(predefinito.Special_start, c.file.empty() || c.file.size() < 720 ? "" : "Anestesia") << c.nome;
         clic("exit_prescrizione");
     }
 }
