@@ -42,9 +42,8 @@ void prepara_cartella() {
         if (chdir((cartella + "/bin").c_str()) != 0) std::perror("bin");
         return;
     }
-    gchar* c = g_dir_make_tmp("velarion-bench-composer-XXXXXX", nullptr);
+    g_autofree gchar* c = g_dir_make_tmp("velarion-bench-composer-XXXXXX", nullptr);
     cartella = c;
-    g_free(c);
     g_mkdir((cartella + "/bin").c_str(), 0755);
     if (symlink(VELARION_TREE_DIR "/img", (cartella + "/img").c_str()) != 0) std::perror("img");
     add_pixmap_directory((cartella + "/img").c_str());

@@ -1,5 +1,6 @@
 // The form-choice window offered when inhalation is chosen for a form that
 // cannot be inhaled.
+#include <optional>
 #include <string>
 
 #include "app/supporto.h"
@@ -24,9 +25,10 @@ constexpr const char* SCELTA_FATTA = "velarion-scelta-fatta";
 // route goes back to oral, as it was before inhalation was ticked.
 void chiusa(GtkWidget* finestra, gpointer)
 {
+    const SessionePrescrizione& s = sessione_prescrizione();
     if (Selezione == finestra) Selezione = nullptr;
     if (g_object_get_data(G_OBJECT(finestra), SCELTA_FATTA) || !Prescrizione) return;
-    if (Via_Inalatoria && (Sel_Olio || Sel_Capsule)) attiva("check_orale", true);
+    if (s.Via_Inalatoria && (s.Sel_Olio() || s.Sel_Capsule())) attiva("check_orale", true);
 }
 
 }  // namespace
@@ -51,25 +53,17 @@ void apri_selezione()
 
 void on_btt_selezione_clicked(GtkButton* bottone, gpointer)
 {
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     GtkWidget* finestra = gtk_widget_get_toplevel(GTK_WIDGET(bottone));
-    gchar* scelta = gtk_combo_box_text_get_active_text(
+    g_autofree gchar* scelta = gtk_combo_box_text_get_active_text(
         GTK_COMBO_BOX_TEXT(lookup_widget(finestra, "combo_selezione")));
-    const std::string testo = scelta ? scelta : "";
-    g_free(scelta);
-    if (Prescrizione && testo == FORMA_CARTINE) {
-        for (const char* nome : {"check_olio", "check_capsule", "check_apribili"}) attiva(nome, false);
-        attiva("check_cartine", true);
-        Sel_Olio = 0;
-        Sel_Cartine = 1;
-        Sel_Capsule = 0;
-    } else if (Prescrizione && testo == FORMA_APRIBILI) {
-        for (const char* nome : {"check_olio", "check_cartine", "check_capsule"}) attiva(nome, false);
-        attiva("check_apribili", true);
-        Sel_Olio = 0;
-        Sel_Cartine = 0;
-        Sel_Apribili = 1;
-    }
-    if (Prescrizione && (testo == FORMA_CARTINE || testo == FORMA_APRIBILI))
+    // The window offers the two forms that can be inhaled; its combo can be typed in.
+    const std::optional<Forma> forma = scelta ? forma_da_testo(scelta) : std::nullopt;
+    if (Prescrizione && (forma == Forma::cartine || forma == Forma::apribili)) {
+        // The form button's own handler switches the others off.
+        attiva(forma == Forma::cartine ? "check_cartine" : "check_apribili", true);
+        s.forma_selezionata = *forma;
         g_object_set_data(G_OBJECT(finestra), SCELTA_FATTA, GINT_TO_POINTER(1));
+    }
     gtk_widget_destroy(finestra);
 }

@@ -12,43 +12,15 @@
 #include "composer/core/controllo.h"
 #include "composer/core/posologia.h"
 #include "composer/core/prescrizione.h"
+#include "composer/core/pulsanti_forma.h"
 #include "composer/core/totali.h"
 #include "composer/pagina_ricetta.h"
 #include "composer/prescrizione.h"
 
 namespace {
 
+// The form buttons, in the order of Forma.
 constexpr const char* BOTTONI_FORMA[] = {"check_cartine", "check_olio", "check_capsule", "check_apribili"};
-
-struct Flag {
-    int cartine, olio, capsule, apribili;
-};
-
-void imposta_flag(const Flag& f)
-{
-    Sel_Cartine = f.cartine;
-    Sel_Olio = f.olio;
-    Sel_Capsule = f.capsule;
-    Sel_Apribili = f.apribili;
-}
-
-// One row per form button: the four act as one choice.
-struct VoceForma {
-    const char* forma;
-    const char* spegne[4];  // switched off, in this order, when this one comes on
-    bool orale;             // the oil extract also puts the route back to oral
-    bool capsule_sensibile;
-    Flag acceso, spento;
-};
-
-const VoceForma FORMA_CARTINE_VOCE{FORMA_CARTINE, {"check_olio", "check_capsule", "check_apribili", nullptr},
-                                   false, true, {1, 0, 0, 0}, {0, 1, 0, 0}};
-const VoceForma FORMA_OLIO_VOCE{FORMA_OLIO, {"check_cartine", "check_capsule", "check_apribili", "check_inalatoria"},
-                                true, false, {0, 1, 0, 0}, {1, 0, 0, 0}};
-const VoceForma FORMA_CAPSULE_VOCE{FORMA_CAPSULE, {"check_cartine", "check_olio", "check_apribili", "check_inalatoria"},
-                                   false, true, {0, 0, 1, 0}, {0, 1, 0, 0}};
-const VoceForma FORMA_APRIBILI_VOCE{FORMA_APRIBILI, {"check_cartine", "check_olio", "check_capsule", nullptr},
-                                    false, true, {0, 0, 0, 1}, {0, 1, 0, 0}};
 
 void attiva(GtkWidget* finestra, const char* nome, bool attivo)
 {
@@ -60,29 +32,33 @@ bool attivo(GtkWidget* finestra, const char* nome)
     return gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(lookup_widget(finestra, nome)));
 }
 
-// Switching another button runs its handler at once, nested: the flags are
-// set last so that this button's values stand.
-void forma_cambiata(GtkToggleButton* bottone, const VoceForma& voce)
+// Set while an outcome switches form buttons: their own handlers then leave
+// the choice to the button that was pressed.
+bool applica_in_corso = false;
+
+void forma_cambiata(GtkToggleButton* bottone, Forma premuto)
 {
+    if (applica_in_corso) return;
     GtkWidget* finestra = gtk_widget_get_toplevel(GTK_WIDGET(bottone));
-    if (!gtk_toggle_button_get_active(bottone)) {
-        focus_to(finestra, "cerca_sostanze");
-        imposta_flag(voce.spento);
-        return;
-    }
-    ricetta.forma_farmaceutica = voce.forma;
-    copia_campo(Global_ff, sizeof Global_ff, voce.forma);
-    for (const char* nome : voce.spegne)
-        if (nome) attiva(finestra, nome, false);
-    if (voce.orale) attiva(finestra, "check_orale", true);
-    freeze(finestra, "capsule_qt", voce.capsule_sensibile);
-    imposta_flag(voce.acceso);
+    PulsantiForma accesi{};
+    for (std::size_t i = 0; i < accesi.size(); ++i) accesi[i] = attivo(finestra, BOTTONI_FORMA[i]);
+    const EsitoForma esito = premi_forma(premuto, accesi);
+    scrivi_forma(sessione_prescrizione_scrivibile(), esito);
+    applica_in_corso = true;
+    for (std::size_t i = 0; i < esito.spegni.size(); ++i)
+        if (esito.spegni[i]) attiva(finestra, BOTTONI_FORMA[i], false);
+    applica_in_corso = false;
+    if (esito.spegni_inalatoria) attiva(finestra, "check_inalatoria", false);
+    if (esito.accendi_orale) attiva(finestra, "check_orale", true);
+    if (esito.capsule_sensibile) freeze(finestra, "capsule_qt", *esito.capsule_sensibile);
+    if (esito.fuoco_ricerca) focus_to(finestra, "cerca_sostanze");
 }
 
 void controllo_cambiato(GtkWidget* widget, Controllo controllo)
 {
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     GtkWidget* finestra = gtk_widget_get_toplevel(widget);
-    if (controllo != Controllo::metodo) Global_qt_cps = capsule_scritte(finestra);
+    if (controllo != Controllo::metodo) s.Global_qt_cps = capsule_scritte(finestra);
     rinfresca_da_combo(controllo, testo_combo(finestra, "combo_metodi").c_str(),
                        testo_combo(finestra, "combo_freq").c_str(), testo_combo(finestra, "combo_posologia").c_str());
     if (const auto testo = anteprima_combo(controllo)) set_label(finestra, "label_anteprima", testo->c_str());
@@ -104,21 +80,20 @@ void colore_quantita(GtkWidget* finestra, const Colore& colore)
 
 std::string testo_combo(GtkWidget* finestra, const char* nome)
 {
-    gchar* testo = gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(lookup_widget(finestra, nome)));
-    std::string risultato = testo ? testo : "";
-    g_free(testo);
-    return risultato;
+    g_autofree gchar* testo = gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(lookup_widget(finestra, nome)));
+    return testo ? testo : "";
 }
 
 bool prescrizione_pronta(GtkWidget* finestra)
 {
+    const SessionePrescrizione& s = sessione_prescrizione();
     std::optional<std::string> errore;
-    if (!Salva_prescrizione) {
+    if (!s.Salva_prescrizione) {
         errore = _("Inserisci prima una prescrizione");
     } else {
         // The posology as the register and the document will write it.
-        errore = errore_prescrizione({get_testo(finestra, "entry_data_sys2"), testo_o_vuoto(ricetta.posologia_quantita),
-                                      testo_o_vuoto(ricetta.posologia_frequenza), Global_ff,
+        errore = errore_prescrizione({get_testo(finestra, "entry_data_sys2"), testo_o_vuoto(s.ricetta.posologia_quantita),
+                                      testo_o_vuoto(s.ricetta.posologia_frequenza), s.Global_ff,
                                       get_testo(finestra, "capsule_qt")});
     }
     if (!errore) return true;
@@ -130,15 +105,16 @@ int capsule_scritte(GtkWidget* finestra) { return intero_da_testo(get_testo(fine
 
 void calcola_totale_in(GtkWidget* finestra)
 {
+    SessionePrescrizione& sessione = sessione_prescrizione_scrivibile();
     const std::string posologia = testo_combo(finestra, "combo_posologia");
     const std::string frequenza = testo_combo(finestra, "combo_freq");
-    ricetta.posologia_quantita = posologia;
-    ricetta.posologia_frequenza = frequenza;
-    ricetta.metodo = testo_combo(finestra, "combo_metodi");
-    ricetta.scadenza_mesi = std::string(get_testo(finestra, "scadenza_pt"));
-    ricetta.data_prescrizione = std::string(get_testo(finestra, "entry_data_sys2"));
-    const Totali totali = calcola_totali(posologia.c_str(), frequenza.c_str(), Global_ff,
-                                         totale_quantita_sostanze_ricetta(), Global_qt_crt);
+    sessione.ricetta.posologia_quantita = posologia;
+    sessione.ricetta.posologia_frequenza = frequenza;
+    sessione.ricetta.metodo = testo_combo(finestra, "combo_metodi");
+    sessione.ricetta.scadenza_mesi = std::string(get_testo(finestra, "scadenza_pt"));
+    sessione.ricetta.data_prescrizione = std::string(get_testo(finestra, "entry_data_sys2"));
+    const Totali totali = calcola_totali(posologia.c_str(), frequenza.c_str(), sessione.Global_ff,
+                                         totale_quantita_sostanze_ricetta(), sessione.Global_qt_crt);
     text_to(finestra, "totale_cannabis", totali.totale.c_str());
     // An unchanged text raises no "changed", so the capsule handler's own
     // call of the totals ends the chain.
@@ -150,34 +126,36 @@ void calcola_totale()
     if (Prescrizione) calcola_totale_in(Prescrizione);
 }
 
-void on_check_cartine_toggled(GtkToggleButton* b, gpointer) { forma_cambiata(b, FORMA_CARTINE_VOCE); }
-void on_check_olio_toggled(GtkToggleButton* b, gpointer) { forma_cambiata(b, FORMA_OLIO_VOCE); }
-void on_check_capsule_toggled(GtkToggleButton* b, gpointer) { forma_cambiata(b, FORMA_CAPSULE_VOCE); }
-void on_check_apribili_toggled(GtkToggleButton* b, gpointer) { forma_cambiata(b, FORMA_APRIBILI_VOCE); }
+void on_check_cartine_toggled(GtkToggleButton* b, gpointer) { forma_cambiata(b, Forma::cartine); }
+void on_check_olio_toggled(GtkToggleButton* b, gpointer) { forma_cambiata(b, Forma::olio); }
+void on_check_capsule_toggled(GtkToggleButton* b, gpointer) { forma_cambiata(b, Forma::capsule); }
+void on_check_apribili_toggled(GtkToggleButton* b, gpointer) { forma_cambiata(b, Forma::apribili); }
 
 void on_check_orale_toggled(GtkToggleButton* bottone, gpointer)
 {
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     GtkWidget* finestra = gtk_widget_get_toplevel(GTK_WIDGET(bottone));
     const bool acceso = gtk_toggle_button_get_active(bottone);
-    ricetta.via_somministrazione = acceso ? VIA_ORALE : VIA_INALATORIA;
+    s.ricetta.via_somministrazione = acceso ? VIA_ORALE : VIA_INALATORIA;
     attiva(finestra, "check_inalatoria", !acceso);
-    Via_Orale = acceso ? 1 : 0;
+    s.Via_Orale = acceso ? 1 : 0;
     focus_to(finestra, "cerca_sostanze");
 }
 
 void on_check_inalatoria_toggled(GtkToggleButton* bottone, gpointer)
 {
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     GtkWidget* finestra = gtk_widget_get_toplevel(GTK_WIDGET(bottone));
     if (gtk_toggle_button_get_active(bottone)) {
-        ricetta.via_somministrazione = VIA_INALATORIA;
+        s.ricetta.via_somministrazione = VIA_INALATORIA;
         attiva(finestra, "check_orale", false);
-        Via_Inalatoria = 1;
+        s.Via_Inalatoria = 1;
         // The oil extract and decarboxylated capsules cannot be inhaled: offer the other forms.
-        if (Sel_Olio || Sel_Capsule) apri_selezione();
+        if (s.Sel_Olio() || s.Sel_Capsule()) apri_selezione();
     } else {
-        Via_Inalatoria = 0;
+        s.Via_Inalatoria = 0;
         if (!attivo(finestra, "check_orale")) {
-            ricetta.via_somministrazione = VIA_ORALE;
+            s.ricetta.via_somministrazione = VIA_ORALE;
             attiva(finestra, "check_orale", true);
         }
     }

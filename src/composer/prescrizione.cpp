@@ -30,10 +30,8 @@ namespace {
 // characters, and valid UTF-8 whatever the file held.
 std::string campo_mostrato(const char* campo) {
     const std::string tagliato(campo, taglio_utf8(campo, LUNGHEZZA_CAMPO - 1));
-    gchar* valido = g_utf8_make_valid(tagliato.c_str(), -1);
-    std::string testo = valido;
-    g_free(valido);
-    return testo;
+    g_autofree gchar* valido = g_utf8_make_valid(tagliato.c_str(), -1);
+    return valido;
 }
 
 void sostituisci(char*& stringa, const char* testo) {
@@ -44,17 +42,18 @@ void sostituisci(char*& stringa, const char* testo) {
 // "Sezione Medico" from the first record of "default.bin"; without a whole
 // record the section and the five copies are emptied.
 void mostra_medico_predefinito() {
+    MedicoPredefinito& predefinito = medico_predefinito_scrivibile();
     card medico{};
     const bool letto = leggi_medico(FILE_MEDICO_DEFAULT, 0, medico);
     const std::string nome = letto ? campo_mostrato(medico.nome) : "";
     const std::string cognome = letto ? campo_mostrato(medico.cognome) : "";
     const std::string tel = letto ? campo_mostrato(medico.tel) : "";
     const std::string email = letto ? campo_mostrato(medico.email) : "";
-    sostituisci(Nome_start, nome.c_str());
-    sostituisci(Cognome_start, cognome.c_str());
-    sostituisci(Tel_start, tel.c_str());
-    sostituisci(Email_start, email.c_str());
-    sostituisci(Special_start, letto ? campo_mostrato(medico.special).c_str() : "");
+    sostituisci(predefinito.Nome_start, nome.c_str());
+    sostituisci(predefinito.Cognome_start, cognome.c_str());
+    sostituisci(predefinito.Tel_start, tel.c_str());
+    sostituisci(predefinito.Email_start, email.c_str());
+    sostituisci(predefinito.Special_start, letto ? campo_mostrato(medico.special).c_str() : "");
     text_to(Prescrizione, "entry_Med_Pres", letto ? (nome + " " + cognome).c_str() : "");
     text_to(Prescrizione, "Entry_centro", letto ? campo_mostrato(medico.centro_pres).c_str() : "");
     text_to(Prescrizione, "entry_Azienda_San", letto ? campo_mostrato(medico.azienda_san).c_str() : "");
@@ -64,6 +63,31 @@ void mostra_medico_predefinito() {
 
 void primo_elemento(GtkWidget* combo) {
     if (combo) gtk_combo_box_set_active(GTK_COMBO_BOX(combo), 0);
+}
+
+// Today in the date entries, its default expiry, a plan of one month.
+void mostra_date(const Data& data, const std::string& adesso) {
+    text_to(Prescrizione, "pp_data_init", adesso.c_str());
+    const std::string scadenza = scadenza_predefinita(data);
+    sessione_prescrizione_scrivibile().Durata_Piano_T = 1;
+    text_to(Prescrizione, "entry_data_sys", adesso.c_str());
+    text_to(Prescrizione, "entry_data_sys2", adesso.c_str());
+    text_to(Prescrizione, "entry_data_prescrizione", adesso.c_str());
+    text_to(Prescrizione, "entry_scadenza", scadenza.c_str());
+    colora(Prescrizione, "event_pt_medico", 20, 169, 202);
+    colora(Prescrizione, "event_inizio_terapia", 24, 240, 238);
+}
+
+void prepara_combo() {
+    // Each change runs its handler, which copies the text into the prescription.
+    primo_elemento(combo_posologia);
+    primo_elemento(combo_freq);
+    primo_elemento(combo_metodi);
+
+    // Texts the register stores in 60-byte fields: the method whole, the
+    // posology and frequency small enough for the posology text they make.
+    limita_byte(Prescrizione, {"combo_metodi", "entry_data_sys2", "pp_data_init"}, LUNGHEZZA_CAMPO - 1);
+    limita_byte(Prescrizione, {"combo_posologia", "combo_freq"}, 10);
 }
 
 void finestra_distrutta(GtkWidget*, gpointer) {
@@ -88,14 +112,15 @@ void cerca_widget_prescrizione() {
 }
 
 void prescrizione() {
-    if (PRESCRIZIONE_OPEN) {
+    SessionePrescrizione& sessione = sessione_prescrizione_scrivibile();
+    if (sessione.PRESCRIZIONE_OPEN) {
         messaggio(_("Prescrizione è iconizzato"));
         return;
     }
-    PRESCRIZIONE_OPEN = 1;
+    sessione.PRESCRIZIONE_OPEN = 1;
     const Data data = oggi().value_or(Data{});
     const std::string adesso = data_corta(data);
-    copia_campo(DATA_PRIMA_PRESCRIZIONE, sizeof DATA_PRIMA_PRESCRIZIONE, adesso.c_str());
+    copia_campo(sessione.DATA_PRIMA_PRESCRIZIONE, sizeof sessione.DATA_PRIMA_PRESCRIZIONE, adesso.c_str());
 
     Prescrizione = create_Prescrizione();
     g_signal_connect(Prescrizione, "destroy", G_CALLBACK(finestra_distrutta), nullptr);
@@ -107,34 +132,18 @@ void prescrizione() {
     nessun_paziente_scelto();
     freeze(Prescrizione, "capsule_qt", 0);
 
-    text_to(Prescrizione, "pp_data_init", adesso.c_str());
-    const std::string scadenza = scadenza_predefinita(data);
-    Durata_Piano_T = 1;
-    text_to(Prescrizione, "entry_data_sys", adesso.c_str());
-    text_to(Prescrizione, "entry_data_sys2", adesso.c_str());
-    text_to(Prescrizione, "entry_data_prescrizione", adesso.c_str());
-    text_to(Prescrizione, "entry_scadenza", scadenza.c_str());
-    colora(Prescrizione, "event_pt_medico", 20, 169, 202);
-    colora(Prescrizione, "event_inizio_terapia", 24, 240, 238);
+    mostra_date(data, adesso);
 
     treeview3 = lookup_widget(Prescrizione, "treeview3");
     lista_pazienti2 = make_view_all(treeview3, "user.png", _("Pazienti"), lista_pazienti2);
     // Flags and kept texts at their buttons' starting values, the stored region.
     prepara_pagine_piano(Prescrizione);
 
-    Salva_prescrizione = 0;
-    Indice_elemento = 0;
+    sessione.Salva_prescrizione = 0;
+    sessione.Indice_elemento = 0;
     const int pazienti_in_archivio = elementi_file(FILE_PAZIENTI);
     cerca_widget_prescrizione();
-    // Each change runs its handler, which copies the text into the prescription.
-    primo_elemento(combo_posologia);
-    primo_elemento(combo_freq);
-    primo_elemento(combo_metodi);
-
-    // Texts the register stores in 60-byte fields: the method whole, the
-    // posology and frequency small enough for the posology text they make.
-    limita_byte(Prescrizione, {"combo_metodi", "entry_data_sys2", "pp_data_init"}, LUNGHEZZA_CAMPO - 1);
-    limita_byte(Prescrizione, {"combo_posologia", "combo_freq"}, 10);
+    prepara_combo();
 
     gtk_widget_show(Prescrizione);
     if (pazienti_in_archivio > 0) load_pazienti_prescrizione(treeview3, FILE_PAZIENTI);
@@ -167,6 +176,7 @@ void on_pp1_exit_clicked(GtkToolButton*, gpointer) { chiudi_prescrizione(); }
 void on_pp2_exit_clicked(GtkToolButton*, gpointer) { chiudi_prescrizione(); }
 
 gboolean on_entry_pres_search_key_press_event(GtkWidget* widget, GdkEventKey* event, gpointer) {
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     if (!(event->keyval == GDK_Tab || tasto_invio(event))) return FALSE;
     const std::string testo = gtk_entry_get_text(GTK_ENTRY(widget));
     if (testo.empty()) return FALSE;
@@ -176,12 +186,13 @@ gboolean on_entry_pres_search_key_press_event(GtkWidget* widget, GdkEventKey* ev
         gtk_entry_set_text(GTK_ENTRY(widget), "");
     } else {
         Ricerca_Paziente = 0;
-        Indice_elemento = 0;
+        s.Indice_elemento = 0;
     }
     return FALSE;
 }
 
 void on_treeview3_cursor_changed(GtkTreeView* vista, gpointer) {
+    SessionePrescrizione& sessione = sessione_prescrizione_scrivibile();
     const int pazienti_in_archivio = elementi_file(FILE_PAZIENTI);
     if (!Prescrizione || pazienti_in_archivio < 1) return;
     // The row keeps its record's position, in the whole list as in a search.
@@ -197,19 +208,19 @@ void on_treeview3_cursor_changed(GtkTreeView* vista, gpointer) {
     text_to(Prescrizione, "entry_sex", sesso.c_str());
     text_to(Prescrizione, "entry_asp", asp.c_str());
     // A reopened prescription keeps its own patient code for the plan.
-    if (!ARCHIVIO_IS_OPEN) copia_campo(piano.codice_paziente, sizeof piano.codice_paziente, codice.c_str());
-    copia_campo(piano.eta_paziente, sizeof piano.eta_paziente, eta.c_str());
-    copia_campo(piano.sesso_paziente, sizeof piano.sesso_paziente, sesso.c_str());
-    copia_campo(piano.asp_paziente, sizeof piano.asp_paziente, asp.c_str());
-    copia_campo(Asp_Residenza, sizeof Asp_Residenza, asp.c_str());
-    Nome_paziente = campo_mostrato(p.nome);
-    Indirizzo_paziente = campo_mostrato(p.indirizzo);
-    Citta_paziente = campo_mostrato(p.citta);
-    Telefono_paziente = campo_mostrato(p.tel);
-    Codice_paziente = codice;
-    Eta_paziente = eta;
-    Sesso_paziente = sesso;
-    Residenza_asp = asp;
+    if (!sessione.ARCHIVIO_IS_OPEN) copia_campo(sessione.piano.codice_paziente, sizeof sessione.piano.codice_paziente, codice.c_str());
+    copia_campo(sessione.piano.eta_paziente, sizeof sessione.piano.eta_paziente, eta.c_str());
+    copia_campo(sessione.piano.sesso_paziente, sizeof sessione.piano.sesso_paziente, sesso.c_str());
+    copia_campo(sessione.piano.asp_paziente, sizeof sessione.piano.asp_paziente, asp.c_str());
+    copia_campo(sessione.Asp_Residenza, sizeof sessione.Asp_Residenza, asp.c_str());
+    sessione.Nome_paziente = campo_mostrato(p.nome);
+    sessione.Indirizzo_paziente = campo_mostrato(p.indirizzo);
+    sessione.Citta_paziente = campo_mostrato(p.citta);
+    sessione.Telefono_paziente = campo_mostrato(p.tel);
+    sessione.Codice_paziente = codice;
+    sessione.Eta_paziente = eta;
+    sessione.Sesso_paziente = sesso;
+    sessione.Residenza_asp = asp;
     paziente_piano_scelto(Prescrizione);
 }
 
@@ -218,13 +229,14 @@ void on_treeview3_row_activated(GtkTreeView*, GtkTreePath*, GtkTreeViewColumn*, 
 }
 
 void on_prescr_reload_clicked(GtkToolButton*, gpointer) {
-    Indice_elemento = 0;
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
+    s.Indice_elemento = 0;
     Ricerca_Paziente = 0;
     carica_immagine("user.png");
     load_pazienti_prescrizione(treeview3, FILE_PAZIENTI);
     text_to(Prescrizione, "entry_pres_search", "");
     focus_to(Prescrizione, "entry_pres_search");
-    ARCHIVIO_IS_OPEN = 0;
+    s.ARCHIVIO_IS_OPEN = 0;
 }
 
 }  // extern "C"

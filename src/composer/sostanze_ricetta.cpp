@@ -55,8 +55,9 @@ int riga_selezionata(GtkTreeView* vista)
 
 void scegli_sostanza(const char* nome)
 {
-    copia_campo(Sostanza_selezionata_ricetta, sizeof Sostanza_selezionata_ricetta, nome);
-    ricetta.nome_can = std::string(Sostanza_selezionata_ricetta);
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
+    copia_campo(s.Sostanza_selezionata_ricetta, sizeof s.Sostanza_selezionata_ricetta, nome);
+    s.ricetta.nome_can = std::string(s.Sostanza_selezionata_ricetta);
 }
 
 void applica(GtkWidget* finestra, GtkWidget* entry, const EsitoQuantita& esito)
@@ -75,8 +76,9 @@ void applica(GtkWidget* finestra, GtkWidget* entry, const EsitoQuantita& esito)
 // Search mode ends, the prescription may be saved, the totals follow.
 void concludi(GtkWidget* finestra)
 {
-    Cerca_in_ricetta = 0;
-    Salva_prescrizione = 1;
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
+    s.Cerca_in_ricetta = 0;
+    s.Salva_prescrizione = 1;
     calcola_totale_in(finestra);
 }
 
@@ -84,11 +86,12 @@ void concludi(GtkWidget* finestra)
 
 gboolean on_cerca_sostanze_key_press_event(GtkWidget* entry, GdkEventKey* evento, gpointer)
 {
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     // Names are searched by letters: a digit never reaches the entry.
     if (g_unichar_isdigit(gdk_keyval_to_unicode(evento->keyval))) return TRUE;
     GtkWidget* finestra = gtk_widget_get_toplevel(entry);
-    Cerca_in_ricetta = 1;
-    Global_qt_cps = capsule_scritte(finestra);
+    s.Cerca_in_ricetta = 1;
+    s.Global_qt_cps = capsule_scritte(finestra);
     const std::string testo = gtk_entry_get_text(GTK_ENTRY(entry));
     if (testo.empty()) return FALSE;
     carica_immagine("cn.png");
@@ -101,6 +104,7 @@ gboolean on_cerca_sostanze_key_press_event(GtkWidget* entry, GdkEventKey* evento
 
 void on_treeview4_cursor_changed(GtkTreeView* vista, gpointer)
 {
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     const int indice = riga_selezionata(vista);
     const int posizione = posizione_selezionata(GTK_WIDGET(vista));
     if (indice < 0 || posizione < 0 || posizione >= elementi_sostanze()) return;
@@ -113,7 +117,7 @@ void on_treeview4_cursor_changed(GtkTreeView* vista, gpointer)
     // only when the last search stored this very record for it; a row of the
     // whole archive always picks the record it shows, never the one the last
     // search happened to have at that place.
-    const bool risultato = Cerca_in_ricetta && indice < MAX_RISULTATI && INDEX_FOUND[indice] && ELM_FOUND[indice] &&
+    const bool risultato = s.Cerca_in_ricetta && indice < MAX_RISULTATI && INDEX_FOUND[indice] && ELM_FOUND[indice] &&
                            std::atoi(INDEX_FOUND[indice]) == posizione;
     if (!risultato) {
         // The whole archive: the record the row shows, whatever its flag.
@@ -121,8 +125,8 @@ void on_treeview4_cursor_changed(GtkTreeView* vista, gpointer)
     } else if (nome_valido(sostanza.eccipiente) && intero_da_testo(sostanza.eccipiente) != 0) {
         // Excipients are recognised in a search result only.
         Eccipiente = 1;
-        copia_campo(Eccipiente_selezionato_ricetta, sizeof Eccipiente_selezionato_ricetta, ELM_FOUND[indice]);
-        ricetta.eccipiente = std::string(Eccipiente_selezionato_ricetta);
+        copia_campo(s.Eccipiente_selezionato_ricetta, sizeof s.Eccipiente_selezionato_ricetta, ELM_FOUND[indice]);
+        s.ricetta.eccipiente = std::string(s.Eccipiente_selezionato_ricetta);
     } else {
         scegli_sostanza(ELM_FOUND[indice]);
     }
@@ -130,14 +134,15 @@ void on_treeview4_cursor_changed(GtkTreeView* vista, gpointer)
 
 void on_treeview4_row_activated(GtkTreeView* vista, GtkTreePath*, GtkTreeViewColumn*, gpointer)
 {
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     GtkWidget* finestra = gtk_widget_get_toplevel(GTK_WIDGET(vista));
-    Cerca_in_ricetta = 1;
-    Global_qt_cps = capsule_scritte(finestra);
+    s.Cerca_in_ricetta = 1;
+    s.Global_qt_cps = capsule_scritte(finestra);
     if (forma_olio()) colore_quantita(finestra, COLORE_TROVATA);
-    if (!ricetta.nome_can || ricetta.nome_can->empty()) return;
+    if (!s.ricetta.nome_can || s.ricetta.nome_can->empty()) return;
     carica_immagine("cn.png");
     // The search picks its first row, which rewrites nome_can: search for a copy.
-    const std::string nome = *ricetta.nome_can;
+    const std::string nome = *s.ricetta.nome_can;
     if (load_list2_search(GTK_WIDGET(vista), FILE_SOSTANZE, nome.c_str())) trovata(finestra);
 }
 
@@ -173,14 +178,15 @@ gboolean on_quantita_sostanze_key_press_event(GtkWidget* entry, GdkEventKey* eve
 
 void on_reload_sostanze2_pressed(GtkToolButton* bottone, gpointer)
 {
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     GtkWidget* finestra = gtk_widget_get_toplevel(GTK_WIDGET(bottone));
     colore_quantita(finestra, COLORE_NEUTRO);
     load_sostanze2(vista_sostanze(finestra));
     focus_to(finestra, "cerca_sostanze");
     text_to(finestra, "cerca_sostanze", "");
     cerca_widget_prescrizione();
-    Cerca_in_ricetta = 0;
-    Salva_prescrizione = 1;
+    s.Cerca_in_ricetta = 0;
+    s.Salva_prescrizione = 1;
     forme_sensibili(finestra, true);
 }
 

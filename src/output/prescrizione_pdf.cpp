@@ -39,7 +39,7 @@ char* modello_prescrizione(GtkWidget* finestra) {
     // the quantities with decimal commas and the single-substance text.
     SessionePrescrizione& sessione = sessione_prescrizione_scrivibile();
     open_def();
-    if (sessione.Sel_Capsule || sessione.Sel_Cartine) {
+    if (sessione.Sel_Capsule() || sessione.Sel_Cartine()) {
         virgole_decimali(sessione.ricetta.quantita_cn);
         virgole_decimali(sessione.ricetta.posologia_quantita);
     }
@@ -60,10 +60,10 @@ char* modello_prescrizione(GtkWidget* finestra) {
     d.sostanze_descrizione = sessione.Ricetta_sostanze_descrizione;
     d.via_orale = sessione.Via_Orale;
     d.via_inalatoria = sessione.Via_Inalatoria;
-    d.sel_cartine = sessione.Sel_Cartine;
-    d.sel_capsule = sessione.Sel_Capsule;
-    d.sel_apribili = sessione.Sel_Apribili;
-    d.sel_olio = sessione.Sel_Olio;
+    d.sel_cartine = sessione.Sel_Cartine();
+    d.sel_capsule = sessione.Sel_Capsule();
+    d.sel_apribili = sessione.Sel_Apribili();
+    d.sel_olio = sessione.Sel_Olio();
     d.prima_prescrizione = Prima_prescrizione;
     copia_medico_predefinito(d);
     d.scadenza_mesi = testo_entry(finestra, "scadenza_pt");

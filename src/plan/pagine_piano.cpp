@@ -40,26 +40,29 @@ void spunta(GtkWidget* finestra, const char* nome, bool attivo) {
 
 // The prescription's texts as the prescription page shows them now.
 void aggiorna_ricetta(GtkWidget* f) {
-    ricetta.posologia_quantita = testo_combo_piano(f, "combo_posologia");
-    ricetta.posologia_frequenza = testo_combo_piano(f, "combo_freq");
-    ricetta.metodo = testo_combo_piano(f, "combo_metodi");
-    ricetta.scadenza_mesi = std::string(t(get_testo(f, "scadenza_pt")));
-    ricetta.data_prescrizione = std::string(t(get_testo(f, "entry_data_sys2")));
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
+    s.ricetta.posologia_quantita = testo_combo_piano(f, "combo_posologia");
+    s.ricetta.posologia_frequenza = testo_combo_piano(f, "combo_freq");
+    s.ricetta.metodo = testo_combo_piano(f, "combo_metodi");
+    s.ricetta.scadenza_mesi = std::string(t(get_testo(f, "scadenza_pt")));
+    s.ricetta.data_prescrizione = std::string(t(get_testo(f, "entry_data_sys2")));
 }
 
 void entra_piano(GtkWidget* f) {
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     carica_immagine("user.png");
     Ricerca_Paziente = 0;
     focus_to(f, "entry_pres_search");
-    ARCHIVIO_IS_OPEN = 0;
+    s.ARCHIVIO_IS_OPEN = 0;
 }
 
 void entra_prescrizione(GtkWidget* f) {
+    SessionePrescrizione& sessione = sessione_prescrizione_scrivibile();
     StatoPiano& s = stato_piano_scrivibile();
     carica_immagine("cn.png");
-    copia_campo(Motivo, sizeof Motivo, motivo_da_impiego(s.piano));
+    copia_campo(sessione.Motivo, sizeof sessione.Motivo, motivo_da_impiego(s.piano));
     freeze(f, "capsule_qt", forma_ricetta() != Forma::olio);
-    if (const auto parola = parola_validita(Durata_Piano_T))
+    if (const auto parola = parola_validita(sessione.Durata_Piano_T))
         copia_campo(s.Durata_piano_txt, sizeof s.Durata_piano_txt, parola->c_str());
     text_to(f, "scadenza_pt", s.Durata_piano_txt);
     if (elementi_sostanze() >= 1) {
@@ -76,14 +79,15 @@ void entra_prescrizione(GtkWidget* f) {
 }
 
 void riempi_dosi(GtkWidget* f) {
-    if (!ricetta.posologia_quantita) return;
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
+    if (!s.ricetta.posologia_quantita) return;
     // The grams have always been shown with decimal commas from here on.
-    if (ricetta.quantita_cn) get_float(ricetta.quantita_cn->data());
+    if (s.ricetta.quantita_cn) get_float(s.ricetta.quantita_cn->data());
     DatiDose d;
-    d.posologia_quantita = ricetta.posologia_quantita->c_str();
-    d.posologia_frequenza = testo_o_vuoto(ricetta.posologia_frequenza);
-    d.quantita_cn = ricetta.quantita_cn ? ricetta.quantita_cn->c_str() : nullptr;
-    d.forma = Global_ff;
+    d.posologia_quantita = s.ricetta.posologia_quantita->c_str();
+    d.posologia_frequenza = testo_o_vuoto(s.ricetta.posologia_frequenza);
+    d.quantita_cn = s.ricetta.quantita_cn ? s.ricetta.quantita_cn->c_str() : nullptr;
+    d.forma = s.Global_ff;
     d.mg_giorno = calcola_mg_goccia();
     std::printf("Progetto pilota: mg al giorno %.2f\n", d.mg_giorno);
     const TestiDose testi = testi_dose(d);
@@ -93,6 +97,8 @@ void riempi_dosi(GtkWidget* f) {
 }
 
 void entra_pilota1(GtkWidget* f) {
+    const MedicoPredefinito& predefinito = medico_predefinito();
+    const SessionePrescrizione& sessione = sessione_prescrizione();
     StatoPiano& s = stato_piano_scrivibile();
     if (s.piano.Rid_Dolore_Cronico || s.piano.Rid_Dolore_Neuropatico) {
         spunta(f, "pp_cronico", true);
@@ -107,29 +113,30 @@ void entra_pilota1(GtkWidget* f) {
     dipingi(f, {"event_pp_med", "event_pp_paziente", "event_pp_prescrizione", "event_pp_terap"}, 173, 192, 183);
     s.Regione = testo_combo_piano(f, "combo_regione");
     if (!s.Regione.empty()) text_to(f, "pp_regione", s.Regione.c_str());
-    text_to(f, "pp_asp", Asp_Residenza);
-    if (*t(Nome_start)) {
-        text_to(f, "pp_nome", Nome_start);
-        text_to(f, "pp_cognome", Cognome_start);
-        text_to(f, "pp_tel", Tel_start);
-        text_to(f, "pp_mail", Email_start);
-        text_to(f, "pp_cod", Codice_paziente.c_str());
-        text_to(f, "pp_eta", Eta_paziente.c_str());
-        text_to(f, "pp_sesso", Sesso_paziente.c_str());
+    text_to(f, "pp_asp", sessione.Asp_Residenza);
+    if (*t(predefinito.Nome_start)) {
+        text_to(f, "pp_nome", predefinito.Nome_start);
+        text_to(f, "pp_cognome", predefinito.Cognome_start);
+        text_to(f, "pp_tel", predefinito.Tel_start);
+        text_to(f, "pp_mail", predefinito.Email_start);
+        text_to(f, "pp_cod", sessione.Codice_paziente.c_str());
+        text_to(f, "pp_eta", sessione.Eta_paziente.c_str());
+        text_to(f, "pp_sesso", sessione.Sesso_paziente.c_str());
     }
     text_to(f, "pp_giorni_ter", s.Durata_Piano_G);
-    text_to(f, "pp_varieta", Global_tipo);
+    text_to(f, "pp_varieta", sessione.Global_tipo);
     riempi_dosi(f);
-    if (*t(Special_start)) {
+    if (*t(predefinito.Special_start)) {
         spunta(f, "pp_special", true);
-        text_to(f, "pp_specialista", Special_start);
+        text_to(f, "pp_specialista", predefinito.Special_start);
     }
 }
 
 void entra_pilota2(GtkWidget* f) {
+    const MedicoPredefinito& predefinito = medico_predefinito();
     colora(f, "event_pp_prima", 173, 192, 183);
     open_def();
-    text_to(f, "entry_luogo", City_start);
+    text_to(f, "entry_luogo", predefinito.City_start);
 }
 
 void ricorda(std::string& dove, GtkEditable* entry) { dove = gtk_entry_get_text(GTK_ENTRY(entry)); }
@@ -141,10 +148,9 @@ void etichetta_sezione_paziente(GtkWidget* composer, bool mancante) {
         gtk_label_set_markup(GTK_LABEL(etichetta), SEZIONE_PAZIENTE);
         return;
     }
-    gchar* testo = g_markup_printf_escaped("<b>%s</b>  <span foreground=\"#c00000\"><b>%s</b></span>",
-                                           _("Sezione Paziente"), _("(paziente non più in archivio)"));
+    g_autofree gchar* testo = g_markup_printf_escaped("<b>%s</b>  <span foreground=\"#c00000\"><b>%s</b></span>",
+                                                      _("Sezione Paziente"), _("(paziente non più in archivio)"));
     gtk_label_set_markup(GTK_LABEL(etichetta), testo);
-    g_free(testo);
 }
 
 }  // namespace
@@ -205,13 +211,13 @@ bool date_piano_valide(GtkWidget* finestra, std::initializer_list<const char*> e
 extern "C" {
 
 void on_notebook4_switch_page(GtkNotebook* notebook, gpointer, guint numero, gpointer) {
+    const SessionePrescrizione& sessione = sessione_prescrizione();
     GtkWidget* f = gtk_widget_get_toplevel(GTK_WIDGET(notebook));
     aggiorna_ricetta(f);
     dipingi(f, {"event_pilot1", "event_pilot2", "eventbox_anteprima", "eventbox_ff"}, 255, 255, 255);
-    if (!ARCHIVIO_IS_OPEN) {
-        gchar* etichetta = g_strdup_printf("Codice Paziente: %s", piano.codice_paziente);
+    if (!sessione.ARCHIVIO_IS_OPEN) {
+        g_autofree gchar* etichetta = g_strdup_printf("Codice Paziente: %s", sessione.piano.codice_paziente);
         set_label(f, "label_codice_paziente", etichetta);
-        g_free(etichetta);
     }
     switch (numero) {
     case 0: entra_piano(f); break;
@@ -232,11 +238,12 @@ void on_combo_regione_changed(GtkComboBox* combo, gpointer) {
 }
 
 gboolean on_pp_data_init_key_press_event(GtkWidget* entry, GdkEventKey* evento, gpointer) {
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     if (!(evento->keyval == GDK_Tab || tasto_invio(evento))) return FALSE;
     const std::string testo = gtk_entry_get_text(GTK_ENTRY(entry));
     // check_date beeps on a date that is not valid; the old start date stays.
     if (!testo.empty() && check_date(testo.c_str(), entry))
-        copia_campo(DATA_PRIMA_PRESCRIZIONE, sizeof DATA_PRIMA_PRESCRIZIONE, gtk_entry_get_text(GTK_ENTRY(entry)));
+        copia_campo(s.DATA_PRIMA_PRESCRIZIONE, sizeof s.DATA_PRIMA_PRESCRIZIONE, gtk_entry_get_text(GTK_ENTRY(entry)));
     return FALSE;
 }
 

@@ -16,6 +16,7 @@ const char* t(const char* testo) { return testo ? testo : ""; }
 }  // namespace
 
 char* print_piano_terapeutico(GtkWidget* finestra) {
+    const MedicoPredefinito& predefinito = medico_predefinito();
     const SessionePrescrizione& sessione = sessione_prescrizione();
     if (!documenti_piano_stampabili()) return nullptr;
     StatoPiano& s = stato_piano_scrivibile();
@@ -25,11 +26,11 @@ char* print_piano_terapeutico(GtkWidget* finestra) {
     open_def();
     DatiPianoTerapeutico d;
     d.regione = s.Regione;
-    d.centro = t(Centro_start);
-    d.azienda = t(Azienda_start);
-    d.medico = riga_medico_piano(Nome_start, Cognome_start);
-    d.telefono = t(Tel_start);
-    d.email = t(Email_start);
+    d.centro = t(predefinito.Centro_start);
+    d.azienda = t(predefinito.Azienda_start);
+    d.medico = riga_medico_piano(predefinito.Nome_start, predefinito.Cognome_start);
+    d.telefono = t(predefinito.Tel_start);
+    d.email = t(predefinito.Email_start);
     d.codice = sessione.piano.codice_paziente;
     d.eta = sessione.Eta_paziente;
     d.sesso = sessione.Sesso_paziente;

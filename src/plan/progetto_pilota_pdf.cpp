@@ -25,6 +25,7 @@ const char* regione_del_combo(GtkWidget* finestra) {
 }  // namespace
 
 char* print_prg_pilota(GtkWidget* finestra) {
+    const MedicoPredefinito& predefinito = medico_predefinito();
     const SessionePrescrizione& sessione = sessione_prescrizione();
     // A reopened record whose patient is gone must not print another patient.
     if (!documenti_piano_stampabili() || !date_piano_valide(finestra, {"pp_data_init", "pp_data_sosp"})) return nullptr;
@@ -33,11 +34,11 @@ char* print_prg_pilota(GtkWidget* finestra) {
     DatiPilotaPg1 d;
     d.regione = regione_del_combo(finestra);
     d.asl = sessione.Asp_Residenza;
-    d.medico_nome = Nome_start;
-    d.medico_cognome = Cognome_start;
-    d.medico_tel = Tel_start;
-    d.medico_email = Email_start;
-    d.medico_specialita = Special_start;
+    d.medico_nome = predefinito.Nome_start;
+    d.medico_cognome = predefinito.Cognome_start;
+    d.medico_tel = predefinito.Tel_start;
+    d.medico_email = predefinito.Email_start;
+    d.medico_specialita = predefinito.Special_start;
     d.codice_paziente = sessione.Codice_paziente.c_str();
     d.eta_paziente = sessione.Eta_paziente.c_str();
     d.sesso_paziente = sessione.Sesso_paziente.c_str();

@@ -12,10 +12,11 @@
 namespace {
 
 void pulsante_cambiato_in_finestra(GtkToggleButton* bottone) {
+    const MedicoPredefinito& predefinito = medico_predefinito();
     const SessionePrescrizione& sessione = sessione_prescrizione();
     const char* nome = gtk_buildable_get_name(GTK_BUILDABLE(bottone));
     ContestoPulsanti c;
-    c.specializzazione = Special_start;
+    c.specializzazione = predefinito.Special_start;
     c.nome_can = sessione.ricetta.nome_can ? sessione.ricetta.nome_can->c_str() : nullptr;
     c.prima_prescrizione = &Prima_prescrizione;
     const auto effetti = pulsante_cambiato(nome, gtk_toggle_button_get_active(bottone), stato_piano_scrivibile(), c);

@@ -48,12 +48,7 @@ Letto leggi_dettaglio() {
     return l;
 }
 
-void imposta_forma(int cartine, int apribili, int capsule, int olio) {
-    Sel_Cartine = cartine;
-    Sel_Apribili = apribili;
-    Sel_Capsule = capsule;
-    Sel_Olio = olio;
-}
+void imposta_forma(Forma forma) { sessione_prescrizione_scrivibile().forma_selezionata = forma; }
 
 void scrivi_combo(const char* combo, const std::string& testo) {
     gtk_entry_set_text(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(lookup_widget(Prescrizione, combo)))), testo.c_str());
@@ -174,20 +169,20 @@ extern "C" void on_treeview6_row_activated(GtkTreeView*, GtkTreePath*, GtkTreeVi
     }
     const char* spunta_forma = nullptr;
     if (forma == Forma::cartine) {
-        imposta_forma(1, 0, 0, 0);
+        imposta_forma(Forma::cartine);
         spunta_forma = "check_cartine";
     } else if (forma == Forma::apribili) {
-        imposta_forma(0, 1, 0, 0);
+        imposta_forma(Forma::apribili);
         Via_Orale = 1;
         spunta_forma = "check_apribili";
     } else if (forma == Forma::capsule) {
         ricetta.quantita_eccipiente = "qb";
-        imposta_forma(0, 0, 1, 0);
+        imposta_forma(Forma::capsule);
         Via_Orale = 1;
         spunta_forma = "check_capsule";
     } else if (olio) {
         d.quantita = l.totale;
-        imposta_forma(0, 0, 0, 1);
+        imposta_forma(Forma::olio);
         Via_Orale = 1;
         // An open composer may show another form's button on: the oil's must be.
         spunta_forma = "check_olio";

@@ -16,24 +16,27 @@ class Posologia : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ricetta = {};
+        SessionePrescrizione& s = sessione_prescrizione_scrivibile();
+        s.ricetta = {};
         chiudi_prescrizione_stato();
-        ARCHIVIO_IS_OPEN = 0;
-        BUFFER_ECCIPIENTE[0] = '\0';
+        s.ARCHIVIO_IS_OPEN = 0;
+        s.BUFFER_ECCIPIENTE[0] = '\0';
         imposta_forma_iniziale();
-        Global_qt_cps = 30;
-        copia_campo(Motivo, sizeof Motivo, "per dolore cronico");
+        s.Global_qt_cps = 30;
+        copia_campo(s.Motivo, sizeof s.Motivo, "per dolore cronico");
     }
     void forma(const char* nome)
     {
-        ricetta.forma_farmaceutica = nome;
-        copia_campo(Global_ff, sizeof Global_ff, nome);
+        SessionePrescrizione& s = sessione_prescrizione_scrivibile();
+        s.ricetta.forma_farmaceutica = nome;
+        copia_campo(s.Global_ff, sizeof s.Global_ff, nome);
     }
     void registra(const char* nome, const char* grammi)
     {
-        copia_campo(Ricetta_sostanze_nome[Ricetta_sostanze_count], LARGHEZZA_NOME, nome);
-        copia_campo(Ricetta_sostanze_quantita[Ricetta_sostanze_count], LARGHEZZA_NOME, grammi);
-        ++Ricetta_sostanze_count;
+        SessionePrescrizione& s = sessione_prescrizione_scrivibile();
+        copia_campo(s.Ricetta_sostanze_nome[s.Ricetta_sostanze_count], LARGHEZZA_NOME, nome);
+        copia_campo(s.Ricetta_sostanze_quantita[s.Ricetta_sostanze_count], LARGHEZZA_NOME, grammi);
+        ++s.Ricetta_sostanze_count;
         aggiorna_sostanze_ricetta();
     }
     std::optional<std::string> cambia(Controllo c, const char* pos, const char* freq, const char* metodo = "Sifap")
@@ -45,10 +48,11 @@ protected:
 
 TEST_F(Posologia, CartineAlCambioDellaPosologia)
 {
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     forma(FORMA_CARTINE);
-    ricetta.nome_can = "FM2";
-    ricetta.quantita_cn = "1";
-    ricetta.quantita_crt = "30";
+    s.ricetta.nome_can = "FM2";
+    s.ricetta.quantita_cn = "1";
+    s.ricetta.quantita_crt = "30";
     EXPECT_EQ(cambia(Controllo::posologia, "2", "2"),
               "Prepara FM2 cartine da g 1 numero 30\n somministra 2 cartine 2 volte al giorno per via orale\n "
               "Validità 30 giorni per dolore cronico");
@@ -63,11 +67,12 @@ TEST_F(Posologia, CartineAlCambioDellaPosologia)
 
 TEST_F(Posologia, CapsuleApribili)
 {
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     forma(FORMA_APRIBILI);
-    ricetta.nome_can = "FM2";
-    ricetta.quantita_cn = "0,2";
-    ricetta.quantita_crt = "60";
-    ricetta.via_somministrazione = VIA_INALATORIA;
+    s.ricetta.nome_can = "FM2";
+    s.ricetta.quantita_cn = "0,2";
+    s.ricetta.quantita_crt = "60";
+    s.ricetta.via_somministrazione = VIA_INALATORIA;
     EXPECT_EQ(cambia(Controllo::posologia, "1", "2"),
               "Prepara FM2 capsule apribili da g 0,2 numero 60\n somministra 1 capsula 2 volte al giorno per via "
               "Inalatoria tramite specifico inalatore\n Validità 30 giorni per dolore cronico");
@@ -75,10 +80,11 @@ TEST_F(Posologia, CapsuleApribili)
 
 TEST_F(Posologia, OlioEMetodo)
 {
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     registra("FM2", "1");
     registra("FM19", "0,5");
-    ricetta.eccipiente = "Olio di oliva";
-    ricetta.quantita_eccipiente = "10";
+    s.ricetta.eccipiente = "Olio di oliva";
+    s.ricetta.quantita_eccipiente = "10";
     const std::string atteso = " Prepara FM2 g 1 + FM19 g 0,5 in Olio di oliva ml 10\n metodica Sifap somministra 5 "
                                "gocce 2 volte al di per via orale\n Validità 30 giorni per dolore cronico";
     EXPECT_EQ(cambia(Controllo::posologia, "5", "2"), atteso);
@@ -88,10 +94,11 @@ TEST_F(Posologia, OlioEMetodo)
 
 TEST_F(Posologia, CapsuleDecarbossilateDueVarianti)
 {
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     forma(FORMA_CAPSULE);
     registra("FM2", "0,1");
-    ricetta.eccipiente = "Amido";
-    ricetta.quantita_eccipiente = "5";
+    s.ricetta.eccipiente = "Amido";
+    s.ricetta.quantita_eccipiente = "5";
     const std::string inizio = " Prepara FM2 g 0,1 n. 30 capsule decarbossilate\n in Amido 5 somministra 1 capsula 2 "
                                "volte al di per via orale Validità 30 giorni\n";
     EXPECT_EQ(cambia(Controllo::posologia, "1", "2"), inizio + " per dolore cronico");
@@ -103,6 +110,7 @@ TEST_F(Posologia, CapsuleDecarbossilateDueVarianti)
 
 TEST_F(Posologia, DatiMancantiLascianoLAnteprima)
 {
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     struct Caso {
         const char* forma;
         testo_opzionale nome, grammi, numero, eccipiente;
@@ -120,38 +128,40 @@ TEST_F(Posologia, DatiMancantiLascianoLAnteprima)
     };
     for (const auto& c : casi) {
         forma(c.forma);
-        ricetta.nome_can = c.nome;
-        ricetta.quantita_cn = c.grammi;
-        ricetta.quantita_crt = c.numero;
-        ricetta.eccipiente = c.eccipiente;
+        s.ricetta.nome_can = c.nome;
+        s.ricetta.quantita_cn = c.grammi;
+        s.ricetta.quantita_crt = c.numero;
+        s.ricetta.eccipiente = c.eccipiente;
         EXPECT_EQ(cambia(c.controllo, "1", "1"), std::nullopt) << c.forma << " " << static_cast<int>(c.controllo);
     }
 }
 
 TEST_F(Posologia, RinfrescoDaiCombo)
 {
-    ricetta.metodo.reset();
-    ricetta.posologia_quantita = "3";
-    ricetta.posologia_frequenza.reset();
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
+    s.ricetta.metodo.reset();
+    s.ricetta.posologia_quantita = "3";
+    s.ricetta.posologia_frequenza.reset();
     rinfresca_da_combo(Controllo::metodo, "Morvello", "4", "5");
-    EXPECT_EQ(ricetta.metodo, "Morvello");
-    EXPECT_EQ(ricetta.posologia_quantita, "3");  // present: kept
-    EXPECT_EQ(ricetta.posologia_frequenza, "4");
+    EXPECT_EQ(s.ricetta.metodo, "Morvello");
+    EXPECT_EQ(s.ricetta.posologia_quantita, "3");  // present: kept
+    EXPECT_EQ(s.ricetta.posologia_frequenza, "4");
     rinfresca_da_combo(Controllo::frequenza, "Sifap", "6", "7");
-    EXPECT_EQ(ricetta.posologia_quantita, "7");
-    EXPECT_EQ(ricetta.posologia_frequenza, "6");
-    EXPECT_EQ(ricetta.metodo, "Sifap");
+    EXPECT_EQ(s.ricetta.posologia_quantita, "7");
+    EXPECT_EQ(s.ricetta.posologia_frequenza, "6");
+    EXPECT_EQ(s.ricetta.metodo, "Sifap");
 }
 
 TEST_F(Posologia, PrescrizioneRiapertaTieneLEccipiente)
 {
-    ricetta.eccipiente = "Olio di oliva";
-    ARCHIVIO_IS_OPEN = 1;
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
+    s.ricetta.eccipiente = "Olio di oliva";
+    s.ARCHIVIO_IS_OPEN = 1;
     rinfresca_da_combo(Controllo::posologia, "Sifap", "1", "1");
-    EXPECT_EQ(ricetta.eccipiente, "Olio di oliva");
-    copia_campo(BUFFER_ECCIPIENTE, sizeof BUFFER_ECCIPIENTE, "Olio di semi");
+    EXPECT_EQ(s.ricetta.eccipiente, "Olio di oliva");
+    copia_campo(s.BUFFER_ECCIPIENTE, sizeof s.BUFFER_ECCIPIENTE, "Olio di semi");
     rinfresca_da_combo(Controllo::metodo, "Sifap", "1", "1");
-    EXPECT_EQ(ricetta.eccipiente, "Olio di semi");
+    EXPECT_EQ(s.ricetta.eccipiente, "Olio di semi");
 }
 
 TEST(Conteggi, InteroDaTesto)
@@ -203,11 +213,12 @@ class Dose : public Posologia {};
 
 TEST_F(Dose, MilligrammiAlGiornoDellOlio)
 {
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     registra("FM2", "1");
     registra("FM19", "0,5");
-    ricetta.quantita_eccipiente = "10";
-    ricetta.posologia_quantita = "5";
-    ricetta.posologia_frequenza = "2";
+    s.ricetta.quantita_eccipiente = "10";
+    s.ricetta.posologia_quantita = "5";
+    s.ricetta.posologia_frequenza = "2";
     // Single precision, as printed: 1.5 / 10 / 28 * 1000 = 5.357… mg per drop, ten drops a day.
     const float atteso = 10.0f * (1.5f / 10.0f / 28 * 1000);
     EXPECT_EQ(calcola_mg_goccia(), atteso);
@@ -216,6 +227,7 @@ TEST_F(Dose, MilligrammiAlGiornoDellOlio)
 
 TEST_F(Dose, ZeroQuandoMancaQualcosa)
 {
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     struct Caso {
         testo_opzionale grammi, eccipiente, posologia, frequenza;
     } casi[] = {
@@ -224,17 +236,17 @@ TEST_F(Dose, ZeroQuandoMancaQualcosa)
         {"1,5", "10", "5", std::nullopt},
     };
     for (const auto& c : casi) {
-        ricetta.quantita_cn = c.grammi;
-        ricetta.quantita_eccipiente = c.eccipiente;
-        ricetta.posologia_quantita = c.posologia;
-        ricetta.posologia_frequenza = c.frequenza;
+        s.ricetta.quantita_cn = c.grammi;
+        s.ricetta.quantita_eccipiente = c.eccipiente;
+        s.ricetta.posologia_quantita = c.posologia;
+        s.ricetta.posologia_frequenza = c.frequenza;
         EXPECT_EQ(calcola_mg_goccia(), 0.0f);
     }
     // Without recorded substances the grams come from quantita_cn.
-    ricetta.quantita_cn = "1,5";
-    ricetta.quantita_eccipiente = "10";
-    ricetta.posologia_quantita = "5";
-    ricetta.posologia_frequenza = "2";
+    s.ricetta.quantita_cn = "1,5";
+    s.ricetta.quantita_eccipiente = "10";
+    s.ricetta.posologia_quantita = "5";
+    s.ricetta.posologia_frequenza = "2";
     EXPECT_NEAR(calcola_mg_goccia(), 53.57, 0.005);
 }
 

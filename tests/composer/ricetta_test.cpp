@@ -22,27 +22,30 @@ class Ricetta : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ricetta = {};
+        SessionePrescrizione& s = sessione_prescrizione_scrivibile();
+        s.ricetta = {};
         chiudi_prescrizione_stato();
         pulisci_sostanze_stato();
         imposta_forma_iniziale();
-        ricetta.nome_can.reset();
-        ricetta.quantita_cn.reset();
-        ricetta.eccipiente.reset();
-        Global_qt_cps = 30;
-        Global_ecp[0] = Global_qt_crt[0] = Global_qt_apribili[0] = Global_tipo[0] = '\0';
-        copia_campo(Motivo, sizeof Motivo, "per dolore cronico");
+        s.ricetta.nome_can.reset();
+        s.ricetta.quantita_cn.reset();
+        s.ricetta.eccipiente.reset();
+        s.Global_qt_cps = 30;
+        s.Global_ecp[0] = s.Global_qt_crt[0] = s.Global_qt_apribili[0] = s.Global_tipo[0] = '\0';
+        copia_campo(s.Motivo, sizeof s.Motivo, "per dolore cronico");
     }
 
     void forma(const char* nome, int apribili = 0)
     {
-        ricetta.forma_farmaceutica = nome;
-        Sel_Apribili = apribili;
+        SessionePrescrizione& s = sessione_prescrizione_scrivibile();
+        s.ricetta.forma_farmaceutica = nome;
+        s.forma_selezionata = apribili ? Forma::apribili : Forma::olio;
     }
-    void scegli(const char* nome) { ricetta.nome_can = nome; }
+    void scegli(const char* nome) { SessionePrescrizione& s = sessione_prescrizione_scrivibile(); s.ricetta.nome_can = nome; }
     void scegli_eccipiente(const char* nome)
     {
-        ricetta.eccipiente = nome;
+        SessionePrescrizione& s = sessione_prescrizione_scrivibile();
+        s.ricetta.eccipiente = nome;
         eccipiente = true;
     }
 
@@ -50,11 +53,12 @@ protected:
     // frequency `freq`, then what the window does around the outcome.
     EsitoQuantita invio(const char* testo, const char* pos = "5", const char* freq = "2")
     {
+        SessionePrescrizione& s = sessione_prescrizione_scrivibile();
         rinfresca_da_quantita(testo, "Sifap", freq, pos);
         EsitoQuantita e = invio_quantita(testo, eccipiente);
         if (e.ricarica) {
-            copia_campo(Sostanza_selezionata_ricetta, sizeof Sostanza_selezionata_ricetta, PRIMA_RIGA);
-            ricetta.nome_can = std::string(PRIMA_RIGA);
+            copia_campo(s.Sostanza_selezionata_ricetta, sizeof s.Sostanza_selezionata_ricetta, PRIMA_RIGA);
+            s.ricetta.nome_can = std::string(PRIMA_RIGA);
             dopo_ricarica(e);
         }
         if (e.ramo == Ramo::eccipiente && !e.rifiutata) eccipiente = false;
@@ -91,74 +95,78 @@ TEST(Quantita, SommaDelleParti)
 
 TEST_F(Ricetta, TestiUnitiDelleSostanze)
 {
+    const SessionePrescrizione& s = sessione_prescrizione();
     scegli("FM2");
     invio("0,5");
     scegli("FM19");
     invio("1");
-    EXPECT_STREQ(Ricetta_sostanze_descrizione, "FM2 g 0,5 + FM19 g 1");
-    EXPECT_STREQ(Ricetta_sostanze_nomi, "FM2 + FM19");
-    EXPECT_STREQ(Ricetta_sostanze_quantita_txt, "0,5 + 1");
-    EXPECT_STREQ(Global_tipo, "FM2 + FM19");
+    EXPECT_STREQ(s.Ricetta_sostanze_descrizione, "FM2 g 0,5 + FM19 g 1");
+    EXPECT_STREQ(s.Ricetta_sostanze_nomi, "FM2 + FM19");
+    EXPECT_STREQ(s.Ricetta_sostanze_quantita_txt, "0,5 + 1");
+    EXPECT_STREQ(s.Global_tipo, "FM2 + FM19");
     // After the reload picked the first row, the joined names are back in the record.
-    EXPECT_EQ(ricetta.nome_can, "FM2 + FM19");
-    EXPECT_EQ(ricetta.quantita_cn, "0,5 + 1");
+    EXPECT_EQ(s.ricetta.nome_can, "FM2 + FM19");
+    EXPECT_EQ(s.ricetta.quantita_cn, "0,5 + 1");
     EXPECT_DOUBLE_EQ(totale_quantita_sostanze_ricetta(), 1.5);
     EXPECT_STREQ(sostanze_con_quantita_ricetta_ssn(), "FM2 g 0,5\ne FM19 g 1");
 }
 
 TEST_F(Ricetta, NomiLunghiTagliatiSuUnCarattereIntero)
 {
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     // Two names of 59 bytes of two-byte letters would overflow nothing but
     // must not leave half a letter at the end of a cut text.
     std::string lungo;
     while (lungo.size() + 2 <= 58) lungo += "È";
     lungo += "A";
-    copia_campo(Ricetta_sostanze_nome[0], LARGHEZZA_NOME, lungo.c_str());
-    copia_campo(Ricetta_sostanze_nome[1], LARGHEZZA_NOME, lungo.c_str());
-    copia_campo(Ricetta_sostanze_quantita[0], LARGHEZZA_NOME, "1");
-    copia_campo(Ricetta_sostanze_quantita[1], LARGHEZZA_NOME, "1");
-    Ricetta_sostanze_count = 2;
+    copia_campo(s.Ricetta_sostanze_nome[0], LARGHEZZA_NOME, lungo.c_str());
+    copia_campo(s.Ricetta_sostanze_nome[1], LARGHEZZA_NOME, lungo.c_str());
+    copia_campo(s.Ricetta_sostanze_quantita[0], LARGHEZZA_NOME, "1");
+    copia_campo(s.Ricetta_sostanze_quantita[1], LARGHEZZA_NOME, "1");
+    s.Ricetta_sostanze_count = 2;
     aggiorna_sostanze_ricetta();
-    EXPECT_EQ(std::string(Ricetta_sostanze_nomi), lungo + " + " + lungo);
-    EXPECT_LE(std::strlen(Ricetta_sostanze_descrizione), 299u);
-    EXPECT_TRUE(g_utf8_validate(Ricetta_sostanze_descrizione, -1, nullptr));
+    EXPECT_EQ(std::string(s.Ricetta_sostanze_nomi), lungo + " + " + lungo);
+    EXPECT_LE(std::strlen(s.Ricetta_sostanze_descrizione), 299u);
+    EXPECT_TRUE(g_utf8_validate(s.Ricetta_sostanze_descrizione, -1, nullptr));
 }
 
 TEST_F(Ricetta, SenzaSostanzeRegistrateContaQuantitaCn)
 {
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     struct Caso {
         testo_opzionale quantita;
         double totale;
     } casi[] = {{std::nullopt, 0}, {"", 0}, {"1", 1}, {"0,5 + 1", 1.5}};
     for (const auto& c : casi) {
-        ricetta.quantita_cn = c.quantita;
+        s.ricetta.quantita_cn = c.quantita;
         EXPECT_DOUBLE_EQ(totale_quantita_sostanze_ricetta(), c.totale);
     }
-    ricetta.nome_can.reset();
-    ricetta.quantita_cn.reset();
+    s.ricetta.nome_can.reset();
+    s.ricetta.quantita_cn.reset();
     EXPECT_STREQ(sostanze_con_quantita_ricetta_ssn(), " g ");
 }
 
 TEST_F(Ricetta, OlioDueSostanzeEPoiIlLimite)
 {
+    const SessionePrescrizione& s = sessione_prescrizione();
     scegli("FM2");
     EsitoQuantita e = invio("1");
     EXPECT_EQ(e.anteprima, "Prepara FM2 g 1");
     EXPECT_EQ(e.forme_sensibili, false);
     EXPECT_TRUE(e.ricarica && e.concludi && e.svuota);
     EXPECT_EQ(e.fuoco, Fuoco::cerca);
-    EXPECT_EQ(NUM_SOSTANZE, 1);
+    EXPECT_EQ(s.NUM_SOSTANZE, 1);
 
     scegli("FM19");
     EXPECT_EQ(invio("0,5").anteprima, "Prepara FM2 g 1 + FM19 g 0,5");
-    EXPECT_EQ(Ricetta_sostanze_count, 2);
+    EXPECT_EQ(s.Ricetta_sostanze_count, 2);
 
     // Without a new pick the joined names would be the third substance: refused.
     e = invio("1");
     EXPECT_EQ(e.anteprima, "Massimo 2 sostanze non eccipienti per ricetta");
     EXPECT_FALSE(e.concludi || e.ricarica);
-    EXPECT_EQ(Ricetta_sostanze_count, 2);
-    EXPECT_STREQ(Ricetta_sostanze_descrizione, "FM2 g 1 + FM19 g 0,5");
+    EXPECT_EQ(s.Ricetta_sostanze_count, 2);
+    EXPECT_STREQ(s.Ricetta_sostanze_descrizione, "FM2 g 1 + FM19 g 0,5");
 }
 
 TEST_F(Ricetta, CapsuleDecarbossilateMostranoIlNumero)
@@ -170,20 +178,22 @@ TEST_F(Ricetta, CapsuleDecarbossilateMostranoIlNumero)
 
 TEST_F(Ricetta, InvioSenzaSostanzaNonRegistraNulla)
 {
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     for (const testo_opzionale& nome : {testo_opzionale{}, testo_opzionale{""}}) {
-        ricetta.nome_can = nome;
+        s.ricetta.nome_can = nome;
         EsitoQuantita e = invio("1");
         EXPECT_EQ(e.anteprima, anteprima_manca_sostanza());
         EXPECT_FALSE(e.concludi || e.ricarica);
         EXPECT_FALSE(e.forme_sensibili.has_value());
         EXPECT_TRUE(e.svuota);
         EXPECT_EQ(e.fuoco, Fuoco::cerca);
-        EXPECT_EQ(Ricetta_sostanze_count, 0);
+        EXPECT_EQ(s.Ricetta_sostanze_count, 0);
     }
 }
 
 TEST_F(Ricetta, QuantitaRifiutataNonCambiaNulla)
 {
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     // Letters and zeros alike, each with the message that says why.
     struct Caso {
         const char* testo;
@@ -204,23 +214,24 @@ TEST_F(Ricetta, QuantitaRifiutataNonCambiaNulla)
         EXPECT_STREQ(e.messaggio, c.messaggio);
         EXPECT_EQ(e.fuoco, Fuoco::quantita);
         EXPECT_FALSE(e.anteprima || e.forme_sensibili || e.concludi);
-        EXPECT_EQ(Ricetta_sostanze_count, 0);
-        EXPECT_EQ(ricetta.nome_can, "FM2");
+        EXPECT_EQ(s.Ricetta_sostanze_count, 0);
+        EXPECT_EQ(s.ricetta.nome_can, "FM2");
     }
     // The number of sachets goes through the same entry: 0 sachets is refused
     // and the entry still waits for the number.
-    ricetta.forma_farmaceutica = FORMA_CARTINE;
+    s.ricetta.forma_farmaceutica = FORMA_CARTINE;
     scegli("FM2");
     ASSERT_FALSE(invio("1").rifiutata);
-    ASSERT_EQ(N_CARTINE, 1);
+    ASSERT_EQ(s.N_CARTINE, 1);
     EsitoQuantita e = invio("0");
     EXPECT_TRUE(e.rifiutata);
-    EXPECT_EQ(N_CARTINE, 1);
-    EXPECT_FALSE(ricetta.quantita_crt.has_value());
+    EXPECT_EQ(s.N_CARTINE, 1);
+    EXPECT_FALSE(s.ricetta.quantita_crt.has_value());
 }
 
 TEST_F(Ricetta, EccipienteDopoLeSostanzeCompletaLOlio)
 {
+    const SessionePrescrizione& s = sessione_prescrizione();
     scegli("FM2");
     invio("1");
     scegli("FM19");
@@ -230,24 +241,26 @@ TEST_F(Ricetta, EccipienteDopoLeSostanzeCompletaLOlio)
     EXPECT_EQ(e.anteprima, " Prepara FM2 g 1 + FM19 g 0,5 in Olio di oliva ml 10\nmetodica Sifap somministra 5  gocce 2 "
                            "volte al di per via orale\n Validita 30 giorni per dolore cronico");
     EXPECT_EQ(e.forme_sensibili, true);
-    EXPECT_EQ(ricetta.quantita_eccipiente, "10");
-    EXPECT_STREQ(Global_ecp, "Olio di oliva");
-    EXPECT_STREQ(Global_qt_ecp, "10");
-    EXPECT_EQ(ricetta.nome_can, "FM2 + FM19");
+    EXPECT_EQ(s.ricetta.quantita_eccipiente, "10");
+    EXPECT_STREQ(s.Global_ecp, "Olio di oliva");
+    EXPECT_STREQ(s.Global_qt_ecp, "10");
+    EXPECT_EQ(s.ricetta.nome_can, "FM2 + FM19");
 }
 
 TEST_F(Ricetta, EccipientePrimaDiOgniSostanza)
 {
+    const SessionePrescrizione& s = sessione_prescrizione();
     scegli("FM2");  // picked, then the excipient: nothing recorded yet
     scegli_eccipiente("Olio di oliva");
     EsitoQuantita e = invio("10", "1", "1");
     EXPECT_EQ(e.anteprima, " Prepara  g  in Olio di oliva ml 10\nmetodica Sifap somministra 1  goccia 1 volta al di per "
                            "via orale\n Validita 30 giorni per dolore cronico");
-    EXPECT_STREQ(Ricetta_sostanze_stampa, " g ");
+    EXPECT_STREQ(s.Ricetta_sostanze_stampa, " g ");
 }
 
 TEST_F(Ricetta, EccipienteDelleCapsuleDecarbossilate)
 {
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     forma(FORMA_CAPSULE);
     scegli("FM2");
     invio("0,1", "1", "2");
@@ -257,7 +270,7 @@ TEST_F(Ricetta, EccipienteDelleCapsuleDecarbossilate)
         const char* parola;
     } casi[] = {{"1", "capsula"}, {"1,0", "capsule"}, {"2", "capsule"}};
     for (const auto& c : casi) {
-        ricetta.eccipiente = "Amido";
+        s.ricetta.eccipiente = "Amido";
         eccipiente = true;
         EsitoQuantita e = invio("5", c.posologia, "2");
         EXPECT_EQ(e.anteprima, std::string(" Prepara FM2 g 0,1 n. 30 capsule decarbossilate\n in Amido 5 somministra ") +
@@ -268,6 +281,7 @@ TEST_F(Ricetta, EccipienteDelleCapsuleDecarbossilate)
 
 TEST_F(Ricetta, CartineInDuePassi)
 {
+    const SessionePrescrizione& s = sessione_prescrizione();
     forma(FORMA_CARTINE);
     scegli("FM2");
     EsitoQuantita e = invio("1", "1", "2");
@@ -277,8 +291,8 @@ TEST_F(Ricetta, CartineInDuePassi)
     EXPECT_EQ(e.fuoco, Fuoco::quantita);
     EXPECT_EQ(e.forme_sensibili, false);
     EXPECT_FALSE(e.ricarica);
-    EXPECT_EQ(N_CARTINE, 1);
-    EXPECT_EQ(N_APRIBILI, 1);
+    EXPECT_EQ(s.N_CARTINE, 1);
+    EXPECT_EQ(s.N_APRIBILI, 1);
 
     e = invio("30", "1", "2");
     EXPECT_EQ(e.anteprima, "Prepara FM2 cartina da g 1 numero 30\n somministra 1 cartina 2 volte al giorno per via "
@@ -288,15 +302,15 @@ TEST_F(Ricetta, CartineInDuePassi)
     EXPECT_EQ(e.colore, COLORE_NEUTRO);
     EXPECT_EQ(e.forme_sensibili, true);
     EXPECT_EQ(e.fuoco, Fuoco::cerca);
-    EXPECT_EQ(N_CARTINE, 0);
+    EXPECT_EQ(s.N_CARTINE, 0);
     // The reload picked the first archive row; the prescription keeps FM2.
-    EXPECT_EQ(ricetta.nome_can, "FM2");
-    EXPECT_STREQ(Sostanza_selezionata_ricetta, "FM2");
-    EXPECT_STREQ(Global_tipo, "FM2");
-    EXPECT_EQ(ricetta.quantita_cn, "1");
-    EXPECT_EQ(ricetta.quantita_crt, "30");
-    EXPECT_STREQ(Global_qt_crt, "30");
-    EXPECT_STREQ(Global_qt_apribili, "30");
+    EXPECT_EQ(s.ricetta.nome_can, "FM2");
+    EXPECT_STREQ(s.Sostanza_selezionata_ricetta, "FM2");
+    EXPECT_STREQ(s.Global_tipo, "FM2");
+    EXPECT_EQ(s.ricetta.quantita_cn, "1");
+    EXPECT_EQ(s.ricetta.quantita_crt, "30");
+    EXPECT_STREQ(s.Global_qt_crt, "30");
+    EXPECT_STREQ(s.Global_qt_apribili, "30");
 }
 
 TEST_F(Ricetta, CapsuleApribiliInDuePassi)
@@ -315,18 +329,19 @@ TEST_F(Ricetta, CapsuleApribiliInDuePassi)
 
 TEST_F(Ricetta, CartineDopoDueSostanzeRestanoAiGrammi)
 {
+    const SessionePrescrizione& s = sessione_prescrizione();
     scegli("FM2");
     invio("1");
     scegli("FM19");
     invio("1");
-    ASSERT_EQ(NUM_SOSTANZE, 2);
+    ASSERT_EQ(s.NUM_SOSTANZE, 2);
     forma(FORMA_CARTINE);
     scegli("FM2");
     invio("1");
-    EXPECT_EQ(N_CARTINE, 0);
-    EXPECT_EQ(NUM_SOSTANZE, 0);
+    EXPECT_EQ(s.N_CARTINE, 0);
+    EXPECT_EQ(s.NUM_SOSTANZE, 0);
     invio("1");
-    EXPECT_EQ(N_CARTINE, 1);
+    EXPECT_EQ(s.N_CARTINE, 1);
 }
 
 TEST(Parole, PerNumeroEPerTesto)
@@ -365,57 +380,58 @@ TEST(Parole, PerNumeroEPerTesto)
 
 TEST_F(Ricetta, ChiusuraAzzeraLaRicettaMaNonLeCopie)
 {
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     scegli("FM2");
     invio("1");
     scegli_eccipiente("Olio di oliva");
     invio("10");
-    ricetta.scadenza_mesi = "Uno";
-    ricetta.data_prescrizione = "05/03/25";
-    ricetta.quantita_crt = "3";
-    PRESCRIZIONE_OPEN = ARCHIVIO_IS_OPEN = Cerca_in_ricetta = 1;
-    copia_campo(Eccipiente_selezionato_ricetta, LARGHEZZA_NOME, "Olio di oliva");
+    s.ricetta.scadenza_mesi = "Uno";
+    s.ricetta.data_prescrizione = "05/03/25";
+    s.ricetta.quantita_crt = "3";
+    s.PRESCRIZIONE_OPEN = s.ARCHIVIO_IS_OPEN = s.Cerca_in_ricetta = 1;
+    copia_campo(s.Eccipiente_selezionato_ricetta, LARGHEZZA_NOME, "Olio di oliva");
     forma(FORMA_CAPSULE);
-    Sel_Capsule = 1;
-    Sel_Olio = 0;
-    Global_qt_cps = 7;
+    s.forma_selezionata = Forma::capsule;
+    s.Global_qt_cps = 7;
 
     chiudi_prescrizione_stato();
 
-    EXPECT_EQ(PRESCRIZIONE_OPEN + ARCHIVIO_IS_OPEN + Cerca_in_ricetta, 0);
+    EXPECT_EQ(s.PRESCRIZIONE_OPEN + s.ARCHIVIO_IS_OPEN + s.Cerca_in_ricetta, 0);
     for (const testo_opzionale* campo :
-         {&ricetta.nome_can, &ricetta.quantita_cn, &ricetta.quantita_crt, &ricetta.quantita_eccipiente,
-          &ricetta.posologia_quantita, &ricetta.posologia_frequenza, &ricetta.metodo, &ricetta.scadenza_mesi,
-          &ricetta.data_prescrizione})
+         {&s.ricetta.nome_can, &s.ricetta.quantita_cn, &s.ricetta.quantita_crt, &s.ricetta.quantita_eccipiente,
+          &s.ricetta.posologia_quantita, &s.ricetta.posologia_frequenza, &s.ricetta.metodo, &s.ricetta.scadenza_mesi,
+          &s.ricetta.data_prescrizione})
         EXPECT_FALSE(campo->has_value());
-    EXPECT_EQ(ricetta.eccipiente, "Olio di oliva");
-    EXPECT_EQ(ricetta.forma_farmaceutica, FORMA_CAPSULE);
-    EXPECT_EQ(ricetta.via_somministrazione, VIA_ORALE);
-    EXPECT_EQ(Ricetta_sostanze_count, 0);
-    for (const char* t : {Ricetta_sostanze_descrizione, Ricetta_sostanze_nomi, Ricetta_sostanze_quantita_txt,
-                          Sostanza_selezionata_ricetta, Eccipiente_selezionato_ricetta, Ricetta_sostanze_nome[0],
-                          Ricetta_sostanze_nome[1], Ricetta_sostanze_quantita[0], Ricetta_sostanze_quantita[1]})
+    EXPECT_EQ(s.ricetta.eccipiente, "Olio di oliva");
+    EXPECT_EQ(s.ricetta.forma_farmaceutica, FORMA_CAPSULE);
+    EXPECT_EQ(s.ricetta.via_somministrazione, VIA_ORALE);
+    EXPECT_EQ(s.Ricetta_sostanze_count, 0);
+    for (const char* t : {s.Ricetta_sostanze_descrizione, s.Ricetta_sostanze_nomi, s.Ricetta_sostanze_quantita_txt,
+                          s.Sostanza_selezionata_ricetta, s.Eccipiente_selezionato_ricetta, s.Ricetta_sostanze_nome[0],
+                          s.Ricetta_sostanze_nome[1], s.Ricetta_sostanze_quantita[0], s.Ricetta_sostanze_quantita[1]})
         EXPECT_STREQ(t, "");
     // What the register and the documents read survives.
-    EXPECT_STREQ(Global_tipo, "FM2");
-    EXPECT_STREQ(Global_ecp, "Olio di oliva");
-    EXPECT_EQ(Global_qt_cps, 7);
-    EXPECT_EQ(Sel_Capsule, 1);
-    EXPECT_EQ(Sel_Olio, 0);
+    EXPECT_STREQ(s.Global_tipo, "FM2");
+    EXPECT_STREQ(s.Global_ecp, "Olio di oliva");
+    EXPECT_EQ(s.Global_qt_cps, 7);
+    EXPECT_TRUE(s.Sel_Capsule());
+    EXPECT_FALSE(s.Sel_Olio());
 }
 
 TEST_F(Ricetta, CancellaSvuotaLeSostanzeETieneFormaEdEccipiente)
 {
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     forma(FORMA_CARTINE);
     scegli("FM2");
     invio("1");  // waiting for the number of sachets
-    ricetta.eccipiente = "Olio di oliva";
-    Salva_prescrizione = Cerca_in_ricetta = 1;
+    s.ricetta.eccipiente = "Olio di oliva";
+    s.Salva_prescrizione = s.Cerca_in_ricetta = 1;
     pulisci_sostanze_stato();
-    EXPECT_EQ(N_CARTINE + N_APRIBILI + NUM_SOSTANZE + Salva_prescrizione + Cerca_in_ricetta, 0);
-    EXPECT_EQ(ricetta.quantita_cn, "");
-    EXPECT_EQ(ricetta.nome_can, "");
-    EXPECT_EQ(ricetta.eccipiente, "Olio di oliva");
-    EXPECT_EQ(ricetta.forma_farmaceutica, FORMA_CARTINE);
+    EXPECT_EQ(s.N_CARTINE + s.N_APRIBILI + s.NUM_SOSTANZE + s.Salva_prescrizione + s.Cerca_in_ricetta, 0);
+    EXPECT_EQ(s.ricetta.quantita_cn, "");
+    EXPECT_EQ(s.ricetta.nome_can, "");
+    EXPECT_EQ(s.ricetta.eccipiente, "Olio di oliva");
+    EXPECT_EQ(s.ricetta.forma_farmaceutica, FORMA_CARTINE);
     // A new Enter without a pick records nothing.
     forma(FORMA_OLIO);
     EXPECT_EQ(invio("1").anteprima, anteprima_manca_sostanza());
@@ -423,17 +439,17 @@ TEST_F(Ricetta, CancellaSvuotaLeSostanzeETieneFormaEdEccipiente)
 
 TEST_F(Ricetta, FormaIniziale)
 {
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     forma(FORMA_CAPSULE);
-    ricetta.via_somministrazione = VIA_INALATORIA;
-    Sel_Capsule = 1;
-    Sel_Olio = 0;
-    Via_Orale = 0;
-    Via_Inalatoria = 1;
+    s.ricetta.via_somministrazione = VIA_INALATORIA;
+    s.forma_selezionata = Forma::capsule;
+    s.Via_Orale = 0;
+    s.Via_Inalatoria = 1;
     imposta_forma_iniziale();
-    EXPECT_EQ(ricetta.forma_farmaceutica, FORMA_OLIO);
-    EXPECT_EQ(ricetta.via_somministrazione, VIA_ORALE);
-    EXPECT_STREQ(Global_ff, "Estratto oleoso");
-    EXPECT_EQ(std::make_tuple(Sel_Cartine, Sel_Olio, Sel_Capsule, Sel_Apribili, Via_Orale, Via_Inalatoria),
+    EXPECT_EQ(s.ricetta.forma_farmaceutica, FORMA_OLIO);
+    EXPECT_EQ(s.ricetta.via_somministrazione, VIA_ORALE);
+    EXPECT_STREQ(s.Global_ff, "Estratto oleoso");
+    EXPECT_EQ(std::make_tuple(int{s.Sel_Cartine()}, int{s.Sel_Olio()}, int{s.Sel_Capsule()}, int{s.Sel_Apribili()}, s.Via_Orale, s.Via_Inalatoria),
               std::make_tuple(0, 1, 0, 0, 1, 0));
 }
 
@@ -441,12 +457,13 @@ TEST_F(Ricetta, FormaIniziale)
 
 TEST_F(Ricetta, DopoUnSalvataggioLaComposizioneSuccessivaPartedaZero)
 {
+    const SessionePrescrizione& s = sessione_prescrizione();
     // Oil extract: FM2 5 g in olive oil 50 ml, saved.
     scegli("FM2");
     ASSERT_FALSE(invio("5").rifiutata);
     scegli_eccipiente("Olio di oliva");
     ASSERT_FALSE(invio("50").rifiutata);
-    ASSERT_EQ(Ricetta_sostanze_count, 1);
+    ASSERT_EQ(s.Ricetta_sostanze_count, 1);
     nuova_composizione_stato();
 
     // Then sachets of Bedrocan, 3 g each, 30 of them: the total counts only these.
@@ -454,15 +471,15 @@ TEST_F(Ricetta, DopoUnSalvataggioLaComposizioneSuccessivaPartedaZero)
     scegli("Bedrocan");
     ASSERT_FALSE(invio("3", "1", "1").rifiutata);
     ASSERT_FALSE(invio("30", "1", "1").rifiutata);
-    EXPECT_EQ(calcola_totali("1", "1", Global_ff, totale_quantita_sostanze_ricetta(), Global_qt_crt).totale, "90.00");
+    EXPECT_EQ(calcola_totali("1", "1", s.Global_ff, totale_quantita_sostanze_ricetta(), s.Global_qt_crt).totale, "90.00");
 
     // Nothing of the saved prescription is left to reach the next one.
     nuova_composizione_stato();
-    EXPECT_EQ(Ricetta_sostanze_count, 0);
+    EXPECT_EQ(s.Ricetta_sostanze_count, 0);
     EXPECT_EQ(totale_quantita_sostanze_ricetta(), 0);
-    EXPECT_FALSE(ricetta.quantita_crt || ricetta.quantita_eccipiente || ricetta.eccipiente);
-    for (const char* copia : {Global_qt_crt, Global_qt_apribili, Global_qt_ecp, Global_ecp, Ricetta_sostanze_nomi})
+    EXPECT_FALSE(s.ricetta.quantita_crt || s.ricetta.quantita_eccipiente || s.ricetta.eccipiente);
+    for (const char* copia : {s.Global_qt_crt, s.Global_qt_apribili, s.Global_qt_ecp, s.Global_ecp, s.Ricetta_sostanze_nomi})
         EXPECT_STREQ(copia, "");
-    EXPECT_EQ(Salva_prescrizione, 0);
-    EXPECT_EQ(*ricetta.forma_farmaceutica, FORMA_CARTINE);  // the form stays, as with "Cancella"
+    EXPECT_EQ(s.Salva_prescrizione, 0);
+    EXPECT_EQ(*s.ricetta.forma_farmaceutica, FORMA_CARTINE);  // the form stays, as with "Cancella"
 }

@@ -19,32 +19,34 @@ int intero_da_testo(const char* testo)
 
 void rinfresca_da_combo(Controllo controllo, const char* metodo, const char* frequenza, const char* posologia)
 {
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     auto prendi = [](testo_opzionale& campo, const char* testo, bool sempre) {
         if (sempre || !campo) campo = std::string(testo ? testo : "");
     };
     switch (controllo) {
     case Controllo::posologia:
     case Controllo::frequenza:
-        prendi(ricetta.metodo, metodo, true);
-        prendi(ricetta.posologia_quantita, posologia, true);
-        prendi(ricetta.posologia_frequenza, frequenza, true);
+        prendi(s.ricetta.metodo, metodo, true);
+        prendi(s.ricetta.posologia_quantita, posologia, true);
+        prendi(s.ricetta.posologia_frequenza, frequenza, true);
         break;
     case Controllo::metodo:
-        prendi(ricetta.posologia_quantita, posologia, false);
-        prendi(ricetta.posologia_frequenza, frequenza, false);
-        prendi(ricetta.metodo, metodo, true);
+        prendi(s.ricetta.posologia_quantita, posologia, false);
+        prendi(s.ricetta.posologia_frequenza, frequenza, false);
+        prendi(s.ricetta.metodo, metodo, true);
         break;
     case Controllo::capsule:
         return;
     }
-    if (ARCHIVIO_IS_OPEN && BUFFER_ECCIPIENTE[0]) ricetta.eccipiente = std::string(BUFFER_ECCIPIENTE);
+    if (s.ARCHIVIO_IS_OPEN && s.BUFFER_ECCIPIENTE[0]) s.ricetta.eccipiente = std::string(s.BUFFER_ECCIPIENTE);
 }
 
 std::optional<std::string> anteprima_combo(Controllo controllo)
 {
-    const bool nome = ricetta.nome_can && !ricetta.nome_can->empty();
-    const std::optional<Forma> forma = forma_da_testo(Global_ff);
-    const Parole p = parole_per_testo(ricetta.posologia_quantita.value_or(""), ricetta.posologia_frequenza.value_or(""));
+    const SessionePrescrizione& s = sessione_prescrizione();
+    const bool nome = s.ricetta.nome_can && !s.ricetta.nome_can->empty();
+    const std::optional<Forma> forma = forma_da_testo(s.Global_ff);
+    const Parole p = parole_per_testo(s.ricetta.posologia_quantita.value_or(""), s.ricetta.posologia_frequenza.value_or(""));
     auto descritta = [] {
         DatiAnteprima d = dati_anteprima();
         d.descrizione = descrizione_preparazione();
@@ -55,20 +57,20 @@ std::optional<std::string> anteprima_combo(Controllo controllo)
     case Controllo::frequenza:
         if (!nome || !forma) return std::nullopt;
         if (forma == Forma::cartine) {
-            if (ricetta.quantita_crt) return anteprima_combo_cartine(dati_anteprima(), p);
+            if (s.ricetta.quantita_crt) return anteprima_combo_cartine(dati_anteprima(), p);
         } else if (forma == Forma::apribili) {
-            if (ricetta.quantita_cn) return anteprima_combo_apribili(dati_anteprima(), p);
-        } else if (ricetta.quantita_cn && ricetta.eccipiente) {  // the oil or the decarboxylated capsules
+            if (s.ricetta.quantita_cn) return anteprima_combo_apribili(dati_anteprima(), p);
+        } else if (s.ricetta.quantita_cn && s.ricetta.eccipiente) {  // the oil or the decarboxylated capsules
             if (forma == Forma::olio) return anteprima_combo_olio(descritta(), p);
             return anteprima_combo_capsule(descritta(), p, controllo == Controllo::posologia);
         }
         return std::nullopt;
     case Controllo::metodo:
-        if (forma == Forma::olio && ricetta.quantita_cn && ricetta.eccipiente && nome)
+        if (forma == Forma::olio && s.ricetta.quantita_cn && s.ricetta.eccipiente && nome)
             return anteprima_combo_olio(descritta(), p);
         return std::nullopt;
     case Controllo::capsule:
-        if (ricetta.quantita_cn && forma_ricetta() == Forma::capsule)
+        if (s.ricetta.quantita_cn && forma_ricetta() == Forma::capsule)
             return anteprima_combo_capsule(descritta(), p, false);
         return std::nullopt;
     }

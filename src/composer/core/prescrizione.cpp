@@ -16,15 +16,16 @@ namespace {
 // close reset and "Cancella" empty.
 void svuota_sostanze()
 {
-    Ricetta_sostanze_count = 0;
-    Ricetta_sostanze_descrizione[0] = '\0';
-    Ricetta_sostanze_nomi[0] = '\0';
-    Ricetta_sostanze_quantita_txt[0] = '\0';
-    Sostanza_selezionata_ricetta[0] = '\0';
-    Eccipiente_selezionato_ricetta[0] = '\0';
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
+    s.Ricetta_sostanze_count = 0;
+    s.Ricetta_sostanze_descrizione[0] = '\0';
+    s.Ricetta_sostanze_nomi[0] = '\0';
+    s.Ricetta_sostanze_quantita_txt[0] = '\0';
+    s.Sostanza_selezionata_ricetta[0] = '\0';
+    s.Eccipiente_selezionato_ricetta[0] = '\0';
     for (int i = 0; i < LIMIT_SOSTANZE; ++i) {
-        Ricetta_sostanze_nome[i][0] = '\0';
-        Ricetta_sostanze_quantita[i][0] = '\0';
+        s.Ricetta_sostanze_nome[i][0] = '\0';
+        s.Ricetta_sostanze_quantita[i][0] = '\0';
     }
 }
 
@@ -32,69 +33,73 @@ void svuota_sostanze()
 
 void chiudi_prescrizione_stato()
 {
-    Cerca_in_ricetta = 0;
-    PRESCRIZIONE_OPEN = 0;
-    ARCHIVIO_IS_OPEN = 0;
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
+    s.Cerca_in_ricetta = 0;
+    s.PRESCRIZIONE_OPEN = 0;
+    s.ARCHIVIO_IS_OPEN = 0;
     // A two-step entry left half done must not make the next composer take
     // its first number for the second one.
-    NUM_SOSTANZE = 0;
-    N_CARTINE = N_APRIBILI = 0;
+    s.NUM_SOSTANZE = 0;
+    s.N_CARTINE = s.N_APRIBILI = 0;
 
-    ricetta.nome_can.reset();
-    ricetta.quantita_cn.reset();
-    ricetta.quantita_crt.reset();
-    ricetta.quantita_eccipiente.reset();
-    ricetta.posologia_quantita.reset();
-    ricetta.posologia_frequenza.reset();
-    ricetta.metodo.reset();
-    ricetta.scadenza_mesi.reset();
-    ricetta.data_prescrizione.reset();
+    s.ricetta.nome_can.reset();
+    s.ricetta.quantita_cn.reset();
+    s.ricetta.quantita_crt.reset();
+    s.ricetta.quantita_eccipiente.reset();
+    s.ricetta.posologia_quantita.reset();
+    s.ricetta.posologia_frequenza.reset();
+    s.ricetta.metodo.reset();
+    s.ricetta.scadenza_mesi.reset();
+    s.ricetta.data_prescrizione.reset();
 
     svuota_sostanze();
 }
 
 void pulisci_sostanze_stato()
 {
-    ricetta.quantita_cn = std::string();
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
+    s.ricetta.quantita_cn = std::string();
     // nome_can showed either the picked name or the joined names, both emptied
     // here: a later Enter must not record a substance that is no longer listed.
-    ricetta.nome_can = std::string();
+    s.ricetta.nome_can = std::string();
     svuota_sostanze();
-    Cerca_in_ricetta = 0;
-    NUM_SOSTANZE = 0;
-    N_CARTINE = 0;
-    N_APRIBILI = 0;
-    Salva_prescrizione = 0;
+    s.Cerca_in_ricetta = 0;
+    s.NUM_SOSTANZE = 0;
+    s.N_CARTINE = 0;
+    s.N_APRIBILI = 0;
+    s.Salva_prescrizione = 0;
 }
 
 void nessun_paziente_scelto()
 {
-    for (std::string* copia : {&Nome_paziente, &Indirizzo_paziente, &Citta_paziente, &Telefono_paziente,
-                               &Codice_paziente, &Eta_paziente, &Sesso_paziente, &Residenza_asp})
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
+    for (std::string* copia : {&s.Nome_paziente, &s.Indirizzo_paziente, &s.Citta_paziente, &s.Telefono_paziente,
+                               &s.Codice_paziente, &s.Eta_paziente, &s.Sesso_paziente, &s.Residenza_asp})
         copia->clear();
-    Asp_Residenza[0] = '\0';
-    piano = piano_t{};
+    s.Asp_Residenza[0] = '\0';
+    s.piano = piano_t{};
 }
 
 void nuova_composizione_stato()
 {
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     pulisci_sostanze_stato();
-    ricetta.quantita_crt.reset();
-    ricetta.quantita_eccipiente.reset();
-    ricetta.eccipiente.reset();
-    Global_qt_crt[0] = '\0';
-    Global_qt_apribili[0] = '\0';
-    Global_qt_ecp[0] = '\0';
-    Global_ecp[0] = '\0';
+    s.ricetta.quantita_crt.reset();
+    s.ricetta.quantita_eccipiente.reset();
+    s.ricetta.eccipiente.reset();
+    s.Global_qt_crt[0] = '\0';
+    s.Global_qt_apribili[0] = '\0';
+    s.Global_qt_ecp[0] = '\0';
+    s.Global_ecp[0] = '\0';
 }
 
 void imposta_forma_iniziale()
 {
-    ricetta.forma_farmaceutica = FORMA_OLIO;
-    ricetta.via_somministrazione = VIA_ORALE;
-    copia_campo(Global_ff, sizeof Global_ff, FORMA_OLIO);
-    Sel_Olio = 1;
-    Sel_Cartine = Sel_Capsule = Sel_Apribili = 0;
-    Via_Orale = 1;
-    Via_Inalatoria = 0;
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
+    s.ricetta.forma_farmaceutica = FORMA_OLIO;
+    s.ricetta.via_somministrazione = VIA_ORALE;
+    copia_campo(s.Global_ff, sizeof s.Global_ff, FORMA_OLIO);
+    s.forma_selezionata = Forma::olio;
+    s.Via_Orale = 1;
+    s.Via_Inalatoria = 0;
 }

@@ -94,7 +94,10 @@ struct SessionePrescrizione {
     // They survive the closing of the composer; the next composer overwrites what it sets.
 
     char Global_tipo[300] = {};         // substance names (joined) or the one sachet / capsule substance
-    char Global_ff[200] = {};           // pharmaceutical form
+    // The pharmaceutical form as the composer last set it. Not derived from
+    // ricetta.forma_farmaceutica: picking a row of the register browser
+    // changes that text alone, and what the composer shows stays.
+    char Global_ff[200] = {};
     char Global_ecp[300] = {};          // excipient name ("Nessuno" for forms without one, set on save)
     char Global_qt_ecp[10] = {};        // quantity entry text at the last key press in it
     char Global_qt_crt[10] = {};        // number of sachets or opening capsules, as typed
@@ -111,13 +114,24 @@ struct SessionePrescrizione {
     int PRESCRIZIONE_OPEN = 0;    // the composer window exists (the main window's launcher reads it too)
     int Salva_prescrizione = 0;   // the composer holds a prescription that may be saved or printed
     int ARCHIVIO_IS_OPEN = 0;     // the composer holds a prescription reopened from the register
-    int Sel_Cartine = 0, Sel_Olio = 1, Sel_Capsule = 0, Sel_Apribili = 0;  // which form button is on (0, 1, 0, 0)
+    // The form whose flag is on: the form button on, or, when the user has
+    // switched the last one off, the form that button leaves in its place
+    // (pulsanti_forma.h). Exactly one flag is ever on, so one value holds
+    // them; it is not the form's text, which the register browser may change
+    // while the buttons stay.
+    Forma forma_selezionata = Forma::olio;
     int Via_Orale = 1, Via_Inalatoria = 0;                         // which route button is on (1, 0)
     int Cerca_in_ricetta = 0;     // the composer's substance list shows search results
     int N_CARTINE = 0, N_APRIBILI = 0;  // two-step sachet / opening-capsule entry: 0 grams expected, 1 number expected
     int NUM_SOSTANZE = 0;         // substance counter of that entry, compared with LIMIT_SOSTANZE
     int Indice_elemento = 0;      // reset when the composer opens and when its patient list is reloaded
     int Durata_Piano_T = 1;       // duration of the therapeutic plan in months, initially 1
+
+    // Which form button's flag is on.
+    bool Sel_Cartine() const { return forma_selezionata == Forma::cartine; }
+    bool Sel_Olio() const { return forma_selezionata == Forma::olio; }
+    bool Sel_Capsule() const { return forma_selezionata == Forma::capsule; }
+    bool Sel_Apribili() const { return forma_selezionata == Forma::apribili; }
 
     // ---- the selected patient (copies made at each patient selection) ----------------------
 
@@ -175,10 +189,6 @@ inline char (&BUFFER_ECCIPIENTE)[LARGHEZZA_NOME] = sessione_prescrizione_scrivib
 inline int& PRESCRIZIONE_OPEN = sessione_prescrizione_scrivibile().PRESCRIZIONE_OPEN;
 inline int& Salva_prescrizione = sessione_prescrizione_scrivibile().Salva_prescrizione;
 inline int& ARCHIVIO_IS_OPEN = sessione_prescrizione_scrivibile().ARCHIVIO_IS_OPEN;
-inline int& Sel_Cartine = sessione_prescrizione_scrivibile().Sel_Cartine;
-inline int& Sel_Olio = sessione_prescrizione_scrivibile().Sel_Olio;
-inline int& Sel_Capsule = sessione_prescrizione_scrivibile().Sel_Capsule;
-inline int& Sel_Apribili = sessione_prescrizione_scrivibile().Sel_Apribili;
 inline int& Via_Orale = sessione_prescrizione_scrivibile().Via_Orale;
 inline int& Via_Inalatoria = sessione_prescrizione_scrivibile().Via_Inalatoria;
 inline int& Cerca_in_ricetta = sessione_prescrizione_scrivibile().Cerca_in_ricetta;
@@ -202,7 +212,8 @@ inline char (&DATA_PRIMA_PRESCRIZIONE)[60] = sessione_prescrizione_scrivibile().
 // Which of the four forms the prescription is, if any.
 inline std::optional<Forma> forma_ricetta()
 {
-    return ricetta.forma_farmaceutica ? forma_da_testo(*ricetta.forma_farmaceutica) : std::nullopt;
+    const testo_opzionale& forma = sessione_prescrizione().ricetta.forma_farmaceutica;
+    return forma ? forma_da_testo(*forma) : std::nullopt;
 }
 
 // ---- lifecycle -------------------------------------------------------------------------

@@ -30,78 +30,91 @@ void accoda(char* campo, std::size_t larghezza, const char* separatore, const st
     copia_campo(campo, larghezza, testo.c_str());
 }
 
+// "%s g %s" of a substance and its grams.
+std::string voce_intera(const char* nome, const char* grammi)
+{
+    g_autofree char* v = g_strdup_printf("%s g %s", nome, grammi);
+    return v;
+}
+
+// The same, cut to 139 bytes on a character boundary.
 std::string voce(const char* nome, const char* grammi)
 {
-    char* v = g_strdup_printf("%s g %s", nome, grammi);
-    std::string risultato(v, taglio_utf8(v, 139));
-    g_free(v);
-    return risultato;
+    const std::string v = voce_intera(nome, grammi);
+    return v.substr(0, taglio_utf8(v.c_str(), 139));
+}
+
+// The picked substance and its grams, when none is recorded.
+std::string voce_ricetta(const prescrizione& ricetta)
+{
+    return voce_intera(testo_o_vuoto(ricetta.nome_can), testo_o_vuoto(ricetta.quantita_cn));
 }
 
 }  // namespace
 
 void aggiorna_sostanze_ricetta()
 {
-    Ricetta_sostanze_descrizione[0] = '\0';
-    Ricetta_sostanze_nomi[0] = '\0';
-    Ricetta_sostanze_quantita_txt[0] = '\0';
-    for (int i = 0; i < Ricetta_sostanze_count && i < LIMIT_SOSTANZE; ++i) {
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
+    s.Ricetta_sostanze_descrizione[0] = '\0';
+    s.Ricetta_sostanze_nomi[0] = '\0';
+    s.Ricetta_sostanze_quantita_txt[0] = '\0';
+    for (int i = 0; i < s.Ricetta_sostanze_count && i < LIMIT_SOSTANZE; ++i) {
         const bool primo = i == 0;
-        accoda(Ricetta_sostanze_descrizione, sizeof Ricetta_sostanze_descrizione, " + ",
-               voce(Ricetta_sostanze_nome[i], Ricetta_sostanze_quantita[i]), primo);
-        accoda(Ricetta_sostanze_nomi, sizeof Ricetta_sostanze_nomi, " + ", Ricetta_sostanze_nome[i], primo);
-        accoda(Ricetta_sostanze_quantita_txt, sizeof Ricetta_sostanze_quantita_txt, " + ",
-               Ricetta_sostanze_quantita[i], primo);
+        accoda(s.Ricetta_sostanze_descrizione, sizeof s.Ricetta_sostanze_descrizione, " + ",
+               voce(s.Ricetta_sostanze_nome[i], s.Ricetta_sostanze_quantita[i]), primo);
+        accoda(s.Ricetta_sostanze_nomi, sizeof s.Ricetta_sostanze_nomi, " + ", s.Ricetta_sostanze_nome[i], primo);
+        accoda(s.Ricetta_sostanze_quantita_txt, sizeof s.Ricetta_sostanze_quantita_txt, " + ",
+               s.Ricetta_sostanze_quantita[i], primo);
     }
-    ricetta.nome_can = std::string(Ricetta_sostanze_nomi);
-    ricetta.quantita_cn = std::string(Ricetta_sostanze_quantita_txt);
-    copia_campo(Global_tipo, sizeof Global_tipo, Ricetta_sostanze_nomi);
+    s.ricetta.nome_can = std::string(s.Ricetta_sostanze_nomi);
+    s.ricetta.quantita_cn = std::string(s.Ricetta_sostanze_quantita_txt);
+    copia_campo(s.Global_tipo, sizeof s.Global_tipo, s.Ricetta_sostanze_nomi);
 }
 
 double somma_quantita_testo(const char* testo)
 {
     if (!testo || !*testo) return 0;
     double somma = 0;
-    gchar** parti = g_strsplit(testo, "+", -1);
+    g_auto(GStrv) parti = g_strsplit(testo, "+", -1);
     for (gchar** p = parti; *p; ++p) somma += numero_da_testo(*p);
-    g_strfreev(parti);
     return somma;
 }
 
 double totale_quantita_sostanze_ricetta()
 {
-    if (Ricetta_sostanze_count > 0) {
+    const SessionePrescrizione& s = sessione_prescrizione();
+    if (s.Ricetta_sostanze_count > 0) {
         double somma = 0;
-        for (int i = 0; i < Ricetta_sostanze_count && i < LIMIT_SOSTANZE; ++i)
-            somma += numero_da_testo(Ricetta_sostanze_quantita[i]);
+        for (int i = 0; i < s.Ricetta_sostanze_count && i < LIMIT_SOSTANZE; ++i)
+            somma += numero_da_testo(s.Ricetta_sostanze_quantita[i]);
         return somma;
     }
-    if (ricetta.quantita_cn && !ricetta.quantita_cn->empty()) return somma_quantita_testo(ricetta.quantita_cn->c_str());
+    if (s.ricetta.quantita_cn && !s.ricetta.quantita_cn->empty()) return somma_quantita_testo(s.ricetta.quantita_cn->c_str());
     return 0;
 }
 
 const char* sostanze_con_quantita_ricetta_ssn()
 {
-    Ricetta_sostanze_stampa_ssn[0] = '\0';
-    if (Ricetta_sostanze_count > 0) {
-        for (int i = 0; i < Ricetta_sostanze_count && i < LIMIT_SOSTANZE; ++i)
-            accoda(Ricetta_sostanze_stampa_ssn, sizeof Ricetta_sostanze_stampa_ssn, "\ne ",
-                   voce(Ricetta_sostanze_nome[i], Ricetta_sostanze_quantita[i]), i == 0);
+    SessionePrescrizione& sessione = sessione_prescrizione_scrivibile();
+    sessione.Ricetta_sostanze_stampa_ssn[0] = '\0';
+    if (sessione.Ricetta_sostanze_count > 0) {
+        for (int i = 0; i < sessione.Ricetta_sostanze_count && i < LIMIT_SOSTANZE; ++i)
+            accoda(sessione.Ricetta_sostanze_stampa_ssn, sizeof sessione.Ricetta_sostanze_stampa_ssn, "\ne ",
+                   voce(sessione.Ricetta_sostanze_nome[i], sessione.Ricetta_sostanze_quantita[i]), i == 0);
     } else {
-        char* v = g_strdup_printf("%s g %s", testo_o_vuoto(ricetta.nome_can), testo_o_vuoto(ricetta.quantita_cn));
-        copia_campo(Ricetta_sostanze_stampa_ssn, sizeof Ricetta_sostanze_stampa_ssn, v);
-        g_free(v);
+        copia_campo(sessione.Ricetta_sostanze_stampa_ssn, sizeof sessione.Ricetta_sostanze_stampa_ssn,
+                    voce_ricetta(sessione.ricetta).c_str());
     }
-    return Ricetta_sostanze_stampa_ssn;
+    return sessione.Ricetta_sostanze_stampa_ssn;
 }
 
 const char* descrizione_preparazione()
 {
-    if (Ricetta_sostanze_count > 0) return Ricetta_sostanze_descrizione;
-    char* v = g_strdup_printf("%s g %s", testo_o_vuoto(ricetta.nome_can), testo_o_vuoto(ricetta.quantita_cn));
-    copia_campo(Ricetta_sostanze_stampa, sizeof Ricetta_sostanze_stampa, v);
-    g_free(v);
-    return Ricetta_sostanze_stampa;
+    SessionePrescrizione& sessione = sessione_prescrizione_scrivibile();
+    if (sessione.Ricetta_sostanze_count > 0) return sessione.Ricetta_sostanze_descrizione;
+    copia_campo(sessione.Ricetta_sostanze_stampa, sizeof sessione.Ricetta_sostanze_stampa,
+                voce_ricetta(sessione.ricetta).c_str());
+    return sessione.Ricetta_sostanze_stampa;
 }
 
 ValoreNumero valuta_quantita(const char* testo)
@@ -140,28 +153,30 @@ const char* messaggio_quantita(ValoreNumero valore)
 
 void rinfresca_da_quantita(const char* testo_entry, const char* metodo, const char* frequenza, const char* posologia)
 {
-    ricetta.quantita_eccipiente = std::string(testo_entry ? testo_entry : "");
-    ricetta.metodo = std::string(metodo ? metodo : "");
-    ricetta.posologia_frequenza = std::string(frequenza ? frequenza : "");
-    ricetta.posologia_quantita = std::string(posologia ? posologia : "");
-    copia_campo(Global_qt_ecp, sizeof Global_qt_ecp, ricetta.quantita_eccipiente->c_str());
-    copia_campo(Global_ff, sizeof Global_ff, testo_o_vuoto(ricetta.forma_farmaceutica));
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
+    s.ricetta.quantita_eccipiente = std::string(testo_entry ? testo_entry : "");
+    s.ricetta.metodo = std::string(metodo ? metodo : "");
+    s.ricetta.posologia_frequenza = std::string(frequenza ? frequenza : "");
+    s.ricetta.posologia_quantita = std::string(posologia ? posologia : "");
+    copia_campo(s.Global_qt_ecp, sizeof s.Global_qt_ecp, s.ricetta.quantita_eccipiente->c_str());
+    copia_campo(s.Global_ff, sizeof s.Global_ff, testo_o_vuoto(s.ricetta.forma_farmaceutica));
 }
 
 DatiAnteprima dati_anteprima()
 {
+    const SessionePrescrizione& s = sessione_prescrizione();
     DatiAnteprima d;
-    d.nome = testo_o_vuoto(ricetta.nome_can);
-    d.grammi = testo_o_vuoto(ricetta.quantita_cn);
-    d.numero = testo_o_vuoto(ricetta.quantita_crt);
-    d.eccipiente = testo_o_vuoto(ricetta.eccipiente);
-    d.quantita_eccipiente = testo_o_vuoto(ricetta.quantita_eccipiente);
-    d.metodo = testo_o_vuoto(ricetta.metodo);
-    d.posologia = testo_o_vuoto(ricetta.posologia_quantita);
-    d.frequenza = testo_o_vuoto(ricetta.posologia_frequenza);
-    d.via = testo_o_vuoto(ricetta.via_somministrazione);
-    d.motivo = Motivo;
-    d.capsule = Global_qt_cps;
+    d.nome = testo_o_vuoto(s.ricetta.nome_can);
+    d.grammi = testo_o_vuoto(s.ricetta.quantita_cn);
+    d.numero = testo_o_vuoto(s.ricetta.quantita_crt);
+    d.eccipiente = testo_o_vuoto(s.ricetta.eccipiente);
+    d.quantita_eccipiente = testo_o_vuoto(s.ricetta.quantita_eccipiente);
+    d.metodo = testo_o_vuoto(s.ricetta.metodo);
+    d.posologia = testo_o_vuoto(s.ricetta.posologia_quantita);
+    d.frequenza = testo_o_vuoto(s.ricetta.posologia_frequenza);
+    d.via = testo_o_vuoto(s.ricetta.via_somministrazione);
+    d.motivo = s.Motivo;
+    d.capsule = s.Global_qt_cps;
     return d;
 }
 
@@ -169,29 +184,30 @@ namespace {
 
 EsitoQuantita ramo_sostanza(const char* testo)
 {
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     EsitoQuantita e;
     e.ramo = Ramo::sostanza;
     e.svuota = true;
     e.fuoco = Fuoco::cerca;
-    const std::string nome = testo_o_vuoto(ricetta.nome_can);
+    const std::string nome = testo_o_vuoto(s.ricetta.nome_can);
     if (nome.empty()) {
         // Nothing picked yet: nothing to record, and the preview says what is missing.
         e.anteprima = anteprima_manca_sostanza();
         return e;
     }
     e.forme_sensibili = false;
-    ricetta.quantita_cn = std::string(testo);
+    s.ricetta.quantita_cn = std::string(testo);
     buffer_q_cannabis = copia59(testo);
-    if (Ricetta_sostanze_count >= LIMIT_SOSTANZE) {
+    if (s.Ricetta_sostanze_count >= LIMIT_SOSTANZE) {
         e.anteprima = anteprima_limite();
         return e;
     }
-    copia_campo(Ricetta_sostanze_nome[Ricetta_sostanze_count], LARGHEZZA_NOME, nome.c_str());
-    copia_campo(Ricetta_sostanze_quantita[Ricetta_sostanze_count], LARGHEZZA_NOME, testo);
-    NUM_SOSTANZE = ++Ricetta_sostanze_count;
+    copia_campo(s.Ricetta_sostanze_nome[s.Ricetta_sostanze_count], LARGHEZZA_NOME, nome.c_str());
+    copia_campo(s.Ricetta_sostanze_quantita[s.Ricetta_sostanze_count], LARGHEZZA_NOME, testo);
+    s.NUM_SOSTANZE = ++s.Ricetta_sostanze_count;
     aggiorna_sostanze_ricetta();
-    e.anteprima = anteprima_sostanza(Ricetta_sostanze_descrizione, testo_o_vuoto(ricetta.forma_farmaceutica),
-                                     Global_qt_cps);
+    e.anteprima = anteprima_sostanza(s.Ricetta_sostanze_descrizione, testo_o_vuoto(s.ricetta.forma_farmaceutica),
+                                     s.Global_qt_cps);
     e.ricarica = true;
     e.colore = COLORE_NEUTRO;
     e.concludi = true;
@@ -200,14 +216,15 @@ EsitoQuantita ramo_sostanza(const char* testo)
 
 EsitoQuantita ramo_eccipiente()
 {
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     EsitoQuantita e;
     e.ramo = Ramo::eccipiente;
-    buffer_q_cannabis = copia59(testo_o_vuoto(ricetta.quantita_eccipiente));
-    copia_campo(Global_ff, sizeof Global_ff, testo_o_vuoto(ricetta.forma_farmaceutica));
+    buffer_q_cannabis = copia59(testo_o_vuoto(s.ricetta.quantita_eccipiente));
+    copia_campo(s.Global_ff, sizeof s.Global_ff, testo_o_vuoto(s.ricetta.forma_farmaceutica));
     aggiorna_sostanze_ricetta();
     DatiAnteprima d = dati_anteprima();
     d.descrizione = descrizione_preparazione();
-    const Parole p = parole_per_numero(ricetta.posologia_quantita, ricetta.posologia_frequenza);
+    const Parole p = parole_per_numero(s.ricetta.posologia_quantita, s.ricetta.posologia_frequenza);
     e.anteprima = forma_ricetta() == Forma::capsule ? anteprima_eccipiente_capsule(d, p)
                                                                      : anteprima_eccipiente_olio(d, p);
     e.svuota = true;
@@ -221,42 +238,43 @@ EsitoQuantita ramo_eccipiente()
 
 EsitoQuantita ramo_cartine(const char* testo)
 {
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     EsitoQuantita e;
     e.ramo = Ramo::cartine;
     e.forme_sensibili = false;
     e.svuota = true;
     e.concludi = true;
-    const bool apribili = Sel_Apribili != 0;
-    const Parole p = parole_per_numero(ricetta.posologia_quantita, ricetta.posologia_frequenza);
-    if (N_CARTINE == 0) {
+    const bool apribili = s.Sel_Apribili();
+    const Parole p = parole_per_numero(s.ricetta.posologia_quantita, s.ricetta.posologia_frequenza);
+    if (s.N_CARTINE == 0) {
         buffer = copia59(testo);
-        ricetta.quantita_cn = buffer;
+        s.ricetta.quantita_cn = buffer;
         e.anteprima = anteprima_cartine_grammi(dati_anteprima(), p, apribili);
         e.titolo_quantita = apribili ? "Inserisci il numero di capsule" : "Inserisci il numero di cartine";
         e.colore = apribili ? COLORE_APRIBILI : COLORE_CARTINE;
         e.fuoco = Fuoco::quantita;
-        if (NUM_SOSTANZE == LIMIT_SOSTANZE)
-            NUM_SOSTANZE = 0;
+        if (s.NUM_SOSTANZE == LIMIT_SOSTANZE)
+            s.NUM_SOSTANZE = 0;
         else
-            N_CARTINE = N_APRIBILI = 1;
+            s.N_CARTINE = s.N_APRIBILI = 1;
         return e;
     }
-    ricetta.quantita_crt = std::string(testo);
+    s.ricetta.quantita_crt = std::string(testo);
     buffer_n_cartine = copia59(testo);
-    copia_campo(Global_qt_crt, sizeof Global_qt_crt, testo);
-    copia_campo(Global_qt_apribili, sizeof Global_qt_apribili, testo);
+    copia_campo(s.Global_qt_crt, sizeof s.Global_qt_crt, testo);
+    copia_campo(s.Global_qt_apribili, sizeof s.Global_qt_apribili, testo);
     e.forme_sensibili = true;
     e.capsule_qt = std::string(testo);
     DatiAnteprima d = dati_anteprima();
-    if (apribili) d.numero = Global_qt_apribili;
+    if (apribili) d.numero = s.Global_qt_apribili;
     e.anteprima = anteprima_cartine_numero(d, p, apribili);
     e.colore = COLORE_NEUTRO;
     // "Quantità", a no-break space, a blank.
     e.titolo_quantita = "<b>Quantit\u00e0\u00a0 in g o ml</b>";
     e.fuoco = Fuoco::cerca;
-    N_CARTINE = N_APRIBILI = 0;
-    NUM_SOSTANZE = 0;
-    buffer_tipo_cannabis = copia59(testo_o_vuoto(ricetta.nome_can));
+    s.N_CARTINE = s.N_APRIBILI = 0;
+    s.NUM_SOSTANZE = 0;
+    buffer_tipo_cannabis = copia59(testo_o_vuoto(s.ricetta.nome_can));
     e.ricarica = true;
     return e;
 }
@@ -265,6 +283,7 @@ EsitoQuantita ramo_cartine(const char* testo)
 
 EsitoQuantita invio_quantita(const char* testo_entry, bool eccipiente)
 {
+    const SessionePrescrizione& s = sessione_prescrizione();
     const char* testo = testo_entry ? testo_entry : "";
     const ValoreNumero valore = valuta_quantita(testo);
     if (valore != ValoreNumero::valido) {
@@ -276,30 +295,31 @@ EsitoQuantita invio_quantita(const char* testo_entry, bool eccipiente)
         return e;
     }
     if (eccipiente) return ramo_eccipiente();
-    if (forma_ricetta() == Forma::cartine || Sel_Apribili) return ramo_cartine(testo);
+    if (forma_ricetta() == Forma::cartine || s.Sel_Apribili()) return ramo_cartine(testo);
     return ramo_sostanza(testo);
 }
 
 void dopo_ricarica(const EsitoQuantita& esito)
 {
+    SessionePrescrizione& sessione = sessione_prescrizione_scrivibile();
     switch (esito.ramo) {
     case Ramo::sostanza:
         aggiorna_sostanze_ricetta();
-        if (ricetta.eccipiente) copia_campo(Global_ecp, sizeof Global_ecp, ricetta.eccipiente->c_str());
+        if (sessione.ricetta.eccipiente) copia_campo(sessione.Global_ecp, sizeof sessione.Global_ecp, sessione.ricetta.eccipiente->c_str());
         break;
     case Ramo::eccipiente:
         aggiorna_sostanze_ricetta();
-        ricetta.quantita_eccipiente = buffer_q_cannabis;
-        copia_campo(Global_ecp, sizeof Global_ecp, testo_o_vuoto(ricetta.eccipiente));
+        sessione.ricetta.quantita_eccipiente = buffer_q_cannabis;
+        copia_campo(sessione.Global_ecp, sizeof sessione.Global_ecp, testo_o_vuoto(sessione.ricetta.eccipiente));
         break;
     case Ramo::cartine:
         // The reload picked the archive's first row; the prescription keeps
         // the substance it was entered for.
-        copia_campo(Sostanza_selezionata_ricetta, sizeof Sostanza_selezionata_ricetta, buffer_tipo_cannabis.c_str());
-        ricetta.nome_can = std::string(Sostanza_selezionata_ricetta);
-        copia_campo(Global_tipo, sizeof Global_tipo, buffer_tipo_cannabis.c_str());
-        ricetta.quantita_cn = buffer;
-        ricetta.quantita_crt = buffer_n_cartine;
+        copia_campo(sessione.Sostanza_selezionata_ricetta, sizeof sessione.Sostanza_selezionata_ricetta, buffer_tipo_cannabis.c_str());
+        sessione.ricetta.nome_can = std::string(sessione.Sostanza_selezionata_ricetta);
+        copia_campo(sessione.Global_tipo, sizeof sessione.Global_tipo, buffer_tipo_cannabis.c_str());
+        sessione.ricetta.quantita_cn = buffer;
+        sessione.ricetta.quantita_crt = buffer_n_cartine;
         break;
     case Ramo::nessuno:
         break;

@@ -40,14 +40,15 @@ Totali calcola_totali(const char* posologia, const char* frequenza, const char* 
 
 float calcola_mg_goccia()
 {
-    if (!ricetta.quantita_cn || !ricetta.quantita_eccipiente || !ricetta.posologia_quantita ||
-        !ricetta.posologia_frequenza)
+    const SessionePrescrizione& s = sessione_prescrizione();
+    if (!s.ricetta.quantita_cn || !s.ricetta.quantita_eccipiente || !s.ricetta.posologia_quantita ||
+        !s.ricetta.posologia_frequenza)
         return 0;
     const float grammi = static_cast<float>(totale_quantita_sostanze_ricetta());
-    const float millilitri = static_cast<float>(numero_da_testo(ricetta.quantita_eccipiente->c_str()));
+    const float millilitri = static_cast<float>(numero_da_testo(s.ricetta.quantita_eccipiente->c_str()));
     if (!(millilitri > 0)) return 0;
     const float mg_goccia = grammi / millilitri / GOCCE_PER_ML * MILLIGRAMMI_PER_GRAMMO;
     const double gocce_al_giorno =
-        numero_da_testo(ricetta.posologia_frequenza->c_str()) * numero_da_testo(ricetta.posologia_quantita->c_str());
+        numero_da_testo(s.ricetta.posologia_frequenza->c_str()) * numero_da_testo(s.ricetta.posologia_quantita->c_str());
     return static_cast<float>(gocce_al_giorno) * mg_goccia;
 }

@@ -37,76 +37,74 @@ using L = FlagPilota;
 
 enum Gruppo { NESSUNO, IMPIEGO, MEDICO, VARIETA, USO, TERAPIA, MOTIVO_PREC, DURATA, ESITO };
 
-const std::vector<Regola>& regole() {
-    static const std::vector<Regola> r = {
-        {"checkbutton_disturbi", &P::No_Disturb, true},
-        {"checkbutton_terapia_psc", &P::No_Terap, true},
-        {"checkbutton_gravidanza", &P::No_Gravid, true},
-        {"checkbutton_cons_informato", &P::Cons_Inf, true},
-        {"checkbutton_anamnesi_cardio", &P::Anm_Cardio, true},
-        {"checkbutton_tempo_sufficiente_altri_farmaci", &P::Trat_Altri_Farm, true},
-        {"checkbutton_riduzione_dolore_cronico", &P::Rid_Dolore_Cronico, true, IMPIEGO},
-        {"checkbutton_riduzione_dolore_spasticita", &P::Rid_Dolore_Spasticita, false, IMPIEGO},
-        {"checkbutton_riduzione_dolore_neuropatico", &P::Rid_Dolore_Neuropatico, false, IMPIEGO},
+// One row per button of the plan pages, in the order the window builds them.
+const Regola REGOLE[] = {
+    {"checkbutton_disturbi", &P::No_Disturb, true},
+    {"checkbutton_terapia_psc", &P::No_Terap, true},
+    {"checkbutton_gravidanza", &P::No_Gravid, true},
+    {"checkbutton_cons_informato", &P::Cons_Inf, true},
+    {"checkbutton_anamnesi_cardio", &P::Anm_Cardio, true},
+    {"checkbutton_tempo_sufficiente_altri_farmaci", &P::Trat_Altri_Farm, true},
+    {"checkbutton_riduzione_dolore_cronico", &P::Rid_Dolore_Cronico, true, IMPIEGO},
+    {"checkbutton_riduzione_dolore_spasticita", &P::Rid_Dolore_Spasticita, false, IMPIEGO},
+    {"checkbutton_riduzione_dolore_neuropatico", &P::Rid_Dolore_Neuropatico, false, IMPIEGO},
 
-        {"prima_prescrizione", {}, false, NESSUNO, {"prosecuzione", "pp_prosecuzione"}, {"pp_prima"}, {},
-         Testo::nessuno, Testo::nessuno, true, Pagina1::prima},
-        {"prosecuzione", {}, true, NESSUNO, {"prima_prescrizione"}, {"pp_prosecuzione"}, {},
-         Testo::nessuno, Testo::nessuno, true, Pagina1::prosecuzione},
+    {"prima_prescrizione", {}, false, NESSUNO, {"prosecuzione", "pp_prosecuzione"}, {"pp_prima"}, {},
+     Testo::nessuno, Testo::nessuno, true, Pagina1::prima},
+    {"prosecuzione", {}, true, NESSUNO, {"prima_prescrizione"}, {"pp_prosecuzione"}, {},
+     Testo::nessuno, Testo::nessuno, true, Pagina1::prosecuzione},
 
-        {"pp_mmg", &L::MMG, false, MEDICO, {}, {}, {{&L::SPECIAL, 0}}, Testo::svuota_specialista, Testo::nessuno, false},
-        {"pp_special", &L::SPECIAL, true, MEDICO, {}, {}, {{&L::MMG, 0}}, Testo::specialista_del_medico, Testo::nessuno,
-         false},
-        {"pp_fm2", &L::FM2, false, VARIETA, {}, {}, {}, Testo::svuota_varieta, Testo::varieta_della_ricetta},
-        {"pp_fm19", &L::FM19, false, VARIETA, {}, {}, {}, Testo::svuota_varieta, Testo::varieta_della_ricetta},
+    {"pp_mmg", &L::MMG, false, MEDICO, {}, {}, {{&L::SPECIAL, 0}}, Testo::svuota_specialista, Testo::nessuno, false},
+    {"pp_special", &L::SPECIAL, true, MEDICO, {}, {}, {{&L::MMG, 0}}, Testo::specialista_del_medico, Testo::nessuno,
+     false},
+    {"pp_fm2", &L::FM2, false, VARIETA, {}, {}, {}, Testo::svuota_varieta, Testo::varieta_della_ricetta},
+    {"pp_fm19", &L::FM19, false, VARIETA, {}, {}, {}, Testo::svuota_varieta, Testo::varieta_della_ricetta},
 
-        {"pp_spasticita", &L::PP_SPA, false, USO},
-        {"pp_cronico", &L::PP_CRONIC, true, USO},
-        {"pp_anti_cinet", &L::PP_ANTIEMET, false, USO},
-        {"pp_stimol", &L::PP_STIMOL, false, USO},
-        {"pp_ipoten", &L::PP_GLAUC, false, USO},
-        {"pp_gilles", &L::PP_GILLES, false, USO},
-        {"pp_altro", &L::PP_ALTRO, false, USO},
+    {"pp_spasticita", &L::PP_SPA, false, USO},
+    {"pp_cronico", &L::PP_CRONIC, true, USO},
+    {"pp_anti_cinet", &L::PP_ANTIEMET, false, USO},
+    {"pp_stimol", &L::PP_STIMOL, false, USO},
+    {"pp_ipoten", &L::PP_GLAUC, false, USO},
+    {"pp_gilles", &L::PP_GILLES, false, USO},
+    {"pp_altro", &L::PP_ALTRO, false, USO},
 
-        {"pp_prima", &L::PP_PRIMA, false, NESSUNO,
-         {"pp_migliorata", "pp_stabile", "pp_peggiorata", "pp_indesiderati_effetti", "pp_sosp_stabile",
-          "pp_prosecuzione", "pp_sospensione", "prosecuzione"},
-         {"prima_prescrizione"}},
-        {"pp_prosecuzione", &L::PP_PROSEC, true, NESSUNO, {"pp_prima", "pp_sospensione", "prima_prescrizione"},
-         {"prosecuzione", "pp_migliorata"}},
-        {"pp_sospensione", &L::PP_STOP_TR, false, NESSUNO, {"pp_prosecuzione", "pp_prima"}, {"pp_peggiorata"}},
-        {"pp_migliorata", &L::PP_PROSEC_SINT_PIU, true, NESSUNO,
-         {"pp_peggiorata", "pp_indesiderati_effetti", "pp_stabile", "pp_sosp_stabile"}, {"pp_prosecuzione"},
-         {{&L::PP_PROSEC_SINT_STAB, 0}}},
-        {"pp_stabile", &L::PP_PROSEC_SINT_STAB, false, NESSUNO, {"pp_migliorata", "pp_peggiorata", "pp_indesiderati_effetti"},
-         {"pp_prosecuzione"}},
-        {"pp_peggiorata", &L::PP_SOSP_PEG, false, NESSUNO,
-         {"pp_indesiderati_effetti", "pp_sosp_stabile", "pp_migliorata", "pp_stabile"}, {"pp_sospensione"}},
-        {"pp_indesiderati_effetti", &L::PP_SOSP_IND, false, NESSUNO,
-         {"pp_peggiorata", "pp_sosp_stabile", "pp_migliorata", "pp_stabile"}, {"pp_sospensione"}},
-        {"pp_sosp_stabile", &L::PP_SOSP_STAB, false, NESSUNO,
-         {"pp_indesiderati_effetti", "pp_stabile", "pp_migliorata", "pp_peggiorata"}, {"pp_sospensione"}},
-        {"pp_check_sosp", &L::PP_SOSTITUISCE, true, TERAPIA},
-        {"pp_check_integra", &L::PP_INTEGRA, false, TERAPIA},
+    {"pp_prima", &L::PP_PRIMA, false, NESSUNO,
+     {"pp_migliorata", "pp_stabile", "pp_peggiorata", "pp_indesiderati_effetti", "pp_sosp_stabile",
+      "pp_prosecuzione", "pp_sospensione", "prosecuzione"},
+     {"prima_prescrizione"}},
+    {"pp_prosecuzione", &L::PP_PROSEC, true, NESSUNO, {"pp_prima", "pp_sospensione", "prima_prescrizione"},
+     {"prosecuzione", "pp_migliorata"}},
+    {"pp_sospensione", &L::PP_STOP_TR, false, NESSUNO, {"pp_prosecuzione", "pp_prima"}, {"pp_peggiorata"}},
+    {"pp_migliorata", &L::PP_PROSEC_SINT_PIU, true, NESSUNO,
+     {"pp_peggiorata", "pp_indesiderati_effetti", "pp_stabile", "pp_sosp_stabile"}, {"pp_prosecuzione"},
+     {{&L::PP_PROSEC_SINT_STAB, 0}}},
+    {"pp_stabile", &L::PP_PROSEC_SINT_STAB, false, NESSUNO, {"pp_migliorata", "pp_peggiorata", "pp_indesiderati_effetti"},
+     {"pp_prosecuzione"}},
+    {"pp_peggiorata", &L::PP_SOSP_PEG, false, NESSUNO,
+     {"pp_indesiderati_effetti", "pp_sosp_stabile", "pp_migliorata", "pp_stabile"}, {"pp_sospensione"}},
+    {"pp_indesiderati_effetti", &L::PP_SOSP_IND, false, NESSUNO,
+     {"pp_peggiorata", "pp_sosp_stabile", "pp_migliorata", "pp_stabile"}, {"pp_sospensione"}},
+    {"pp_sosp_stabile", &L::PP_SOSP_STAB, false, NESSUNO,
+     {"pp_indesiderati_effetti", "pp_stabile", "pp_migliorata", "pp_peggiorata"}, {"pp_sospensione"}},
+    {"pp_check_sosp", &L::PP_SOSTITUISCE, true, TERAPIA},
+    {"pp_check_integra", &L::PP_INTEGRA, false, TERAPIA},
 
-        {"check_no_ind", &L::PP2_TR_PREC, false, MOTIVO_PREC},
-        {"check_ef_ind", &L::PP2_EF_IND, false, MOTIVO_PREC},
-        {"check_inc_pos", &L::PP2_INC, false, MOTIVO_PREC},
-        {"check_minore6", &L::PP2_MIN6, false, DURATA},
-        {"check_612", &L::PP2_612, false, DURATA},
-        {"check_maggiore12", &L::PP2_OVER12, false, DURATA},
-        {"check_migliorata2", &L::PP2_MIGLIORATA, false, ESITO},
-        {"check_non_mdf", &L::PP2_NON_MDF, false, ESITO},
-        {"check_peggiorata2", &L::PP2_PEGGIORATA, false, ESITO},
-        {"check_si_effetti", &L::PP2_OLD_EF_IND, false, ESITO},
-        {"check_timbro_ssn", &L::PP2_TIMBRO, true},
-    };
-    return r;
-}
+    {"check_no_ind", &L::PP2_TR_PREC, false, MOTIVO_PREC},
+    {"check_ef_ind", &L::PP2_EF_IND, false, MOTIVO_PREC},
+    {"check_inc_pos", &L::PP2_INC, false, MOTIVO_PREC},
+    {"check_minore6", &L::PP2_MIN6, false, DURATA},
+    {"check_612", &L::PP2_612, false, DURATA},
+    {"check_maggiore12", &L::PP2_OVER12, false, DURATA},
+    {"check_migliorata2", &L::PP2_MIGLIORATA, false, ESITO},
+    {"check_non_mdf", &L::PP2_NON_MDF, false, ESITO},
+    {"check_peggiorata2", &L::PP2_PEGGIORATA, false, ESITO},
+    {"check_si_effetti", &L::PP2_OLD_EF_IND, false, ESITO},
+    {"check_timbro_ssn", &L::PP2_TIMBRO, true},
+};
 
 const Regola* regola(const char* nome) {
     if (!nome) return nullptr;
-    for (const Regola& r : regole())
+    for (const Regola& r : REGOLE)
         if (std::strcmp(r.pulsante, nome) == 0) return &r;
     return nullptr;
 }
@@ -143,7 +141,7 @@ std::vector<EffettoPulsante> pulsante_cambiato(const char* nome, bool attivo, St
         for (const auto& [altro, valore] : r->anche)
             if (int* f = flag_in(s, altro)) *f = valore;
         if (r->gruppo != NESSUNO) {
-            for (const Regola& altra : regole()) {
+            for (const Regola& altra : REGOLE) {
                 if (altra.gruppo != r->gruppo || &altra == r) continue;
                 if (int* f = flag_in(s, altra.flag); f && altra.tolto_azzera) *f = 0;
                 effetti.push_back({EffettoPulsante::Tipo::togli, altra.pulsante, {}});
@@ -160,6 +158,6 @@ std::vector<EffettoPulsante> pulsante_cambiato(const char* nome, bool attivo, St
 
 std::vector<StatoIniziale> pulsanti_iniziali() {
     std::vector<StatoIniziale> v;
-    for (const Regola& r : regole()) v.push_back({r.pulsante, r.iniziale});
+    for (const Regola& r : REGOLE) v.push_back({r.pulsante, r.iniziale});
     return v;
 }

@@ -92,9 +92,8 @@ TEST_F(Convertitore, LaFinestraHaTestiMisureEValoriIniziali)
     for (const auto& b : bottoni) {
         SCOPED_TRACE(b.nome);
         EXPECT_STREQ(gtk_tool_button_get_label(GTK_TOOL_BUTTON(w(b.nome))), b.etichetta);
-        gchar* suggerimento = gtk_widget_get_tooltip_text(w(b.nome));
+        g_autofree gchar* suggerimento = gtk_widget_get_tooltip_text(w(b.nome));
         EXPECT_STREQ(suggerimento, b.suggerimento);
-        g_free(suggerimento);
         GtkWidget* immagine = gtk_tool_button_get_icon_widget(GTK_TOOL_BUTTON(w(b.nome)));
         ASSERT_TRUE(GTK_IS_IMAGE(immagine));
         EXPECT_EQ(gtk_image_get_storage_type(GTK_IMAGE(immagine)), GTK_IMAGE_PIXBUF);

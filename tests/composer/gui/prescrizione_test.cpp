@@ -45,9 +45,10 @@ std::string medico(const std::string& nome, const std::string& cognome) {
 class Composer : public ProvaGui {
 protected:
     void TearDown() override {
+        SessionePrescrizione& s = sessione_prescrizione_scrivibile();
         if (Prescrizione) chiudi_prescrizione();
-        PRESCRIZIONE_OPEN = 0;
-        ARCHIVIO_IS_OPEN = 0;
+        s.PRESCRIZIONE_OPEN = 0;
+        s.ARCHIVIO_IS_OPEN = 0;
         fissa_oggi(std::nullopt);
         ProvaGui::TearDown();
     }
@@ -79,17 +80,17 @@ protected:
 };
 
 TEST_F(Composer, FinestraPagineEStatoDiApertura) {
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     // What a previous prescription left behind is replaced by the opening state.
-    ricetta.forma_farmaceutica = "Cartine";
-    ricetta.via_somministrazione = "Inalatoria tramite specifico inalatore";
-    Sel_Cartine = 1;
-    Sel_Olio = 0;
-    Via_Orale = 0;
-    Via_Inalatoria = 1;
-    Salva_prescrizione = 1;
-    Indice_elemento = 7;
+    s.ricetta.forma_farmaceutica = "Cartine";
+    s.ricetta.via_somministrazione = "Inalatoria tramite specifico inalatore";
+    s.forma_selezionata = Forma::cartine;
+    s.Via_Orale = 0;
+    s.Via_Inalatoria = 1;
+    s.Salva_prescrizione = 1;
+    s.Indice_elemento = 7;
     apri();
-    EXPECT_EQ(PRESCRIZIONE_OPEN, 1);
+    EXPECT_EQ(s.PRESCRIZIONE_OPEN, 1);
     EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(Prescrizione)), "Prescrizione");
     EXPECT_FALSE(gtk_window_get_resizable(GTK_WINDOW(Prescrizione)));
     gint larghezza = 0, altezza = 0;
@@ -104,10 +105,10 @@ TEST_F(Composer, FinestraPagineEStatoDiApertura) {
         EXPECT_STREQ(gtk_notebook_get_tab_label_text(pagine, gtk_notebook_get_nth_page(pagine, i)), schede[i]);
     EXPECT_EQ(gtk_notebook_get_current_page(pagine), 0);
 
-    EXPECT_EQ(ricetta.forma_farmaceutica, std::optional<std::string>("Estratto oleoso"));
-    EXPECT_EQ(ricetta.via_somministrazione, std::optional<std::string>("orale"));
-    EXPECT_STREQ(Global_ff, "Estratto oleoso");
-    EXPECT_EQ((std::array<int, 6>{Sel_Cartine, Sel_Olio, Sel_Capsule, Sel_Apribili, Via_Orale, Via_Inalatoria}),
+    EXPECT_EQ(s.ricetta.forma_farmaceutica, std::optional<std::string>("Estratto oleoso"));
+    EXPECT_EQ(s.ricetta.via_somministrazione, std::optional<std::string>("orale"));
+    EXPECT_STREQ(s.Global_ff, "Estratto oleoso");
+    EXPECT_EQ((std::array<int, 6>{s.Sel_Cartine(), s.Sel_Olio(), s.Sel_Capsule(), s.Sel_Apribili(), s.Via_Orale, s.Via_Inalatoria}),
               (std::array<int, 6>{0, 1, 0, 0, 1, 0}));
     for (const char* acceso : {"check_olio", "check_orale", "prosecuzione"})
         EXPECT_TRUE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(w(acceso)))) << acceso;
@@ -115,8 +116,8 @@ TEST_F(Composer, FinestraPagineEStatoDiApertura) {
         EXPECT_FALSE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(w(spento)))) << spento;
     EXPECT_FALSE(gtk_widget_get_sensitive(w("capsule_qt")));
     EXPECT_EQ(testo("capsule_qt"), "30");
-    EXPECT_EQ(Salva_prescrizione, 0);
-    EXPECT_EQ(Indice_elemento, 0);
+    EXPECT_EQ(s.Salva_prescrizione, 0);
+    EXPECT_EQ(s.Indice_elemento, 0);
     EXPECT_EQ(combo("combo_posologia"), "1");
     EXPECT_EQ(combo("combo_freq"), "1");
     EXPECT_EQ(combo("combo_metodi"), "Sifap");
@@ -138,6 +139,7 @@ TEST_F(Composer, FinestraPagineEStatoDiApertura) {
 }
 
 TEST_F(Composer, DateDiAperturaEScadenzaPredefinita) {
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     struct Caso { Data oggi; const char* data; const char* scadenza; };
     const Caso casi[] = {
         {{15, 12, 2025}, "15/12/25", "15/1/26"},
@@ -148,13 +150,13 @@ TEST_F(Composer, DateDiAperturaEScadenzaPredefinita) {
     };
     for (const Caso& c : casi) {
         fissa_oggi(c.oggi);
-        Durata_Piano_T = 5;
+        s.Durata_Piano_T = 5;
         apri();
         for (const char* entry : {"entry_data_sys", "entry_data_sys2", "entry_data_prescrizione", "pp_data_init"})
             EXPECT_EQ(testo(entry), c.data) << entry;
         EXPECT_EQ(testo("entry_scadenza"), c.scadenza) << c.data;
-        EXPECT_STREQ(DATA_PRIMA_PRESCRIZIONE, c.data);
-        EXPECT_EQ(Durata_Piano_T, 1) << c.data;
+        EXPECT_STREQ(s.DATA_PRIMA_PRESCRIZIONE, c.data);
+        EXPECT_EQ(s.Durata_Piano_T, 1) << c.data;
         clic("exit_piano_t");
     }
 }
@@ -179,6 +181,7 @@ TEST_F(Composer, LauncherEMenuApronoUnComposerSolo) {
 }
 
 TEST_F(Composer, SezioneMedicoDalPrimoRecordDelPredefinito) {
+    MedicoPredefinito& predefinito = medico_predefinito_scrivibile();
     struct Caso {
         const char* nome;
         std::string file;  // empty: no "default.bin"
@@ -194,20 +197,21 @@ TEST_F(Composer, SezioneMedicoDalPrimoRecordDelPredefinito) {
     for (const Caso& c : casi) {
         unlink("default.bin");
         if (!c.file.empty()) scrivi_file("default.bin", c.file);
-        g_free(Nome_start);
-        Nome_start = g_strdup("Vecchio");
+        g_free(predefinito.Nome_start);
+        predefinito.Nome_start = g_strdup("Vecchio");
         apri();
         const std::array<std::string, 5> visti = {testo("entry_Med_Pres"), testo("Entry_centro"),
                                                   testo("entry_Azienda_San"), testo("entry_tel"), testo("entry_mail")};
         EXPECT_EQ(visti, c.entry) << c.nome;
-        ASSERT_NE(Nome_start, nullptr);
-        EXPECT_EQ(std::string(Nome_start), c.nome_start) << c.nome;
-        EXPECT_STREQ(Special_start, c.file.empty() || c.file.size() < 720 ? "" : "Anestesia") << c.nome;
+        ASSERT_NE(predefinito.Nome_start, nullptr);
+        EXPECT_EQ(std::string(predefinito.Nome_start), c.nome_start) << c.nome;
+        EXPECT_STREQ(predefinito.Special_start, c.file.empty() || c.file.size() < 720 ? "" : "Anestesia") << c.nome;
         clic("exit_prescrizione");
     }
 }
 
 TEST_F(Composer, ListaPazientiSceltaERigaAttivata) {
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     scrivi_file("pazienti.bin", record_paziente("", "VUOTO") + record_paziente("NICCOLÒ BIANCHI", "NB01", "52", "M", "ASP Catania") +
                                     record_paziente("ROSSI\tMARIO", "CTRL") + record_paziente("ROSSI MARIO", "RM02", "61", "M", "ASP Enna") +
                                     record_paziente("VERDI ANNA", "VA03", "35", "F", "ASP Trapani"));
@@ -217,36 +221,36 @@ TEST_F(Composer, ListaPazientiSceltaERigaAttivata) {
     EXPECT_EQ(dati_paziente(), (std::array<std::string, 4>{"NB01", "52", "M", "ASP Catania"}));
     EXPECT_EQ(Item_lista, 1);
     EXPECT_EQ(gtk_window_get_focus(GTK_WINDOW(Prescrizione)), w("entry_pres_search"));
-    EXPECT_EQ(Nome_paziente, "NICCOLÒ BIANCHI");
-    EXPECT_EQ(Codice_paziente, "NB01");
-    EXPECT_STREQ(piano.codice_paziente, "NB01");
+    EXPECT_EQ(s.Nome_paziente, "NICCOLÒ BIANCHI");
+    EXPECT_EQ(s.Codice_paziente, "NB01");
+    EXPECT_STREQ(s.piano.codice_paziente, "NB01");
 
     seleziona(2);
     EXPECT_EQ(Item_lista, 4);
     EXPECT_EQ(dati_paziente(), (std::array<std::string, 4>{"VA03", "35", "F", "ASP Trapani"}));
-    EXPECT_EQ((std::array<std::string, 8>{Nome_paziente, Indirizzo_paziente, Citta_paziente, Telefono_paziente,
-                                          Codice_paziente, Eta_paziente, Sesso_paziente, Residenza_asp}),
+    EXPECT_EQ((std::array<std::string, 8>{s.Nome_paziente, s.Indirizzo_paziente, s.Citta_paziente, s.Telefono_paziente,
+                                          s.Codice_paziente, s.Eta_paziente, s.Sesso_paziente, s.Residenza_asp}),
               (std::array<std::string, 8>{"VERDI ANNA", "Via Roma 1", "Palermo", "091123456", "VA03", "35", "F",
                                           "ASP Trapani"}));
-    EXPECT_STREQ(piano.codice_paziente, "VA03");
-    EXPECT_STREQ(piano.eta_paziente, "35");
-    EXPECT_STREQ(piano.sesso_paziente, "F");
-    EXPECT_STREQ(piano.asp_paziente, "ASP Trapani");
-    EXPECT_STREQ(Asp_Residenza, "ASP Trapani");
+    EXPECT_STREQ(s.piano.codice_paziente, "VA03");
+    EXPECT_STREQ(s.piano.eta_paziente, "35");
+    EXPECT_STREQ(s.piano.sesso_paziente, "F");
+    EXPECT_STREQ(s.piano.asp_paziente, "ASP Trapani");
+    EXPECT_STREQ(s.Asp_Residenza, "ASP Trapani");
 
     // A reopened prescription keeps its plan code; age, sex and district follow the patient.
-    ARCHIVIO_IS_OPEN = 1;
+    s.ARCHIVIO_IS_OPEN = 1;
     seleziona(1);
-    EXPECT_STREQ(piano.codice_paziente, "VA03");
-    EXPECT_STREQ(piano.eta_paziente, "61");
-    EXPECT_STREQ(piano.asp_paziente, "ASP Enna");
-    EXPECT_EQ(Codice_paziente, "RM02");
+    EXPECT_STREQ(s.piano.codice_paziente, "VA03");
+    EXPECT_STREQ(s.piano.eta_paziente, "61");
+    EXPECT_STREQ(s.piano.asp_paziente, "ASP Enna");
+    EXPECT_EQ(s.Codice_paziente, "RM02");
 
     // The file shrank under the list: a row past its end changes nothing.
     scrivi_file("pazienti.bin", record_paziente("", "VUOTO") + record_paziente("NICCOLÒ BIANCHI", "NB01"));
     seleziona(2);
     EXPECT_EQ(dati_paziente(), (std::array<std::string, 4>{"RM02", "61", "M", "ASP Enna"}));
-    EXPECT_EQ(Codice_paziente, "RM02");
+    EXPECT_EQ(s.Codice_paziente, "RM02");
 
     GtkTreePath* percorso = gtk_tree_path_new_from_indices(0, -1);
     gtk_tree_view_row_activated(GTK_TREE_VIEW(treeview3), percorso, gtk_tree_view_get_column(GTK_TREE_VIEW(treeview3), 1));
@@ -264,6 +268,7 @@ TEST_F(Composer, SenzaPazientiLaListaRestaVuota) {
 }
 
 TEST_F(Composer, RicercaERicaricaDeiPazienti) {
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     scrivi_file("pazienti.bin", record_paziente("BIANCHI LUCA", "BL01") + record_paziente("ROSSI MARIO", "RM02") +
                                     record_paziente("ROSSINI ADA", "RA03") + record_paziente("VERDI ANNA", "VA04"));
     apri();
@@ -277,13 +282,13 @@ TEST_F(Composer, RicercaERicaricaDeiPazienti) {
     };
     for (const Caso& c : casi) {
         clic("button8");
-        Indice_elemento = 3;
+        s.Indice_elemento = 3;
         cerca(c.cercato, c.tasto);
         EXPECT_EQ(righe_della_vista(treeview3), c.righe) << c.cercato;
         EXPECT_EQ(testo("entry_pres_search"), c.resta) << c.cercato;
         EXPECT_EQ(Ricerca_Paziente, c.ricerca) << c.cercato;
         if (c.righe.empty()) {
-            EXPECT_EQ(Indice_elemento, 0);
+            EXPECT_EQ(s.Indice_elemento, 0);
         }
     }
     // A row of a search result shows its own record.
@@ -292,18 +297,19 @@ TEST_F(Composer, RicercaERicaricaDeiPazienti) {
     EXPECT_EQ(testo("entry_cod"), "RA03");
     EXPECT_EQ(Item_lista, 2);
 
-    ARCHIVIO_IS_OPEN = 1;
+    s.ARCHIVIO_IS_OPEN = 1;
     gtk_entry_set_text(GTK_ENTRY(w("entry_pres_search")), "resto");
     clic("button8");
     EXPECT_EQ(righe_della_vista(treeview3).size(), 4u);
     EXPECT_EQ(testo("entry_pres_search"), "");
     EXPECT_EQ(Ricerca_Paziente, 0);
-    EXPECT_EQ(ARCHIVIO_IS_OPEN, 0);
-    EXPECT_EQ(Indice_elemento, 0);
+    EXPECT_EQ(s.ARCHIVIO_IS_OPEN, 0);
+    EXPECT_EQ(s.Indice_elemento, 0);
     EXPECT_EQ(testo("entry_cod"), "BL01");
 }
 
 TEST_F(Composer, OgniUscitaAzzeraLaPrescrizioneETieneLeCopie) {
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     auto chiudi_da_cornice = [] {
         GdkEvent* evento = gdk_event_new(GDK_DELETE);
         evento->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(Prescrizione)));
@@ -317,25 +323,25 @@ TEST_F(Composer, OgniUscitaAzzeraLaPrescrizioneETieneLeCopie) {
         apri();
         gtk_notebook_set_current_page(GTK_NOTEBOOK(w("notebook4")), u.pagina);
         svuota_eventi();
-        ricetta.nome_can = "FM2";
-        ricetta.quantita_cn = "1";
-        ricetta.quantita_crt = "10";
-        ricetta.eccipiente = "Olio di oliva";
-        ricetta.quantita_eccipiente = "15";
-        ricetta.metodo = "Sifap";
-        ricetta.scadenza_mesi = "Uno";
-        ricetta.data_prescrizione = "05/03/25";
-        ricetta.forma_farmaceutica = "Capsule decarbossilate";
-        Ricetta_sostanze_count = 1;
-        std::strcpy(Ricetta_sostanze_nome[0], "FM2");
-        std::strcpy(Ricetta_sostanze_nomi, "FM2");
-        std::strcpy(Sostanza_selezionata_ricetta, "FM2");
-        std::strcpy(Global_tipo, "FM2");
-        std::strcpy(Global_ecp, "Olio di oliva");
-        Global_qt_cps = 60;
-        Cerca_in_ricetta = 1;
-        ARCHIVIO_IS_OPEN = 1;
-        Codice_paziente = "NB01";
+        s.ricetta.nome_can = "FM2";
+        s.ricetta.quantita_cn = "1";
+        s.ricetta.quantita_crt = "10";
+        s.ricetta.eccipiente = "Olio di oliva";
+        s.ricetta.quantita_eccipiente = "15";
+        s.ricetta.metodo = "Sifap";
+        s.ricetta.scadenza_mesi = "Uno";
+        s.ricetta.data_prescrizione = "05/03/25";
+        s.ricetta.forma_farmaceutica = "Capsule decarbossilate";
+        s.Ricetta_sostanze_count = 1;
+        std::strcpy(s.Ricetta_sostanze_nome[0], "FM2");
+        std::strcpy(s.Ricetta_sostanze_nomi, "FM2");
+        std::strcpy(s.Sostanza_selezionata_ricetta, "FM2");
+        std::strcpy(s.Global_tipo, "FM2");
+        std::strcpy(s.Global_ecp, "Olio di oliva");
+        s.Global_qt_cps = 60;
+        s.Cerca_in_ricetta = 1;
+        s.ARCHIVIO_IS_OPEN = 1;
+        s.Codice_paziente = "NB01";
         if (u.nome)
             clic(u.nome);
         else
@@ -343,27 +349,27 @@ TEST_F(Composer, OgniUscitaAzzeraLaPrescrizioneETieneLeCopie) {
         svuota_eventi();
         EXPECT_EQ(Prescrizione, nullptr) << nome;
         EXPECT_TRUE(finestre_aperte("Prescrizione").empty()) << nome;
-        EXPECT_EQ((std::array<int, 3>{PRESCRIZIONE_OPEN, Cerca_in_ricetta, ARCHIVIO_IS_OPEN}), (std::array<int, 3>{0, 0, 0})) << nome;
-        for (const auto* campo : {&ricetta.nome_can, &ricetta.quantita_cn, &ricetta.quantita_crt, &ricetta.quantita_eccipiente,
-                                  &ricetta.posologia_quantita, &ricetta.posologia_frequenza, &ricetta.metodo,
-                                  &ricetta.scadenza_mesi, &ricetta.data_prescrizione})
+        EXPECT_EQ((std::array<int, 3>{s.PRESCRIZIONE_OPEN, s.Cerca_in_ricetta, s.ARCHIVIO_IS_OPEN}), (std::array<int, 3>{0, 0, 0})) << nome;
+        for (const auto* campo : {&s.ricetta.nome_can, &s.ricetta.quantita_cn, &s.ricetta.quantita_crt, &s.ricetta.quantita_eccipiente,
+                                  &s.ricetta.posologia_quantita, &s.ricetta.posologia_frequenza, &s.ricetta.metodo,
+                                  &s.ricetta.scadenza_mesi, &s.ricetta.data_prescrizione})
             EXPECT_FALSE(campo->has_value()) << nome;
-        EXPECT_EQ(ricetta.eccipiente, std::optional<std::string>("Olio di oliva")) << nome;
-        EXPECT_EQ(ricetta.forma_farmaceutica, std::optional<std::string>("Capsule decarbossilate")) << nome;
-        EXPECT_EQ(Ricetta_sostanze_count, 0);
-        EXPECT_STREQ(Ricetta_sostanze_nome[0], "");
-        EXPECT_STREQ(Ricetta_sostanze_nomi, "");
-        EXPECT_STREQ(Sostanza_selezionata_ricetta, "");
+        EXPECT_EQ(s.ricetta.eccipiente, std::optional<std::string>("Olio di oliva")) << nome;
+        EXPECT_EQ(s.ricetta.forma_farmaceutica, std::optional<std::string>("Capsule decarbossilate")) << nome;
+        EXPECT_EQ(s.Ricetta_sostanze_count, 0);
+        EXPECT_STREQ(s.Ricetta_sostanze_nome[0], "");
+        EXPECT_STREQ(s.Ricetta_sostanze_nomi, "");
+        EXPECT_STREQ(s.Sostanza_selezionata_ricetta, "");
         // the copies for the register and the documents survive
-        EXPECT_STREQ(Global_tipo, "FM2") << nome;
-        EXPECT_STREQ(Global_ecp, "Olio di oliva");
-        EXPECT_EQ(Global_qt_cps, 60);
-        EXPECT_EQ(Codice_paziente, "NB01");
+        EXPECT_STREQ(s.Global_tipo, "FM2") << nome;
+        EXPECT_STREQ(s.Global_ecp, "Olio di oliva");
+        EXPECT_EQ(s.Global_qt_cps, 60);
+        EXPECT_EQ(s.Codice_paziente, "NB01");
     }
     // The next composer starts on the oil again, the excipient name still there.
     apri();
-    EXPECT_EQ(ricetta.forma_farmaceutica, std::optional<std::string>("Estratto oleoso"));
-    EXPECT_EQ(ricetta.via_somministrazione, std::optional<std::string>("orale"));
-    EXPECT_EQ(ricetta.eccipiente, std::optional<std::string>("Olio di oliva"));
-    EXPECT_EQ(Ricetta_sostanze_count, 0);
+    EXPECT_EQ(s.ricetta.forma_farmaceutica, std::optional<std::string>("Estratto oleoso"));
+    EXPECT_EQ(s.ricetta.via_somministrazione, std::optional<std::string>("orale"));
+    EXPECT_EQ(s.ricetta.eccipiente, std::optional<std::string>("Olio di oliva"));
+    EXPECT_EQ(s.Ricetta_sostanze_count, 0);
 }

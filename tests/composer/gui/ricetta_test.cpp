@@ -120,18 +120,19 @@ protected:
 
 TEST_F(Composizione, RicercaSenzaCifreEScelta)
 {
+    const SessionePrescrizione& s = sessione_prescrizione();
     premi_tasto(w("cerca_sostanze"), GDK_2);
     premi_tasto(w("cerca_sostanze"), GDK_KP_3);
     premi_tasto(w("cerca_sostanze"), GDK_f);
     svuota_eventi();
     EXPECT_EQ(testo("cerca_sostanze"), "f");
-    EXPECT_EQ(Cerca_in_ricetta, 1);
+    EXPECT_EQ(s.Cerca_in_ricetta, 1);
 
     cerca("fm1");
     // Found: the list shrinks to the match, which is picked; the quantity is next.
     EXPECT_EQ(righe_della_vista(w("treeview4")), std::vector<std::string>{"FM19"});
-    EXPECT_EQ(ricetta.nome_can, "FM19");
-    EXPECT_STREQ(Sostanza_selezionata_ricetta, "FM19");
+    EXPECT_EQ(s.ricetta.nome_can, "FM19");
+    EXPECT_STREQ(s.Sostanza_selezionata_ricetta, "FM19");
     EXPECT_EQ(testo("cerca_sostanze"), "");
     EXPECT_EQ(nome_fuoco(), "quantita_sostanze");
     EXPECT_TRUE(forme_insensibili());
@@ -139,7 +140,7 @@ TEST_F(Composizione, RicercaSenzaCifreEScelta)
 
     // An accented name is a name: listed, and picked from the whole archive too.
     cerca("fi");
-    EXPECT_EQ(ricetta.nome_can, "Fiòre di Sicilia");
+    EXPECT_EQ(s.ricetta.nome_can, "Fiòre di Sicilia");
     premi("reload_sostanze2");
     const std::vector<std::string> tutte = righe_della_vista(w("treeview4"));
     const auto riga = std::find(tutte.begin(), tutte.end(), "Fiòre di Sicilia");
@@ -147,19 +148,19 @@ TEST_F(Composizione, RicercaSenzaCifreEScelta)
     GtkTreePath* percorso = gtk_tree_path_new_from_indices(static_cast<int>(riga - tutte.begin()), -1);
     gtk_tree_view_set_cursor(GTK_TREE_VIEW(w("treeview4")), percorso, nullptr, FALSE);
     gtk_tree_path_free(percorso);
-    EXPECT_EQ(ricetta.nome_can, "Fiòre di Sicilia");
+    EXPECT_EQ(s.ricetta.nome_can, "Fiòre di Sicilia");
 
     // A letter typed in the search (search mode) and then a click on a row of
     // the whole archive: the clicked substance, not the one the last search
     // had at that row.
     premi_tasto(w("cerca_sostanze"), GDK_b);
     svuota_eventi();
-    ASSERT_EQ(Cerca_in_ricetta, 1);
+    ASSERT_EQ(s.Cerca_in_ricetta, 1);
     ASSERT_NE(tutte.front(), "Fiòre di Sicilia");  // the last search had Fiòre at that row
     GtkTreePath* prima_riga = gtk_tree_path_new_first();
     gtk_tree_view_set_cursor(GTK_TREE_VIEW(w("treeview4")), prima_riga, nullptr, FALSE);
     gtk_tree_path_free(prima_riga);
-    EXPECT_EQ(ricetta.nome_can, tutte.front());
+    EXPECT_EQ(s.ricetta.nome_can, tutte.front());
     EXPECT_EQ(Eccipiente, 0);
 
     // Nothing found: the text stays, the buttons keep their state.
@@ -172,11 +173,12 @@ TEST_F(Composizione, RicercaSenzaCifreEScelta)
 
 TEST_F(Composizione, OlioDueSostanzeEdEccipiente)
 {
+    const SessionePrescrizione& s = sessione_prescrizione();
     // The patient first, on the plan page; activating the row leads here.
     gtk_notebook_set_current_page(GTK_NOTEBOOK(w("notebook4")), 0);
     svuota_eventi();
     EXPECT_EQ(righe_della_vista(w("treeview3")), std::vector<std::string>{"MARIO ROSSI"});
-    EXPECT_STREQ(piano.codice_paziente, "RSSMRA");
+    EXPECT_STREQ(s.piano.codice_paziente, "RSSMRA");
     GtkTreePath* prima = gtk_tree_path_new_first();
     gtk_tree_view_row_activated(GTK_TREE_VIEW(w("treeview3")), prima, nullptr);
     gtk_tree_path_free(prima);
@@ -192,18 +194,18 @@ TEST_F(Composizione, OlioDueSostanzeEdEccipiente)
     EXPECT_EQ(nome_fuoco(), "cerca_sostanze");
     EXPECT_EQ(righe_della_vista(w("treeview4")).size(), 5u);  // the whole archive again
     EXPECT_TRUE(forme_insensibili());
-    EXPECT_EQ(Salva_prescrizione, 1);
-    EXPECT_EQ(Cerca_in_ricetta, 0);
+    EXPECT_EQ(s.Salva_prescrizione, 1);
+    EXPECT_EQ(s.Cerca_in_ricetta, 0);
 
     registra("FM19", "0,5");
     EXPECT_EQ(anteprima(), "Prepara FM2 g 1 + FM19 g 0,5");
     EXPECT_EQ(testo("totale_cannabis"), "1.50");
-    EXPECT_EQ(ricetta.nome_can, "FM2 + FM19");
-    EXPECT_STREQ(Global_tipo, "FM2 + FM19");
+    EXPECT_EQ(s.ricetta.nome_can, "FM2 + FM19");
+    EXPECT_STREQ(s.Global_tipo, "FM2 + FM19");
 
     registra("Bedrocan", "1");
     EXPECT_EQ(anteprima(), "Massimo 2 sostanze non eccipienti per ricetta");
-    EXPECT_EQ(Ricetta_sostanze_count, 2);
+    EXPECT_EQ(s.Ricetta_sostanze_count, 2);
 
     registra("olio", "10");
     EXPECT_EQ(anteprima(), OLIO_EXTRA);
@@ -211,8 +213,8 @@ TEST_F(Composizione, OlioDueSostanzeEdEccipiente)
     // The whole archive is listed again and its first row picked: that row,
     // not the excipient the last search had first.
     EXPECT_EQ(Eccipiente, 0);
-    EXPECT_STREQ(Global_ecp, "Olio di oliva");
-    EXPECT_EQ(ricetta.quantita_eccipiente, "10");
+    EXPECT_STREQ(s.Global_ecp, "Olio di oliva");
+    EXPECT_EQ(s.ricetta.quantita_eccipiente, "10");
     EXPECT_EQ(testo("totale_cannabis"), "1.50");
     EXPECT_NEAR(calcola_mg_goccia(), 53.57, 0.005);
 
@@ -223,28 +225,30 @@ TEST_F(Composizione, OlioDueSostanzeEdEccipiente)
 
 TEST_F(Composizione, QuantitaRifiutataEInvioSenzaSostanza)
 {
+    const SessionePrescrizione& s = sessione_prescrizione();
     cerca("FM2");
     quantita("1,5.");
     EXPECT_EQ(messaggi_aperti(), std::vector<std::string>{"Devi inserire solo un valore numerico"});
     EXPECT_EQ(testo("quantita_sostanze"), "");
     EXPECT_EQ(nome_fuoco(), "quantita_sostanze");
-    EXPECT_EQ(Ricetta_sostanze_count, 0);
+    EXPECT_EQ(s.Ricetta_sostanze_count, 0);
 
     premi("pulisci_ricetta");
     quantita("1");
-    EXPECT_EQ(Ricetta_sostanze_count, 0);
+    EXPECT_EQ(s.Ricetta_sostanze_count, 0);
     EXPECT_EQ(anteprima().rfind("Scegli prima una sostanza", 0), 0u) << anteprima();
 }
 
 TEST_F(Composizione, CartineInDuePassi)
 {
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     clic("check_cartine", true);
-    EXPECT_EQ(ricetta.forma_farmaceutica, "Cartine");
-    EXPECT_EQ(Sel_Cartine, 1);
-    EXPECT_EQ(Sel_Olio, 0);
+    EXPECT_EQ(s.ricetta.forma_farmaceutica, "Cartine");
+    EXPECT_TRUE(s.Sel_Cartine());
+    EXPECT_FALSE(s.Sel_Olio());
     EXPECT_FALSE(attivo("check_olio"));
     EXPECT_TRUE(sensibile("capsule_qt"));
-    EXPECT_EQ(ricetta.via_somministrazione, "orale");
+    EXPECT_EQ(s.ricetta.via_somministrazione, "orale");
     combo("combo_freq", 1);  // "2"
 
     registra("FM2", "1");
@@ -257,13 +261,13 @@ TEST_F(Composizione, CartineInDuePassi)
     EXPECT_EQ(anteprima(), "Prepara FM2 cartina da g 1 numero 30\n somministra 1 cartina 2 volte al giorno per via "
                            "orale\n validità 30 giorni ");
     EXPECT_EQ(testo("capsule_qt"), "30");
-    EXPECT_EQ(Global_qt_cps, 30);
+    EXPECT_EQ(s.Global_qt_cps, 30);
     EXPECT_STREQ(gtk_label_get_label(GTK_LABEL(w("label_quantita"))), "<b>Quantit\u00e0\u00a0 in g o ml</b>");
     EXPECT_EQ(rosso_quantita(), 239);
     EXPECT_EQ(testo("totale_cannabis"), "60.00");
     EXPECT_TRUE(forme_sensibili());
-    EXPECT_EQ(ricetta.nome_can, "FM2");
-    EXPECT_STREQ(Global_tipo, "FM2");
+    EXPECT_EQ(s.ricetta.nome_can, "FM2");
+    EXPECT_STREQ(s.Global_tipo, "FM2");
 
     combo("combo_posologia", 1);  // "2"
     EXPECT_EQ(anteprima(), "Prepara FM2 cartine da g 1 numero 30\n somministra 2 cartine 2 volte al giorno per via "
@@ -276,16 +280,16 @@ TEST_F(Composizione, CartineInDuePassi)
     gtk_entry_set_text(GTK_ENTRY(w("capsule_qt")), "12");
     svuota_eventi();
     EXPECT_EQ(anteprima(), prima);
-    EXPECT_EQ(Global_qt_cps, 12);
+    EXPECT_EQ(s.Global_qt_cps, 12);
     EXPECT_EQ(testo("totale_cannabis"), "120.00");
 
     // Enter on an empty quantity: the prescription may be saved, search mode ends.
-    Salva_prescrizione = 0;
-    Cerca_in_ricetta = 1;
+    s.Salva_prescrizione = 0;
+    s.Cerca_in_ricetta = 1;
     premi_tasto(w("quantita_sostanze"), GDK_Return);
     svuota_eventi();
-    EXPECT_EQ(Salva_prescrizione, 1);
-    EXPECT_EQ(Cerca_in_ricetta, 0);
+    EXPECT_EQ(s.Salva_prescrizione, 1);
+    EXPECT_EQ(s.Cerca_in_ricetta, 0);
     EXPECT_EQ(anteprima(), prima);
 }
 
@@ -293,6 +297,7 @@ TEST_F(Composizione, CartineInDuePassi)
 // its composer: the next composer takes its first number as grams again.
 TEST_F(Composizione, UnaVoceADuePassiLasciataAMetaNonPassaAlComposerSeguente)
 {
+    const SessionePrescrizione& s = sessione_prescrizione();
     const struct {
         const char* forma;
         const char* numero;  // what the entry asks for once the grams are in
@@ -310,7 +315,7 @@ TEST_F(Composizione, UnaVoceADuePassiLasciataAMetaNonPassaAlComposerSeguente)
         clic(c.forma, true);
         registra("FM2", "2");
         EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(w("label_quantita"))), c.numero) << c.forma;
-        EXPECT_EQ(ricetta.quantita_cn, "2") << c.forma;
+        EXPECT_EQ(s.ricetta.quantita_cn, "2") << c.forma;
         premi("exit_prescrizione");
         prescrizione();
         ASSERT_NE(Prescrizione, nullptr);
@@ -320,8 +325,9 @@ TEST_F(Composizione, UnaVoceADuePassiLasciataAMetaNonPassaAlComposerSeguente)
 
 TEST_F(Composizione, CapsuleApribiliInDuePassi)
 {
+    const SessionePrescrizione& s = sessione_prescrizione();
     clic("check_apribili", true);
-    EXPECT_EQ(std::make_tuple(Sel_Cartine, Sel_Olio, Sel_Capsule, Sel_Apribili), std::make_tuple(0, 0, 0, 1));
+    EXPECT_EQ(std::make_tuple(int{s.Sel_Cartine()}, int{s.Sel_Olio()}, int{s.Sel_Capsule()}, int{s.Sel_Apribili()}), std::make_tuple(0, 0, 0, 1));
     combo("combo_freq", 1);  // "2"
     registra("FM2", "0,2");
     EXPECT_EQ(anteprima(), "Prepara FM2 capsula apribili da g 0,2");
@@ -330,42 +336,43 @@ TEST_F(Composizione, CapsuleApribiliInDuePassi)
     quantita("60");
     EXPECT_EQ(anteprima(), "Prepara FM2 capsula apribili da g 0,2 numero 60\n somministra 1 capsula 2 volte al giorno "
                            "per via orale\n validità 30 giorni ");
-    EXPECT_STREQ(Global_qt_apribili, "60");
+    EXPECT_STREQ(s.Global_qt_apribili, "60");
     EXPECT_EQ(testo("capsule_qt"), "60");
     EXPECT_EQ(testo("totale_cannabis"), "24.00");
 }
 
 TEST_F(Composizione, CapsuleDecarbossilateContateSuTrentaGiorni)
 {
+    const SessionePrescrizione& s = sessione_prescrizione();
     clic("check_capsule", true);
-    EXPECT_EQ(Sel_Capsule, 1);
+    EXPECT_TRUE(s.Sel_Capsule());
     EXPECT_TRUE(sensibile("capsule_qt"));
     registra("FM2", "0,1");
     EXPECT_EQ(anteprima(), "Prepara FM2 g 0,1 n. 30 Capsule decarbossilate");
     combo("combo_freq", 1);  // "2"
     EXPECT_EQ(testo("capsule_qt"), "60.00");
-    EXPECT_EQ(Global_qt_cps, 60);
+    EXPECT_EQ(s.Global_qt_cps, 60);
     EXPECT_EQ(testo("totale_cannabis"), "6.00");
 }
 
 TEST_F(Composizione, InalazioneConLOlioApreSelezione)
 {
+    const SessionePrescrizione& s = sessione_prescrizione();
     clic("check_inalatoria", true);
-    EXPECT_EQ(ricetta.via_somministrazione, "Inalatoria tramite specifico inalatore");
+    EXPECT_EQ(s.ricetta.via_somministrazione, "Inalatoria tramite specifico inalatore");
     EXPECT_FALSE(attivo("check_orale"));
-    EXPECT_EQ(Via_Inalatoria, 1);
-    EXPECT_EQ(Via_Orale, 0);
+    EXPECT_EQ(s.Via_Inalatoria, 1);
+    EXPECT_EQ(s.Via_Orale, 0);
     ASSERT_EQ(finestre_aperte("Selezione").size(), 1u);
     GtkWidget* scelta = finestre_aperte("Selezione")[0];
-    gchar* voce = gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(lookup_widget(scelta, "combo_selezione")));
+    g_autofree gchar* voce = gtk_combo_box_text_get_active_text(GTK_COMBO_BOX_TEXT(lookup_widget(scelta, "combo_selezione")));
     EXPECT_STREQ(voce, "Cartine");
-    g_free(voce);
 
     // Oral and inhalation again: still one choice window, raised.
     clic("check_orale", true);
-    EXPECT_EQ(Via_Orale, 1);
-    EXPECT_EQ(Via_Inalatoria, 0);
-    EXPECT_EQ(ricetta.via_somministrazione, "orale");
+    EXPECT_EQ(s.Via_Orale, 1);
+    EXPECT_EQ(s.Via_Inalatoria, 0);
+    EXPECT_EQ(s.ricetta.via_somministrazione, "orale");
     clic("check_inalatoria", true);
     EXPECT_EQ(finestre_aperte("Selezione").size(), 1u);
 
@@ -375,13 +382,14 @@ TEST_F(Composizione, InalazioneConLOlioApreSelezione)
     EXPECT_EQ(Selezione, nullptr);
     EXPECT_TRUE(attivo("check_cartine"));
     EXPECT_FALSE(attivo("check_olio"));
-    EXPECT_EQ(ricetta.forma_farmaceutica, "Cartine");
-    EXPECT_EQ(ricetta.via_somministrazione, "Inalatoria tramite specifico inalatore");
-    EXPECT_EQ(std::make_tuple(Sel_Cartine, Sel_Olio, Sel_Capsule, Sel_Apribili), std::make_tuple(1, 0, 0, 0));
+    EXPECT_EQ(s.ricetta.forma_farmaceutica, "Cartine");
+    EXPECT_EQ(s.ricetta.via_somministrazione, "Inalatoria tramite specifico inalatore");
+    EXPECT_EQ(std::make_tuple(int{s.Sel_Cartine()}, int{s.Sel_Olio()}, int{s.Sel_Capsule()}, int{s.Sel_Apribili()}), std::make_tuple(1, 0, 0, 0));
 }
 
 TEST_F(Composizione, SceltaDellaForma)
 {
+    const SessionePrescrizione& s = sessione_prescrizione();
     struct Caso {
         const char* scelta;
         const char* acceso;
@@ -402,12 +410,13 @@ TEST_F(Composizione, SceltaDellaForma)
         svuota_eventi();
         EXPECT_EQ(Selezione, nullptr);
         EXPECT_TRUE(attivo(c.acceso)) << c.scelta;
-        EXPECT_EQ(std::make_tuple(Sel_Cartine, Sel_Olio, Sel_Capsule, Sel_Apribili), c.flag) << c.scelta;
+        EXPECT_EQ(std::make_tuple(int{s.Sel_Cartine()}, int{s.Sel_Olio()}, int{s.Sel_Capsule()}, int{s.Sel_Apribili()}), c.flag) << c.scelta;
     }
 }
 
 TEST_F(Composizione, SelezioneChiusaSenzaSceltaRimetteLaViaOrale)
 {
+    const SessionePrescrizione& sessione = sessione_prescrizione();
     // The oil extract cannot be inhaled: a Selezione closed by its frame's
     // button (delete-event, then destroy), or confirmed on a text that is no
     // form, leaves the oil extract taken orally, as before the tick.
@@ -428,22 +437,67 @@ TEST_F(Composizione, SelezioneChiusaSenzaSceltaRimetteLaViaOrale)
         svuota_eventi();
         EXPECT_EQ(Selezione, nullptr);
         EXPECT_TRUE(attivo("check_olio"));
-        EXPECT_EQ(ricetta.forma_farmaceutica, "Estratto oleoso");
+        EXPECT_EQ(sessione.ricetta.forma_farmaceutica, "Estratto oleoso");
         EXPECT_TRUE(attivo("check_orale"));
         EXPECT_FALSE(attivo("check_inalatoria"));
-        EXPECT_EQ(ricetta.via_somministrazione, "orale");
-        EXPECT_EQ(Via_Orale, 1);
-        EXPECT_EQ(Via_Inalatoria, 0);
+        EXPECT_EQ(sessione.ricetta.via_somministrazione, "orale");
+        EXPECT_EQ(sessione.Via_Orale, 1);
+        EXPECT_EQ(sessione.Via_Inalatoria, 0);
     }
     // Back to the oil extract from another form puts the route back to oral.
     clic("check_cartine", true);
     clic("check_olio", true);
     EXPECT_TRUE(attivo("check_orale"));
-    EXPECT_EQ(ricetta.via_somministrazione, "orale");
+    EXPECT_EQ(sessione.ricetta.via_somministrazione, "orale");
+}
+
+// A run of presses on the form and route buttons, each checked against what
+// the window and the state show afterwards: one form button on at most, its
+// flag alone, capsule_qt and the route as the form asks.
+TEST_F(Composizione, IPulsantiDellaFormaSonoUnaSolaScelta)
+{
+    const SessionePrescrizione& s = sessione_prescrizione();
+    struct Passo {
+        const char* pulsante;
+        bool acceso;
+        const char* acceso_dopo;  // the one form button on, or nullptr
+        const char* forma;        // the record's text
+        Forma flag;
+        bool capsule_sensibile;
+        const char* via;
+    };
+    const char* const bottoni[] = {"check_cartine", "check_olio", "check_capsule", "check_apribili"};
+    const Passo passi[] = {
+        {"check_cartine", true, "check_cartine", "Cartine", Forma::cartine, true, "orale"},
+        {"check_inalatoria", true, "check_cartine", "Cartine", Forma::cartine, true, VIA_INALATORIA},
+        {"check_apribili", true, "check_apribili", "Capsule apribili", Forma::apribili, true, VIA_INALATORIA},
+        // Decarboxylated capsules cannot be inhaled: the route goes back to oral.
+        {"check_capsule", true, "check_capsule", "Capsule decarbossilate", Forma::capsule, true, "orale"},
+        {"check_olio", true, "check_olio", "Estratto oleoso", Forma::olio, false, "orale"},
+        // Switched off by hand: no button on, the text stays, the sachets' flag stands.
+        {"check_olio", false, nullptr, "Estratto oleoso", Forma::cartine, false, "orale"},
+        {"check_apribili", true, "check_apribili", "Capsule apribili", Forma::apribili, true, "orale"},
+        {"check_apribili", false, nullptr, "Capsule apribili", Forma::olio, true, "orale"},
+    };
+    for (const Passo& p : passi) {
+        SCOPED_TRACE(std::string(p.pulsante) + (p.acceso ? " acceso" : " spento"));
+        clic(p.pulsante, p.acceso);
+        for (const char* b : bottoni) EXPECT_EQ(attivo(b), p.acceso_dopo && std::string(b) == p.acceso_dopo) << b;
+        EXPECT_EQ(s.ricetta.forma_farmaceutica, p.forma);
+        EXPECT_STREQ(s.Global_ff, p.forma);
+        EXPECT_EQ(s.forma_selezionata, p.flag);
+        EXPECT_EQ(sensibile("capsule_qt"), p.capsule_sensibile);
+        EXPECT_EQ(s.ricetta.via_somministrazione, p.via);
+        EXPECT_EQ(attivo("check_orale"), std::string(p.via) == "orale");
+        EXPECT_EQ(attivo("check_inalatoria"), std::string(p.via) != "orale");
+        if (!p.acceso) EXPECT_EQ(nome_fuoco(), "cerca_sostanze");
+    }
+    EXPECT_TRUE(finestre_aperte("Selezione").empty());
 }
 
 TEST_F(Composizione, CancellaEChiusura)
 {
+    const SessionePrescrizione& s = sessione_prescrizione();
     registra("FM2", "1");
     registra("olio", "10");
     clic("check_cartine", true);
@@ -451,31 +505,31 @@ TEST_F(Composizione, CancellaEChiusura)
     premi("pulisci_ricetta");
     EXPECT_EQ(anteprima(), "Anteprima");
     EXPECT_EQ(testo("capsule_qt"), "30");
-    EXPECT_EQ(Ricetta_sostanze_count, 0);
-    EXPECT_EQ(Salva_prescrizione, 0);
-    EXPECT_EQ(ricetta.quantita_cn, "");
-    EXPECT_EQ(ricetta.forma_farmaceutica, "Cartine");
-    EXPECT_EQ(ricetta.eccipiente, "Olio di oliva");
+    EXPECT_EQ(s.Ricetta_sostanze_count, 0);
+    EXPECT_EQ(s.Salva_prescrizione, 0);
+    EXPECT_EQ(s.ricetta.quantita_cn, "");
+    EXPECT_EQ(s.ricetta.forma_farmaceutica, "Cartine");
+    EXPECT_EQ(s.ricetta.eccipiente, "Olio di oliva");
     EXPECT_TRUE(forme_sensibili());
     EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(w("combo_posologia"))), 0);
 
     registra("FM2", "1");
     premi("exit_prescrizione");
     EXPECT_EQ(Prescrizione, nullptr);
-    EXPECT_EQ(PRESCRIZIONE_OPEN, 0);
-    EXPECT_FALSE(ricetta.nome_can.has_value());
-    EXPECT_FALSE(ricetta.quantita_cn.has_value());
-    EXPECT_FALSE(ricetta.posologia_quantita.has_value());
-    EXPECT_EQ(ricetta.eccipiente, "Olio di oliva");
+    EXPECT_EQ(s.PRESCRIZIONE_OPEN, 0);
+    EXPECT_FALSE(s.ricetta.nome_can.has_value());
+    EXPECT_FALSE(s.ricetta.quantita_cn.has_value());
+    EXPECT_FALSE(s.ricetta.posologia_quantita.has_value());
+    EXPECT_EQ(s.ricetta.eccipiente, "Olio di oliva");
 
     // A new composer: oil, oral, nothing recorded, the excipient name kept.
     prescrizione();
     ASSERT_NE(Prescrizione, nullptr);
-    EXPECT_EQ(ricetta.forma_farmaceutica, "Estratto oleoso");
-    EXPECT_EQ(ricetta.via_somministrazione, "orale");
-    EXPECT_EQ(Ricetta_sostanze_count, 0);
-    EXPECT_EQ(ricetta.eccipiente, "Olio di oliva");
-    EXPECT_EQ(ricetta.posologia_quantita, "1");
+    EXPECT_EQ(s.ricetta.forma_farmaceutica, "Estratto oleoso");
+    EXPECT_EQ(s.ricetta.via_somministrazione, "orale");
+    EXPECT_EQ(s.Ricetta_sostanze_count, 0);
+    EXPECT_EQ(s.ricetta.eccipiente, "Olio di oliva");
+    EXPECT_EQ(s.ricetta.posologia_quantita, "1");
 }
 
 }  // namespace

@@ -40,8 +40,7 @@ protected:
         copia_campo(Global_ff, sizeof Global_ff, "Cartine");
         copia_campo(Global_tipo, sizeof Global_tipo, "FM2");
         copia_campo(Global_qt_crt, sizeof Global_qt_crt, "30");
-        Sel_Olio = 0;
-        Sel_Cartine = 1;
+        sessione_prescrizione_scrivibile().forma_selezionata = Forma::cartine;
         ricetta.quantita_cn = "1.5";
         ricetta.posologia_quantita = "2";
         ricetta.posologia_frequenza = "1";

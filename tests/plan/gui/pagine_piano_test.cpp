@@ -60,11 +60,12 @@ protected:
         apri();
     }
     void TearDown() override {
+        SessionePrescrizione& s = sessione_prescrizione_scrivibile();
         if (Selezione_modello) gtk_widget_destroy(Selezione_modello);
         for (GtkWidget* m : finestre_aperte("mex")) gtk_widget_destroy(m);
         if (Prescrizione) chiudi_prescrizione();
         fissa_oggi(std::nullopt);
-        Durata_Piano_T = 1;
+        s.Durata_Piano_T = 1;
         ProvaGui::TearDown();
     }
     void apri() {
@@ -106,6 +107,7 @@ TEST_F(PaginePiano, IPulsantiPartonoComeLeLoroBandiere) {
 }
 
 TEST_F(PaginePiano, SpunteEDipendenzeFraLePagine) {
+    SessionePrescrizione& sessione = sessione_prescrizione_scrivibile();
     const StatoPiano& s = stato_piano();
     spunta("checkbutton_riduzione_dolore_spasticita");
     EXPECT_EQ(spuntati({"checkbutton_riduzione_dolore_cronico", "checkbutton_riduzione_dolore_spasticita",
@@ -131,7 +133,7 @@ TEST_F(PaginePiano, SpunteEDipendenzeFraLePagine) {
     EXPECT_TRUE(attivo("pp_prosecuzione") && attivo("pp_migliorata"));
     EXPECT_EQ(Prima_prescrizione, 0);
 
-    ricetta.nome_can = "Bedrocan";
+    sessione.ricetta.nome_can = "Bedrocan";
     spunta("pp_fm2");
     spunta("pp_fm19");
     EXPECT_FALSE(attivo("pp_fm2"));
@@ -150,6 +152,7 @@ TEST_F(PaginePiano, SpunteEDipendenzeFraLePagine) {
 }
 
 TEST_F(PaginePiano, OgniAperturaRiparteDaiValoriIniziali) {
+    const SessionePrescrizione& sessione = sessione_prescrizione();
     spunta("checkbutton_riduzione_dolore_neuropatico");
     spunta("check_timbro_ssn", false);
     spunta("pp_prima");
@@ -158,7 +161,7 @@ TEST_F(PaginePiano, OgniAperturaRiparteDaiValoriIniziali) {
     EXPECT_EQ(stato_piano().testi.TEXT_OSSERVAZIONI, "dolore notturno");
     EXPECT_EQ(stato_piano().testi.TEXT_PRODOTTO, "Bedrocan");
     pagina(1);
-    EXPECT_STREQ(Motivo, "\n Riduzione del dolore neuropatico NRS > 5");
+    EXPECT_STREQ(sessione.Motivo, "\n Riduzione del dolore neuropatico NRS > 5");
 
     riapri();
     const StatoPiano nuovo;
@@ -171,12 +174,13 @@ TEST_F(PaginePiano, OgniAperturaRiparteDaiValoriIniziali) {
     // No reason ticked: the preview carries none, not the last patient's.
     spunta("checkbutton_riduzione_dolore_cronico", false);
     pagina(1);
-    EXPECT_STREQ(Motivo, "");
+    EXPECT_STREQ(sessione.Motivo, "");
 }
 
 TEST_F(PaginePiano, IlCambioDiPaginaRiempieLePagine) {
-    Durata_Piano_T = 3;
-    ricetta.forma_farmaceutica = "Cartine";
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
+    s.Durata_Piano_T = 3;
+    s.ricetta.forma_farmaceutica = "Cartine";
     // A substance added while the composer is open is listed on entering the page.
     ASSERT_TRUE(sostanza_aggiungi("Bedrocan", 0));
     pagina(1);
@@ -184,18 +188,18 @@ TEST_F(PaginePiano, IlCambioDiPaginaRiempieLePagine) {
     EXPECT_EQ(testo("scadenza_pt"), "Tre");
     EXPECT_TRUE(gtk_widget_get_sensitive(w("capsule_qt")));
     EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(w("label_codice_paziente"))), "Codice Paziente: RSSMRA");
-    EXPECT_STREQ(Motivo, "\n Riduzione del dolore cronico refrattario\nalle terapie farmacologiche convenzionali");
-    Durata_Piano_T = 8;  // outside the table: the word stays
+    EXPECT_STREQ(s.Motivo, "\n Riduzione del dolore cronico refrattario\nalle terapie farmacologiche convenzionali");
+    s.Durata_Piano_T = 8;  // outside the table: the word stays
     pagina(0);
     pagina(1);
     EXPECT_EQ(testo("scadenza_pt"), "Tre");
 
     // An oil extract of 5 drops three times a day.
-    ricetta.forma_farmaceutica = "Estratto oleoso";
-    copia_campo(Global_ff, sizeof Global_ff, "Estratto oleoso");
-    copia_campo(Global_tipo, sizeof Global_tipo, "Bedrocan");
-    ricetta.quantita_cn = "1";
-    ricetta.quantita_eccipiente = "10";
+    s.ricetta.forma_farmaceutica = "Estratto oleoso";
+    copia_campo(s.Global_ff, sizeof s.Global_ff, "Estratto oleoso");
+    copia_campo(s.Global_tipo, sizeof s.Global_tipo, "Bedrocan");
+    s.ricetta.quantita_cn = "1";
+    s.ricetta.quantita_eccipiente = "10";
     gtk_entry_set_text(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(w("combo_posologia")))), "5");
     gtk_entry_set_text(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(w("combo_freq")))), "3");
     spunta("checkbutton_riduzione_dolore_spasticita");
@@ -225,33 +229,34 @@ TEST_F(PaginePiano, IlCambioDiPaginaRiempieLePagine) {
     EXPECT_EQ(stato_piano().Regione, "Abruzzo");
 
     // Sachets of 0,5 g, one at a time, one and a half times a day.
-    copia_campo(Global_ff, sizeof Global_ff, "Cartine");
-    ricetta.quantita_cn = "0.5";
+    copia_campo(s.Global_ff, sizeof s.Global_ff, "Cartine");
+    s.ricetta.quantita_cn = "0.5";
     gtk_entry_set_text(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(w("combo_posologia")))), "1");
     gtk_entry_set_text(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(w("combo_freq")))), "1,5");
     pagina(3);
     EXPECT_EQ(testo("entry_luogo"), "Bologna");
     pagina(2);
-    EXPECT_EQ(*ricetta.quantita_cn, "0,5");
+    EXPECT_EQ(*s.ricetta.quantita_cn, "0,5");
     EXPECT_EQ(testo("pp_dose_die"), decimale("g 0.75"));
     EXPECT_EQ(testo("pp_modalita"), decimale("Somministra g 0.50 1,5 volte al giorno"));
     // No grams yet: 0, to be seen and corrected.
-    ricetta.quantita_cn.reset();
+    s.ricetta.quantita_cn.reset();
     pagina(3);
     pagina(2);
     EXPECT_EQ(testo("pp_dose_die"), decimale("g 0.00"));
 }
 
 TEST_F(PaginePiano, InizioTerapia) {
-    const std::string prima = DATA_PRIMA_PRESCRIZIONE;
+    const SessionePrescrizione& s = sessione_prescrizione();
+    const std::string prima = s.DATA_PRIMA_PRESCRIZIONE;
     pagina(2);
     gtk_entry_set_text(GTK_ENTRY(w("pp_data_init")), "310226");  // no 31 February
     premi_tasto(w("pp_data_init"), GDK_Return);
-    EXPECT_EQ(DATA_PRIMA_PRESCRIZIONE, prima);
+    EXPECT_EQ(s.DATA_PRIMA_PRESCRIZIONE, prima);
     gtk_entry_set_text(GTK_ENTRY(w("pp_data_init")), "150326");
     premi_tasto(w("pp_data_init"), GDK_Tab);
     EXPECT_EQ(testo("pp_data_init"), "15/03/2026");
-    EXPECT_STREQ(DATA_PRIMA_PRESCRIZIONE, "15/03/2026");
+    EXPECT_STREQ(s.DATA_PRIMA_PRESCRIZIONE, "15/03/2026");
 }
 
 TEST_F(PaginePiano, RegioneRicordataDopoIlRiavvio) {
@@ -338,12 +343,13 @@ protected:
 };
 
 TEST_F(PulsantePiano, IlPianoDelPazienteScelto) {
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     g_signal_emit_by_name(w("stampa_piano_t"), "clicked");
     svuota_eventi();
     EXPECT_EQ(messaggi_aperti(), std::vector<std::string>{"Inserisci prima una prescrizione"});
     for (GtkWidget* m : finestre_aperte("mex")) gtk_widget_destroy(m);
 
-    Salva_prescrizione = 1;
+    s.Salva_prescrizione = 1;
     gtk_combo_box_set_active(GTK_COMBO_BOX(w("combo_regione")), 14);
     spunta("checkbutton_gravidanza", false);
     g_signal_emit_by_name(w("stampa_piano_t"), "clicked");
@@ -375,7 +381,8 @@ TEST_F(PulsantePiano, IlPianoDelPazienteScelto) {
 }
 
 TEST_F(PulsantePiano, SenzaVisualizzatoreNessunFile) {
-    Salva_prescrizione = 1;
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
+    s.Salva_prescrizione = 1;
     ASSERT_EQ(g_remove("../reader/viewer"), 0);
     g_signal_emit_by_name(w("stampa_piano_t"), "clicked");
     svuota_eventi();

@@ -186,7 +186,8 @@ TEST_F(Strada, ComponiSalvaCercaRiapriCancella) {
     EXPECT_EQ(ARCHIVIO_IS_OPEN, 1);
     EXPECT_EQ(Salva_prescrizione, 1);
     EXPECT_STREQ(Global_ff, "Cartine");
-    EXPECT_EQ((std::vector<int>{Sel_Cartine, Sel_Apribili, Sel_Capsule, Sel_Olio}), (std::vector<int>{1, 0, 0, 0}));
+    EXPECT_EQ((std::vector<int>{sessione_prescrizione().Sel_Cartine(), sessione_prescrizione().Sel_Apribili(),
+                               sessione_prescrizione().Sel_Capsule(), sessione_prescrizione().Sel_Olio()}), (std::vector<int>{1, 0, 0, 0}));
     EXPECT_TRUE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(c("check_cartine"))));
     EXPECT_EQ(con_punto(*ricetta.quantita_cn), "0.25");
     EXPECT_EQ(*ricetta.quantita_crt, "30");
@@ -264,7 +265,8 @@ TEST_F(Strada, RiapreNelComposerChiusoConLaFormaDelRecord) {
         EXPECT_TRUE(messaggi_aperti().empty());
         EXPECT_STREQ(Global_ff, k.forma);
         EXPECT_EQ(*ricetta.forma_farmaceutica, k.forma);
-        EXPECT_EQ((std::vector<int>{Sel_Cartine, Sel_Apribili, Sel_Capsule, Sel_Olio}), k.flag);
+        EXPECT_EQ((std::vector<int>{sessione_prescrizione().Sel_Cartine(), sessione_prescrizione().Sel_Apribili(),
+                               sessione_prescrizione().Sel_Capsule(), sessione_prescrizione().Sel_Olio()}), k.flag);
         if (k.spunta) {
             EXPECT_TRUE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(c(k.spunta))));
         }
