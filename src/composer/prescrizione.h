@@ -33,6 +33,7 @@ void cerca_widget_prescrizione();
 void chiudi_prescrizione();
 
 extern "C" {
+void on_notebook4_switch_page(GtkNotebook* notebook, gpointer pagina, guint numero, gpointer user_data);
 gboolean on_Prescrizione_delete_event(GtkWidget* widget, GdkEvent* event, gpointer user_data);
 void on_exit_piano_t_clicked(GtkToolButton* button, gpointer user_data);
 void on_exit_prescrizione_clicked(GtkToolButton* button, gpointer user_data);

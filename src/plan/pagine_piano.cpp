@@ -13,7 +13,6 @@
 #include "app/widget.h"
 #include "archive/core/archivi.h"
 #include "composer/core/prescrizione.h"
-#include "composer/pagina_ricetta.h"
 #include "composer/core/totali.h"
 #include "output/core/pdf.h"
 #include "output/prescrizione_pdf.h"
@@ -38,45 +37,8 @@ void spunta(GtkWidget* finestra, const char* nome, bool attivo) {
     if (GtkWidget* w = lookup_widget(finestra, nome)) gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(w), attivo);
 }
 
-// The prescription's texts as the prescription page shows them now.
-void aggiorna_ricetta(GtkWidget* f) {
-    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
-    s.ricetta.posologia_quantita = testo_combo_piano(f, "combo_posologia");
-    s.ricetta.posologia_frequenza = testo_combo_piano(f, "combo_freq");
-    s.ricetta.metodo = testo_combo_piano(f, "combo_metodi");
-    s.ricetta.scadenza_mesi = std::string(t(get_testo(f, "scadenza_pt")));
-    s.ricetta.data_prescrizione = std::string(t(get_testo(f, "entry_data_sys2")));
-}
 
-void entra_piano(GtkWidget* f) {
-    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
-    carica_immagine("user.png");
-    Ricerca_Paziente = 0;
-    focus_to(f, "entry_pres_search");
-    s.ARCHIVIO_IS_OPEN = 0;
-}
 
-void entra_prescrizione(GtkWidget* f) {
-    SessionePrescrizione& sessione = sessione_prescrizione_scrivibile();
-    StatoPiano& s = stato_piano_scrivibile();
-    carica_immagine("cn.png");
-    copia_campo(sessione.Motivo, sizeof sessione.Motivo, motivo_da_impiego(s.piano));
-    freeze(f, "capsule_qt", forma_ricetta() != Forma::olio);
-    if (const auto parola = parola_validita(sessione.Durata_Piano_T))
-        copia_campo(s.Durata_piano_txt, sizeof s.Durata_piano_txt, parola->c_str());
-    text_to(f, "scadenza_pt", s.Durata_piano_txt);
-    if (elementi_sostanze() >= 1) {
-        // Listing the substances again is no choice of the user's: the first
-        // row the view puts its cursor on must not replace the substance of
-        // the prescription shown (a reopened one has no other record of it).
-        GtkWidget* lista = lookup_widget(f, "treeview4");
-        g_signal_handlers_block_matched(lista, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
-                                        reinterpret_cast<gpointer>(on_treeview4_cursor_changed), nullptr);
-        load_sostanze2(lista);
-        g_signal_handlers_unblock_matched(lista, G_SIGNAL_MATCH_FUNC, 0, 0, nullptr,
-                                          reinterpret_cast<gpointer>(on_treeview4_cursor_changed), nullptr);
-    }
-}
 
 void riempi_dosi(GtkWidget* f) {
     SessionePrescrizione& s = sessione_prescrizione_scrivibile();
@@ -94,6 +56,31 @@ void riempi_dosi(GtkWidget* f) {
     text_to(f, "pp_dose_die", testi.dose_die.c_str());
     text_to(f, "pp_somm_num", d.posologia_frequenza);
     text_to(f, "pp_modalita", testi.modalita.c_str());
+}
+
+
+
+void ricorda(std::string& dove, GtkEditable* entry) { dove = gtk_entry_get_text(GTK_ENTRY(entry)); }
+
+void etichetta_sezione_paziente(GtkWidget* composer, bool mancante) {
+    GtkWidget* etichetta = composer ? lookup_widget(composer, "label18") : nullptr;
+    if (!etichetta) return;
+    if (!mancante) {
+        gtk_label_set_markup(GTK_LABEL(etichetta), SEZIONE_PAZIENTE);
+        return;
+    }
+    g_autofree gchar* testo = g_markup_printf_escaped("<b>%s</b>  <span foreground=\"#c00000\"><b>%s</b></span>",
+                                                      _("Sezione Paziente"), _("(paziente non più in archivio)"));
+    gtk_label_set_markup(GTK_LABEL(etichetta), testo);
+}
+
+}  // namespace
+
+void entra_pilota2(GtkWidget* f) {
+    const MedicoPredefinito& predefinito = medico_predefinito();
+    colora(f, "event_pp_prima", 173, 192, 183);
+    open_def();
+    text_to(f, "entry_luogo", predefinito.City_start);
 }
 
 void entra_pilota1(GtkWidget* f) {
@@ -132,28 +119,13 @@ void entra_pilota1(GtkWidget* f) {
     }
 }
 
-void entra_pilota2(GtkWidget* f) {
-    const MedicoPredefinito& predefinito = medico_predefinito();
-    colora(f, "event_pp_prima", 173, 192, 183);
-    open_def();
-    text_to(f, "entry_luogo", predefinito.City_start);
+void entra_piano(GtkWidget* f) {
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
+    carica_immagine("user.png");
+    Ricerca_Paziente = 0;
+    focus_to(f, "entry_pres_search");
+    s.ARCHIVIO_IS_OPEN = 0;
 }
-
-void ricorda(std::string& dove, GtkEditable* entry) { dove = gtk_entry_get_text(GTK_ENTRY(entry)); }
-
-void etichetta_sezione_paziente(GtkWidget* composer, bool mancante) {
-    GtkWidget* etichetta = composer ? lookup_widget(composer, "label18") : nullptr;
-    if (!etichetta) return;
-    if (!mancante) {
-        gtk_label_set_markup(GTK_LABEL(etichetta), SEZIONE_PAZIENTE);
-        return;
-    }
-    g_autofree gchar* testo = g_markup_printf_escaped("<b>%s</b>  <span foreground=\"#c00000\"><b>%s</b></span>",
-                                                      _("Sezione Paziente"), _("(paziente non più in archivio)"));
-    gtk_label_set_markup(GTK_LABEL(etichetta), testo);
-}
-
-}  // namespace
 
 std::string testo_combo_entry(GtkWidget* combo) {
     if (!combo || !GTK_IS_BIN(combo)) return {};
@@ -210,23 +182,6 @@ bool date_piano_valide(GtkWidget* finestra, std::initializer_list<const char*> e
 
 extern "C" {
 
-void on_notebook4_switch_page(GtkNotebook* notebook, gpointer, guint numero, gpointer) {
-    const SessionePrescrizione& sessione = sessione_prescrizione();
-    GtkWidget* f = gtk_widget_get_toplevel(GTK_WIDGET(notebook));
-    aggiorna_ricetta(f);
-    dipingi(f, {"event_pilot1", "event_pilot2", "eventbox_anteprima", "eventbox_ff"}, 255, 255, 255);
-    if (!sessione.ARCHIVIO_IS_OPEN) {
-        g_autofree gchar* etichetta = g_strdup_printf("Codice Paziente: %s", sessione.piano.codice_paziente);
-        set_label(f, "label_codice_paziente", etichetta);
-    }
-    switch (numero) {
-    case 0: entra_piano(f); break;
-    case 1: entra_prescrizione(f); break;
-    case 2: entra_pilota1(f); break;
-    case 3: entra_pilota2(f); break;
-    default: break;
-    }
-}
 
 void on_combo_regione_changed(GtkComboBox* combo, gpointer) {
     if (stato_piano().Caricamento_regione) return;

@@ -14,6 +14,12 @@
 // first-prescription mark cleared, and the stored region shown.
 void prepara_pagine_piano(GtkWidget* composer);
 
+// What entering each plan page fills in (`f` is the composer window): the
+// plan page, the pilot project's first and second page.
+void entra_piano(GtkWidget* f);
+void entra_pilota1(GtkWidget* f);
+void entra_pilota2(GtkWidget* f);
+
 // The text of an editable combo's entry; empty when `combo` is not a combo
 // with an entry.
 std::string testo_combo_entry(GtkWidget* combo);
@@ -32,7 +38,6 @@ bool documenti_piano_stampabili();
 bool date_piano_valide(GtkWidget* finestra, std::initializer_list<const char*> entry);
 
 extern "C" {
-void on_notebook4_switch_page(GtkNotebook* notebook, gpointer pagina, guint numero, gpointer user_data);
 void on_combo_regione_changed(GtkComboBox* combo, gpointer user_data);
 gboolean on_pp_data_init_key_press_event(GtkWidget* entry, GdkEventKey* evento, gpointer user_data);
 void on_entry_altro_changed(GtkEditable* entry, gpointer user_data);
