@@ -112,7 +112,9 @@ TEST(EsitoRiapertura, OgniFormaNelComposer) {
 
         const std::string anteprima = anteprima_riapertura(dati_anteprima_riapertura(e, "Dolore", 4));
         EXPECT_EQ(anteprima.empty(), !c.anteprima);
-        if (c.anteprima) EXPECT_NE(anteprima.find("Dolore"), std::string::npos) << anteprima;
+        if (c.anteprima) {
+            EXPECT_NE(anteprima.find("Dolore"), std::string::npos) << anteprima;
+        }
     }
 }
 

@@ -36,6 +36,18 @@ const RiaperturaForma* riapertura_di(std::optional<Forma> forma) {
 
 }  // namespace
 
+void selezione_nella_sessione(const archivia& r, SessionePrescrizione& s) {
+    copia_campo(s.DATA_PRIMA_PRESCRIZIONE, sizeof s.DATA_PRIMA_PRESCRIZIONE, r.data_prima_prescrizione);
+    if (r.posologia_paziente[0]) {
+        std::string quantita, frequenza;
+        dividi_posologia(r.posologia_paziente, quantita, frequenza);
+        if (!quantita.empty()) s.ricetta.posologia_quantita = quantita;
+        if (!frequenza.empty()) s.ricetta.posologia_frequenza = frequenza;
+    }
+    s.ricetta.forma_farmaceutica = r.forma_farmaceutica_paziente;
+    s.ricetta.via_somministrazione = r.via_somministrazione;
+}
+
 bool pazienti_per_riapertura(int pazienti) { return pazienti >= 1 && pazienti <= MASSIMO_PAZIENTI; }
 
 EsitoRiapertura esito_riapertura(const RegistrazioneRiaperta& r) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "composer/core/prescrizione.h"
+#include "protect/core/tracciati.h"  // archivia
 #include "register/core/riapertura.h"
 
 // The record as the browser's detail entries show it (two of them may have
@@ -65,6 +66,11 @@ struct EsitoRiapertura {
 // Whether a patient archive of `pazienti` records lets a reopening go on:
 // none means nothing to choose from, too many a damaged count.
 bool pazienti_per_riapertura(int pazienti);
+
+// A record selected in the browser: what a double click would reopen goes
+// ahead into the session (the first prescription's date, the posology's dose
+// and frequency when the record has them, the form and the route).
+void selezione_nella_sessione(const archivia& r, SessionePrescrizione& s);
 
 // The outcome for the record; nothing is read or written here.
 EsitoRiapertura esito_riapertura(const RegistrazioneRiaperta& r);
