@@ -33,10 +33,8 @@ void colonna_del_registro(GtkTreeView* vista, const char* titolo, int colonna, i
 FormaElenco forma_registro(const char* nome_file) { return elenco_registro(registro_record_size(nome_file)); }
 
 bool ha_colonne(GtkTreeView* vista) {
-    GList* colonne = gtk_tree_view_get_columns(vista);
-    const bool ha = colonne != nullptr;
-    g_list_free(colonne);
-    return ha;
+    g_autoptr(GList) colonne = gtk_tree_view_get_columns(vista);
+    return colonne != nullptr;
 }
 
 }  // namespace
