@@ -21,9 +21,10 @@
 #include "register/core/testi_accorciati.h"
 #include "registry/MateriePrime.h"
 
-char Posologia_conferma[600] = "";
-std::string Inizio_conferma;
-std::string Durata_conferma;
+StatoSalvataggio& stato_salvataggio_scrivibile() {
+    static StatoSalvataggio stato;
+    return stato;
+}
 
 namespace {
 
@@ -36,6 +37,7 @@ const char* testo_composer(const char* nome) {
 // texts of totale_cannabis and capsule_qt, which must outlive the result.
 DatiRegistrazione dati_registrazione(const std::string& totale, const std::string& unita) {
     const SessionePrescrizione& s = sessione_prescrizione();
+    const StatoSalvataggio& salva = stato_salvataggio();
     DatiRegistrazione d{};
     d.nome_paziente = s.Nome_paziente.c_str();
     d.codice_paziente = s.Codice_paziente.c_str();
@@ -49,10 +51,10 @@ DatiRegistrazione dati_registrazione(const std::string& totale, const std::strin
     d.unita = unita.c_str();
     d.forma_farmaceutica = s.Global_ff;
     d.metodo = testo_o_vuoto(s.ricetta.metodo);
-    d.posologia = Posologia_conferma;
+    d.posologia = salva.Posologia_conferma;
     d.via = testo_o_vuoto(s.ricetta.via_somministrazione);
-    d.data_prescrizione = Inizio_conferma.c_str();
-    d.durata = Durata_conferma.c_str();
+    d.data_prescrizione = salva.Inizio_conferma.c_str();
+    d.durata = salva.Durata_conferma.c_str();
     d.data_prima_prescrizione = s.DATA_PRIMA_PRESCRIZIONE;
     return d;
 }
@@ -67,15 +69,16 @@ void on_salva_prescrizione_clicked(GtkToolButton*, gpointer) {
     // The save writes the session: the texts it stores for a form without
     // excipient or method, and the quantity it takes.
     SessionePrescrizione& s = sessione_prescrizione_scrivibile();
-    Inizio_conferma = testo_composer("entry_data_sys2");
-    Durata_conferma = testo_composer("scadenza_pt");
+    StatoSalvataggio& salva = stato_salvataggio_scrivibile();
+    salva.Inizio_conferma = testo_composer("entry_data_sys2");
+    salva.Durata_conferma = testo_composer("scadenza_pt");
     const PosologiaConferma p = componi_posologia(testo_o_vuoto(s.ricetta.forma_farmaceutica),
                                                   testo_o_vuoto(s.ricetta.posologia_quantita),
                                                   testo_o_vuoto(s.ricetta.posologia_frequenza));
     std::fprintf(stderr, "Salva prescrizione: forma %s\n", testo_o_vuoto(s.ricetta.forma_farmaceutica));
     if (p.eccipiente_nessuno) copia_campo(s.Global_ecp, sizeof s.Global_ecp, "Nessuno");
     if (p.metodo_nessuno) s.ricetta.metodo = "Nessuno";
-    copia_campo(Posologia_conferma, sizeof Posologia_conferma, p.testo.c_str());
+    copia_campo(salva.Posologia_conferma, sizeof salva.Posologia_conferma, p.testo.c_str());
     // The posology is composed whatever the state; only a complete
     // prescription with a real date and numbers is offered for saving, and
     // the user hears why otherwise.

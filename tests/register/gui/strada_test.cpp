@@ -127,7 +127,7 @@ TEST_F(Strada, ComponiSalvaCercaRiapriCancella) {
     EXPECT_TRUE(finestre_aperte("conferma_salva_pres").empty());
     EXPECT_EQ(messaggi_aperti(), std::vector<std::string>{"Inserisci prima una prescrizione"});
     for (GtkWidget* m : finestre_aperte("mex")) gtk_widget_destroy(m);
-    EXPECT_STREQ(Posologia_conferma, "1 cartina 2 volte al giorno");  // composed all the same
+    EXPECT_STREQ(stato_salvataggio().Posologia_conferma, "1 cartina 2 volte al giorno");  // composed all the same
     sessione_prescrizione_scrivibile().Salva_prescrizione = 1;
 
     // The question, then Annulla: nothing saved.
