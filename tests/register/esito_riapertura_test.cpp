@@ -110,7 +110,10 @@ TEST(EsitoRiapertura, OgniFormaNelComposer) {
         EXPECT_EQ(con_punto(*s.ricetta.quantita_cn), c.quantita_cn);
         EXPECT_EQ(s.ricetta.quantita_eccipiente, c.quantita_eccipiente);
 
-        const std::string anteprima = anteprima_riapertura(dati_anteprima_riapertura(e, "Dolore", 4));
+        // The preview's amount: per unit for the unit forms, the total for oil extracts.
+        const DatiRiapertura d = dati_anteprima_riapertura(e, "Dolore", 4);
+        EXPECT_EQ(con_punto(d.quantita), c.anteprima ? *c.quantita_cn : "");
+        const std::string anteprima = anteprima_riapertura(d);
         EXPECT_EQ(anteprima.empty(), !c.anteprima);
         if (c.anteprima) {
             EXPECT_NE(anteprima.find("Dolore"), std::string::npos) << anteprima;
