@@ -24,6 +24,7 @@
 #include "register/archivio.h"
 #include "register/core/registrazione.h"
 #include "register/core/registro.h"
+#include "register/lista_registro.h"
 
 namespace {
 
@@ -105,14 +106,14 @@ void BM_Registro_Selezione(benchmark::State& state) {
     }
     const bool protetto = state.range(0) != 0;
     prepara_registro(protetto, true);
-    if (archivio) gtk_widget_destroy(archivio);
+    if (stato_archivio().archivio) gtk_widget_destroy(stato_archivio().archivio);
     REGISTRO_OPEN = 1;
     apri_archivio(Origine::menu);
     svuota_eventi();
     std::mt19937 g(5);
     for (auto _ : state) {
         GtkTreePath* p = gtk_tree_path_new_from_indices(static_cast<int>(g() % PRESCRIZIONI), -1);
-        gtk_tree_view_set_cursor(GTK_TREE_VIEW(treeview6), p, nullptr, FALSE);
+        gtk_tree_view_set_cursor(GTK_TREE_VIEW(stato_archivio().treeview6), p, nullptr, FALSE);
         gtk_tree_path_free(p);
         svuota_eventi();
     }
@@ -130,15 +131,15 @@ void BM_Registro_Elenco(benchmark::State& state) {
     const bool protetto = state.range(0) != 0;
     const bool ricerca = state.range(1) != 0;
     prepara_registro(protetto, true);
-    if (archivio) gtk_widget_destroy(archivio);
+    if (stato_archivio().archivio) gtk_widget_destroy(stato_archivio().archivio);
     REGISTRO_OPEN = 1;
     apri_archivio(Origine::menu);
     svuota_eventi();
     for (auto _ : state) {
         if (ricerca)
-            load_arc_search(treeview6, FILE_REGISTRO, "rossi");
+            load_arc_search(stato_archivio().treeview6, FILE_REGISTRO, "rossi");
         else
-            load_list_reg(treeview6, FILE_REGISTRO);
+            load_list_reg(stato_archivio().treeview6, FILE_REGISTRO);
         svuota_eventi();
     }
     state.SetLabel(std::string(etichetta(protetto, true)) + (ricerca ? ", ricerca" : ", elenco intero"));

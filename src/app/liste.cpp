@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "app/core/righe.h"
@@ -12,15 +11,12 @@
 #include "app/supporto.h"
 #include "archive/core/archivi.h"
 #include "archive/core/record.h"
-#include "register/core/registrazione.h"
-#include "register/core/registro.h"
 
 GtkListStore* lista_medici = nullptr;
 GtkListStore* lista_pazienti = nullptr;
 GtkListStore* lista_pazienti2 = nullptr;
 GtkListStore* lista_sostanze = nullptr;
 GtkListStore* lista2 = nullptr;
-GtkListStore* arc_list = nullptr;
 GdkPixbuf* pixbuf = nullptr;
 char pixmap_file[200] = "";
 char* NOMI_INDEX[MAX_RISULTATI] = {};
@@ -37,38 +33,10 @@ void carica_immagine(const char* pix) {
 
 namespace {
 
-GtkListStore* nuovo_store() { return gtk_list_store_new(3, GDK_TYPE_PIXBUF, G_TYPE_STRING, G_TYPE_INT); }
-
 void togli_colonne(GtkTreeView* vista) {
     GList* colonne = gtk_tree_view_get_columns(vista);
     for (GList* c = colonne; c; c = c->next) gtk_tree_view_remove_column(vista, GTK_TREE_VIEW_COLUMN(c->data));
     g_list_free(colonne);
-}
-
-// Two fixed-size columns (a fixed-height view measures one row only, however
-// long the list), the store as the view's model (the view owns it).
-void prepara_vista(GtkTreeView* vista, GtkListStore* store, int larghezza_immagine, bool centra_immagine,
-                   const char* titolo) {
-    GtkCellRenderer* immagine = gtk_cell_renderer_pixbuf_new();
-    if (centra_immagine) g_object_set(immagine, "xalign", 0.5, "yalign", 0.5, nullptr);
-    GtkTreeViewColumn* colonna = gtk_tree_view_column_new_with_attributes("", immagine, "pixbuf", COLONNA_PIXBUF, nullptr);
-    gtk_tree_view_column_set_sizing(colonna, GTK_TREE_VIEW_COLUMN_FIXED);
-    gtk_tree_view_column_set_fixed_width(colonna, larghezza_immagine);
-    gtk_tree_view_append_column(vista, colonna);
-
-    GtkCellRenderer* testo = gtk_cell_renderer_text_new();
-    g_object_set(testo, "yalign", 0.5, nullptr);
-    colonna = gtk_tree_view_column_new_with_attributes(titolo ? titolo : "", testo, "text", COLONNA_TESTO, nullptr);
-    gtk_tree_view_column_set_sizing(colonna, GTK_TREE_VIEW_COLUMN_FIXED);
-    gtk_tree_view_column_set_fixed_width(colonna, 120);
-    gtk_tree_view_column_set_expand(colonna, TRUE);
-    gtk_tree_view_append_column(vista, colonna);
-
-    gtk_tree_view_set_model(vista, GTK_TREE_MODEL(store));
-    g_object_unref(store);
-    gtk_tree_view_set_headers_visible(vista, TRUE);
-    gtk_tree_view_set_rules_hint(vista, TRUE);
-    gtk_tree_view_set_fixed_height_mode(vista, TRUE);
 }
 
 GtkListStore* costruisci_vista(GtkWidget* widget, const char* pix, const char* titolo) {
@@ -76,8 +44,8 @@ GtkListStore* costruisci_vista(GtkWidget* widget, const char* pix, const char* t
     if (!GTK_IS_TREE_VIEW(widget)) return nullptr;
     GtkTreeView* vista = GTK_TREE_VIEW(widget);
     togli_colonne(vista);
-    GtkListStore* store = nuovo_store();
-    prepara_vista(vista, store, 36, true, titolo);
+    GtkListStore* store = nuovo_store_lista();
+    prepara_vista_lista(vista, store, 36, true, titolo);
     return store;
 }
 
@@ -232,33 +200,6 @@ int cerca(GtkWidget* vista, GtkListStore* store, const char* nome_file, const Fo
 
 bool testo_vuoto(const char* testo) { return !testo || !*testo; }
 
-// The register rows drawn so far, by record position; emptied whenever the
-// list is loaded again (a deletion moves the records after it).
-std::unordered_map<int, ColonneRegistro> colonne_lette;
-constexpr std::size_t MASSIMO_COLONNE_LETTE = 20000;
-
-void colonna_registro(GtkTreeViewColumn*, GtkCellRenderer* cella, GtkTreeModel* modello, GtkTreeIter* riga,
-                      gpointer colonna) {
-    const ColonneRegistro& c = colonne_registro(posizione_riga(modello, riga));
-    g_object_set(cella, "text", GPOINTER_TO_INT(colonna) == 0 ? c.data.c_str() : c.sostanze.c_str(), nullptr);
-}
-
-void colonna_del_registro(GtkTreeView* vista, const char* titolo, int colonna, int larghezza) {
-    GtkCellRenderer* testo = gtk_cell_renderer_text_new();
-    g_object_set(testo, "yalign", 0.5, "ellipsize", PANGO_ELLIPSIZE_END, nullptr);
-    GtkTreeViewColumn* c = gtk_tree_view_column_new();
-    gtk_tree_view_column_set_title(c, titolo);
-    gtk_tree_view_column_pack_start(c, testo, TRUE);
-    gtk_tree_view_column_set_cell_data_func(c, testo, colonna_registro, GINT_TO_POINTER(colonna), nullptr);
-    gtk_tree_view_column_set_sizing(c, GTK_TREE_VIEW_COLUMN_FIXED);
-    gtk_tree_view_column_set_fixed_width(c, larghezza);
-    gtk_tree_view_column_set_resizable(c, TRUE);
-    gtk_tree_view_append_column(vista, c);
-}
-
-// Register record size and count of `nome_file`.
-FormaElenco forma_registro(const char* nome_file) { return elenco_registro(registro_record_size(nome_file)); }
-
 }  // namespace
 
 GtkListStore* make_view_all(GtkWidget* widget, const char* pix, const char* titolo, GtkListStore*) {
@@ -267,24 +208,6 @@ GtkListStore* make_view_all(GtkWidget* widget, const char* pix, const char* tito
 
 void make_view2(GtkWidget* widget, const char* pix, const char* titolo) {
     lista2 = costruisci_vista(widget, pix, titolo);
-}
-
-void make_arc_view(GtkWidget* widget, const char* pix, const char* titolo) {
-    carica_immagine(pix);
-    if (!GTK_IS_TREE_VIEW(widget)) return;
-    GtkTreeView* vista = GTK_TREE_VIEW(widget);
-    GList* colonne = gtk_tree_view_get_columns(vista);
-    const bool pronta = colonne != nullptr;
-    g_list_free(colonne);
-    if (pronta) return;
-    colonne_lette.clear();
-    arc_list = nuovo_store();
-    prepara_vista(vista, arc_list, 28, false, titolo);
-    GtkTreeViewColumn* paziente = gtk_tree_view_get_column(vista, COLONNA_TESTO);
-    gtk_tree_view_column_set_fixed_width(paziente, 280);
-    gtk_tree_view_column_set_resizable(paziente, TRUE);
-    colonna_del_registro(vista, _("Data"), 0, 96);
-    colonna_del_registro(vista, _("Sostanze"), 1, 220);
 }
 
 void load_list_all(GtkWidget* vista, const char* nome_file, GtkListStore* lst) {
@@ -303,12 +226,6 @@ void load_pazienti_prescrizione(GtkWidget* vista, const char* nome_file) {
            Riga::nome);
 }
 
-void load_list_reg(GtkWidget* vista, const char* nome_file) {
-    colonne_lette.clear();
-    carica(vista, arc_list, nome_file, forma_registro(nome_file), elementi_file13(nome_file), Filtro::nessuno,
-           Riga::nome);
-}
-
 void load_sostanze(GtkWidget* treeview, GtkListStore* lst) {
     carica(treeview, lst, FILE_SOSTANZE, ELENCO_SOSTANZE, elementi_sostanze(), Filtro::nome_valido, Riga::nome);
 }
@@ -319,19 +236,8 @@ void load_sostanze2(GtkWidget* treeview) {
 
 int load_list_search(GtkWidget* vista, const char* nome_file, const char* nome_paziente, GtkListStore* lst) {
     if (testo_vuoto(nome_paziente) || !lst) return 0;
-    if (nome_file && std::strcmp(nome_file, FILE_REGISTRO) == 0) colonne_lette.clear();
-    if (nome_file && std::strcmp(nome_file, FILE_REGISTRO) == 0)
-        return cerca(vista, lst, nome_file, forma_registro(nome_file), elementi_file13(nome_file), nome_paziente,
-                     NOMI_INDEX, nullptr);
     return cerca(vista, lst, nome_file, ELENCO_PAZIENTI, elementi_file(nome_file), nome_paziente, NOMI_INDEX,
                  nullptr);
-}
-
-int load_arc_search(GtkWidget* vista, const char* nome_file, const char* nome_paziente) {
-    if (testo_vuoto(nome_paziente) || !arc_list) return 0;
-    colonne_lette.clear();
-    return cerca(vista, arc_list, nome_file, forma_registro(nome_file), elementi_file13(nome_file), nome_paziente,
-                 NOMI_INDEX, nullptr);
 }
 
 int load_list2_search(GtkWidget* vista, const char* nome_file, const char* sostanza_test) {
@@ -357,17 +263,40 @@ int posizione_selezionata(GtkWidget* vista) {
     return posizione_riga(modello, &riga);
 }
 
-const ColonneRegistro& colonne_registro(int posizione) {
-    static const ColonneRegistro vuote;
-    if (posizione < 0) return vuote;
-    if (const auto trovate = colonne_lette.find(posizione); trovate != colonne_lette.end()) return trovate->second;
-    // Rows are drawn a screenful at a time: one record read each, once.
-    if (colonne_lette.size() >= MASSIMO_COLONNE_LETTE) colonne_lette.clear();
-    archivia r;
-    ColonneRegistro c;
-    if (registro_leggi_record(FILE_REGISTRO, posizione, r)) {
-        c.data = testo_mostrabile(r.data_pres_paziente);
-        c.sostanze = testo_mostrabile(r.nome_cannabis_paziente);
-    }
-    return colonne_lette.emplace(posizione, std::move(c)).first->second;
+GtkListStore* nuovo_store_lista() { return gtk_list_store_new(3, GDK_TYPE_PIXBUF, G_TYPE_STRING, G_TYPE_INT); }
+
+// Two fixed-size columns (a fixed-height view measures one row only, however
+// long the list), the store as the view's model (the view owns it).
+void prepara_vista_lista(GtkTreeView* vista, GtkListStore* store, int larghezza_immagine, bool centra_immagine,
+                   const char* titolo) {
+    GtkCellRenderer* immagine = gtk_cell_renderer_pixbuf_new();
+    if (centra_immagine) g_object_set(immagine, "xalign", 0.5, "yalign", 0.5, nullptr);
+    GtkTreeViewColumn* colonna = gtk_tree_view_column_new_with_attributes("", immagine, "pixbuf", COLONNA_PIXBUF, nullptr);
+    gtk_tree_view_column_set_sizing(colonna, GTK_TREE_VIEW_COLUMN_FIXED);
+    gtk_tree_view_column_set_fixed_width(colonna, larghezza_immagine);
+    gtk_tree_view_append_column(vista, colonna);
+
+    GtkCellRenderer* testo = gtk_cell_renderer_text_new();
+    g_object_set(testo, "yalign", 0.5, nullptr);
+    colonna = gtk_tree_view_column_new_with_attributes(titolo ? titolo : "", testo, "text", COLONNA_TESTO, nullptr);
+    gtk_tree_view_column_set_sizing(colonna, GTK_TREE_VIEW_COLUMN_FIXED);
+    gtk_tree_view_column_set_fixed_width(colonna, 120);
+    gtk_tree_view_column_set_expand(colonna, TRUE);
+    gtk_tree_view_append_column(vista, colonna);
+
+    gtk_tree_view_set_model(vista, GTK_TREE_MODEL(store));
+    g_object_unref(store);
+    gtk_tree_view_set_headers_visible(vista, TRUE);
+    gtk_tree_view_set_rules_hint(vista, TRUE);
+    gtk_tree_view_set_fixed_height_mode(vista, TRUE);
+}
+
+void carica_lista(GtkWidget* vista, GtkListStore* store, const char* nome_file, const FormaElenco& forma,
+                  long conteggio) {
+    carica(vista, store, nome_file, forma, conteggio, Filtro::nessuno, Riga::nome);
+}
+
+int cerca_lista(GtkWidget* vista, GtkListStore* store, const char* nome_file, const FormaElenco& forma,
+                long conteggio, const char* testo) {
+    return cerca(vista, store, nome_file, forma, conteggio, testo, NOMI_INDEX, nullptr);
 }

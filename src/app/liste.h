@@ -5,13 +5,11 @@
 //
 // Every list store has three columns: 0 = picture, 1 = text, and a hidden
 // column 2 holding the position of the record the row shows (0 for the first
-// record of the file). The register's view shows two more columns beside the
-// patient, the date of the prescription and its substances, so that the
-// prescriptions of one patient are rows that can be told apart; they are
-// read from the row's record when the row is drawn (only the rows on screen
-// are), so loading the list reads no more of the register than before. Owners map a selected row to its record through that
-// column (posizione_selezionata), in full lists as in searches, whatever the
-// number of rows. The search arrays NOMI_INDEX / INDEX_FOUND / ELM_FOUND are
+// record of the file). A list of another archive (the register's, in
+// register/lista_registro.h) is built from the same pieces: nuovo_store_lista,
+// prepara_vista_lista, carica_lista, cerca_lista. Owners map a selected row to
+// its record through that column (posizione_selezionata), in full lists as in
+// searches, whatever the number of rows. The search arrays NOMI_INDEX / INDEX_FOUND / ELM_FOUND are
 // still filled for the first 10000 matches, in row order.
 //
 // Main thread only.
@@ -20,6 +18,8 @@
 #include <gtk/gtk.h>
 
 #include <string>
+
+#include "app/core/righe.h"  // FormaElenco: the layout a list reads
 
 // Columns of every list store.
 enum ColonnaLista : int {
@@ -38,7 +38,6 @@ extern GtkListStore* lista_pazienti;   // treeview2, patient registry
 extern GtkListStore* lista_pazienti2;  // treeview3, composer patients
 extern GtkListStore* lista_sostanze;   // treeview5, substance archive
 extern GtkListStore* lista2;           // treeview4, composer substances
-extern GtkListStore* arc_list;         // treeview6, register browser
 
 // The shared row picture: each view builder replaces it, and every row added
 // afterwards, in any list, shows it (null when the picture file is missing).
@@ -67,12 +66,6 @@ extern int Item_lista;
 GtkListStore* make_view_all(GtkWidget* widget, const char* pix, const char* titolo, GtkListStore* lst);
 // The same; the store goes to lista2.
 void make_view2(GtkWidget* widget, const char* pix, const char* titolo);
-// When the view already has columns only the picture is reloaded; otherwise a
-// picture column of fixed width 28, the patient column titled `titolo`, and
-// the columns "Data" and "Sostanze" of the register "registro.bin", all of
-// fixed sizing (the view measures one row however long the register); the
-// store in arc_list.
-void make_arc_view(GtkWidget* widget, const char* pix, const char* titolo);
 
 // ---- loaders ---------------------------------------------------------------------
 // Each clears the store, adds one row per listed record of the archive in file
@@ -86,9 +79,6 @@ void load_list_all(GtkWidget* vista, const char* nome_file, GtkListStore* lst);
 void load_list12(GtkWidget* vista, const char* nome_file, GtkListStore* lst);
 // Patients into lista_pazienti2.
 void load_pazienti_prescrizione(GtkWidget* vista, const char* nome_file);
-// Register records into arc_list, row text `nome_paziente`, no name filter.
-// The date and substances shown beside the rows are read again from then on.
-void load_list_reg(GtkWidget* vista, const char* nome_file);
 // "sostanze.bin" into `lst` / into lista2, row text `nome`.
 void load_sostanze(GtkWidget* treeview, GtkListStore* lst);
 void load_sostanze2(GtkWidget* treeview);
@@ -98,10 +88,8 @@ void load_sostanze2(GtkWidget* treeview);
 // no validity filter. An empty text (or a null store) returns 0 and leaves the
 // list as it was.
 //
-// Patients, or the register when `nome_file` is exactly "registro.bin"; fills NOMI_INDEX.
+// Patients; fills NOMI_INDEX.
 int load_list_search(GtkWidget* vista, const char* nome_file, const char* nome_paziente, GtkListStore* lst);
-// Register into arc_list; fills NOMI_INDEX.
-int load_arc_search(GtkWidget* vista, const char* nome_file, const char* nome_paziente);
 // Substances into lista2; fills INDEX_FOUND and ELM_FOUND.
 int load_list2_search(GtkWidget* vista, const char* nome_file, const char* sostanza_test);
 
@@ -112,10 +100,19 @@ int posizione_riga(GtkTreeModel* modello, GtkTreeIter* riga);
 // row is selected.
 int posizione_selezionata(GtkWidget* vista);
 
-// What the register view shows beside a row's patient, from its record:
-// {date, substances}, as a widget may show them; empty texts for a position
-// that is not a whole record of the register.
-struct ColonneRegistro {
-    std::string data, sostanze;
-};
-const ColonneRegistro& colonne_registro(int posizione);
+// ---- the pieces, for a list of another archive ---------------------------------------
+// A new store with the three columns.
+GtkListStore* nuovo_store_lista();
+// The picture column (fixed width `larghezza_immagine`, centred or not) and
+// the text column titled `titolo` (fixed width 120, expanding), both of fixed
+// sizing; the store becomes the view's model (the view owns it); headers
+// shown, rows in alternating colours, fixed row height.
+void prepara_vista_lista(GtkTreeView* vista, GtkListStore* store, int larghezza_immagine, bool centra_immagine,
+                         const char* titolo);
+// The loader above for an archive of layout `forma`: at most `conteggio`
+// records, row text the first field, no name filter. Nothing when `store` is null.
+void carica_lista(GtkWidget* vista, GtkListStore* store, const char* nome_file, const FormaElenco& forma,
+                  long conteggio);
+// The search above for an archive of layout `forma`; fills NOMI_INDEX.
+int cerca_lista(GtkWidget* vista, GtkListStore* store, const char* nome_file, const FormaElenco& forma,
+                long conteggio, const char* testo);

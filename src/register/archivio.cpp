@@ -14,7 +14,8 @@
 #include "composer/core/prescrizione.h"
 #include "platform/core/testo.h"
 #include "register/core/registrazione.h"
-#include "register/core/riapertura.h"
+#include "register/core/esito_riapertura.h"
+#include "register/lista_registro.h"
 #include "app/messaggio.h"
 #include "protect/core/formato_registro.h"
 #include "protect/core/protezione_dati.h"
@@ -56,31 +57,40 @@ const VoceDettaglio dettaglio[] = {
 // Stored bytes may not be valid text (an old or damaged register): the entry
 // gets the valid part, the record is never changed.
 void mostra(const char* entry, const char* testo) {
-    gchar* valido = g_utf8_make_valid(testo, -1);
-    gtk_entry_set_text(GTK_ENTRY(lookup_widget(archivio, entry)), valido);
-    g_free(valido);
+    g_autofree gchar* valido = g_utf8_make_valid(testo, -1);
+    gtk_entry_set_text(GTK_ENTRY(lookup_widget(stato_archivio().archivio, entry)), valido);
 }
 
 void mostra_record(const archivia& r) {
     for (const VoceDettaglio& v : dettaglio) mostra(v.entry, v.campo(r));
 }
 
-void ricarica_tutti() {
+// The whole register in the list, the first record shown, the search ready.
+void mostra_tutti() {
+    StatoArchivio& stato = stato_archivio_scrivibile();
     pulisci_dettaglio_registro();
-    load_list_reg(treeview6, FILE_REGISTRO);
-    focus_to(archivio, "ricerca_arc");
-    Ricerca_arc = 0;
+    load_list_reg(stato.treeview6, FILE_REGISTRO);
+    focus_to(stato.archivio, "ricerca_arc");
+    stato.Ricerca_arc = 0;
+}
+
+// After a deletion: the search emptied and the whole list again.
+void ricarica_dopo_modifica() {
+    if (!stato_archivio().archivio) return;
+    text_to(stato_archivio().archivio, "ricerca_arc", "");
+    mostra_tutti();
 }
 
 void finestra_distrutta(GtkWidget*, gpointer) {
-    archivio = nullptr;
-    treeview6 = nullptr;
-    arc_list = nullptr;  // the store went with its view
+    StatoArchivio& stato = stato_archivio_scrivibile();
+    stato.archivio = nullptr;
+    stato.treeview6 = nullptr;
+    stato.arc_list = nullptr;  // the store went with its view
 }
 
 // The confirmation windows belong to the browser: closing it closes them.
 void mostra_conferma(GtkWidget* conferma) {
-    gtk_window_set_transient_for(GTK_WINDOW(conferma), GTK_WINDOW(archivio));
+    gtk_window_set_transient_for(GTK_WINDOW(conferma), GTK_WINDOW(stato_archivio().archivio));
     gtk_window_set_destroy_with_parent(GTK_WINDOW(conferma), TRUE);
     gtk_widget_show(conferma);
 }
@@ -92,25 +102,26 @@ void chiudi_conferma(GtkButton* bottone) { gtk_widget_destroy(gtk_widget_get_top
 GtkWidget* create_archivio() { return costruisci_finestra("archivio.ui", "archivio"); }
 
 void apri_archivio(Origine) {
-    archivio = create_archivio();
-    g_signal_connect(archivio, "destroy", G_CALLBACK(finestra_distrutta), nullptr);
-    treeview6 = lookup_widget(archivio, "treeview6");
-    make_arc_view(treeview6, "user.png", _("Pazienti"));
+    StatoArchivio& stato = stato_archivio_scrivibile();
+    stato.archivio = create_archivio();
+    g_signal_connect(stato.archivio, "destroy", G_CALLBACK(finestra_distrutta), nullptr);
+    stato.treeview6 = lookup_widget(stato.archivio, "treeview6");
+    make_arc_view(stato.treeview6, "user.png", _("Pazienti"));
     pulisci_dettaglio_registro();
-    load_list_reg(treeview6, FILE_REGISTRO);
-    gtk_widget_show(archivio);
-    focus_to(archivio, "ricerca_arc");
-    Ricerca_arc = 0;
+    load_list_reg(stato.treeview6, FILE_REGISTRO);
+    gtk_widget_show(stato.archivio);
+    focus_to(stato.archivio, "ricerca_arc");
+    stato.Ricerca_arc = 0;
 }
 
 void pulisci_dettaglio_registro() {
-    if (!archivio) return;
+    if (!stato_archivio().archivio) return;
     for (const VoceDettaglio& v : dettaglio) mostra(v.entry, "");
 }
 
 void chiudi_archivio() {
     REGISTRO_OPEN = 0;
-    if (archivio) gtk_widget_destroy(archivio);
+    if (stato_archivio().archivio) gtk_widget_destroy(stato_archivio().archivio);
 }
 
 extern "C" {
@@ -121,41 +132,36 @@ gboolean on_archivio_delete_event(GtkWidget*, GdkEvent*, gpointer) {
 }
 
 void on_uscita_arc_clicked(GtkToolButton*, gpointer) {
-    Ricerca_arc = 0;
+    stato_archivio_scrivibile().Ricerca_arc = 0;
     chiudi_archivio();
 }
 
-void on_reload_arc_clicked(GtkToolButton*, gpointer) { ricarica_tutti(); }
+void on_reload_arc_clicked(GtkToolButton*, gpointer) { mostra_tutti(); }
 
 gboolean on_ricerca_arc_key_press_event(GtkWidget* widget, GdkEventKey* evento, gpointer) {
     if (!(evento->keyval == GDK_Tab || tasto_invio(evento))) return FALSE;
     const std::string testo = gtk_entry_get_text(GTK_ENTRY(widget));
     if (testo.empty()) return FALSE;
-    Ricerca_arc = 1;
-    if (!load_arc_search(treeview6, FILE_REGISTRO, testo.c_str())) pulisci_dettaglio_registro();
+    stato_archivio_scrivibile().Ricerca_arc = 1;
+    if (!load_arc_search(stato_archivio().treeview6, FILE_REGISTRO, testo.c_str())) pulisci_dettaglio_registro();
     gtk_entry_set_text(GTK_ENTRY(widget), "");
     return FALSE;  // Tab still moves the focus
 }
 
 void on_treeview6_cursor_changed(GtkTreeView* vista, gpointer) {
-    if (!archivio) return;
+    StatoArchivio& stato = stato_archivio_scrivibile();
+    if (!stato.archivio) return;
     // Each row keeps the position of its record, in the full list as in a
     // search, so the record is read alone, whatever the size of the register.
     const int k = posizione_selezionata(GTK_WIDGET(vista));
     archivia r;
     if (k < 0 || !registro_leggi_record(FILE_REGISTRO, k, r)) return;
     Item_lista = k;
-    copia_campo(FIND_PAZIENTE, sizeof FIND_PAZIENTE, r.nome_paziente);
+    copia_campo(stato.FIND_PAZIENTE, sizeof stato.FIND_PAZIENTE, r.nome_paziente);
     mostra_record(r);
-    copia_campo(DATA_PRIMA_PRESCRIZIONE, sizeof DATA_PRIMA_PRESCRIZIONE, r.data_prima_prescrizione);
-    if (r.posologia_paziente[0]) {
-        std::string quantita, frequenza;
-        dividi_posologia(r.posologia_paziente, quantita, frequenza);
-        if (!quantita.empty()) ricetta.posologia_quantita = quantita;
-        if (!frequenza.empty()) ricetta.posologia_frequenza = frequenza;
-    }
-    ricetta.forma_farmaceutica = r.forma_farmaceutica_paziente;
-    ricetta.via_somministrazione = r.via_somministrazione;
+    // The selected record is what a double click reopens: its first date,
+    // posology, form and route go ahead into the composer's session.
+    selezione_nella_sessione(r, sessione_prescrizione_scrivibile());
 }
 
 void on_cancella_arc_clicked(GtkToolButton*, gpointer) {
@@ -178,7 +184,8 @@ void on_elimina_elemento_clicked(GtkButton* bottone, gpointer) {
     if (archivi_bloccati()) return messaggio(testo_archivi_bloccati().c_str());
     // The record shown by this browser, not whatever another list selected
     // last in the shared Item_lista.
-    const int scelto = treeview6 ? posizione_selezionata(treeview6) : -1;
+    GtkWidget* lista = stato_archivio().treeview6;
+    const int scelto = lista ? posizione_selezionata(lista) : -1;
     if (scelto >= 0) Item_lista = scelto;
     // A deletion that cannot read or rewrite the register changes nothing,
     // says so and leaves the question open.
@@ -188,25 +195,19 @@ void on_elimina_elemento_clicked(GtkButton* bottone, gpointer) {
                       : _("Impossibile eliminare la prescrizione: il registro non è stato modificato."));
         return;
     }
-    if (archivio) {
-        text_to(archivio, "ricerca_arc", "");
-        ricarica_tutti();
-    }
+    ricarica_dopo_modifica();
     chiudi_conferma(bottone);
 }
 
 void on_elimina_conferma_clicked(GtkButton* bottone, gpointer) {
     if (archivi_bloccati()) return messaggio(testo_archivi_bloccati().c_str());
-    Ricerca_arc = 0;
+    stato_archivio_scrivibile().Ricerca_arc = 0;
     if (!registro_svuota(FILE_REGISTRO)) {
         messaggio(_("Impossibile svuotare il registro: il registro non è stato modificato."));
         return;
     }
     chiudi_conferma(bottone);
-    if (archivio) {
-        text_to(archivio, "ricerca_arc", "");
-        ricarica_tutti();
-    }
+    ricarica_dopo_modifica();
 }
 
 }  // extern "C"

@@ -14,6 +14,7 @@ extern int REGISTRO_OPEN;
 struct StatoArchivio {
     GtkWidget* archivio = nullptr;     // the browser, null when closed
     GtkWidget* treeview6 = nullptr;    // its list
+    GtkListStore* arc_list = nullptr;  // the list's store, owned by the list (register/lista_registro.h)
     int Ricerca_arc = 0;               // 1 while the list shows search results
     char FIND_PAZIENTE[60] = "";       // nome_paziente of the selected prescription
 };
@@ -21,11 +22,6 @@ StatoArchivio& stato_archivio_scrivibile();
 inline const StatoArchivio& stato_archivio() { return stato_archivio_scrivibile(); }
 // The state of a process that has not opened the browser; the browser must be closed.
 void azzera_stato_archivio();
-// The handlers keep the members' names.
-inline GtkWidget*& archivio = stato_archivio_scrivibile().archivio;
-inline GtkWidget*& treeview6 = stato_archivio_scrivibile().treeview6;
-inline int& Ricerca_arc = stato_archivio_scrivibile().Ricerca_arc;
-inline char (&FIND_PAZIENTE)[60] = stato_archivio_scrivibile().FIND_PAZIENTE;
 
 GtkWidget* create_archivio();
 // Opens the browser (the caller has set REGISTRO_OPEN) with the first record shown.

@@ -20,9 +20,10 @@
 #include "register/core/testi_accorciati.h"
 #include "registry/MateriePrime.h"
 
-char Posologia_conferma[600] = "";
-std::string Inizio_conferma;
-std::string Durata_conferma;
+StatoSalvataggio& stato_salvataggio_scrivibile() {
+    static StatoSalvataggio stato;
+    return stato;
+}
 
 namespace {
 
@@ -34,24 +35,26 @@ const char* testo_composer(const char* nome) {
 // The record's texts from the composer's state; `totale` and `unita` are the
 // texts of totale_cannabis and capsule_qt, which must outlive the result.
 DatiRegistrazione dati_registrazione(const std::string& totale, const std::string& unita) {
+    const SessionePrescrizione& s = sessione_prescrizione();
+    const StatoSalvataggio& salva = stato_salvataggio();
     DatiRegistrazione d{};
-    d.nome_paziente = Nome_paziente.c_str();
-    d.codice_paziente = Codice_paziente.c_str();
-    d.residenza_asp = Residenza_asp.c_str();
-    d.indirizzo_paziente = Indirizzo_paziente.c_str();
-    d.sostanze = Global_tipo;
+    d.nome_paziente = s.Nome_paziente.c_str();
+    d.codice_paziente = s.Codice_paziente.c_str();
+    d.residenza_asp = s.Residenza_asp.c_str();
+    d.indirizzo_paziente = s.Indirizzo_paziente.c_str();
+    d.sostanze = s.Global_tipo;
     d.totale = totale.c_str();
-    d.forma = testo_o_vuoto(ricetta.forma_farmaceutica);
-    d.eccipiente = Global_ecp;
-    d.quantita_eccipiente = testo_o_vuoto(ricetta.quantita_eccipiente);
+    d.forma = testo_o_vuoto(s.ricetta.forma_farmaceutica);
+    d.eccipiente = s.Global_ecp;
+    d.quantita_eccipiente = testo_o_vuoto(s.ricetta.quantita_eccipiente);
     d.unita = unita.c_str();
-    d.forma_farmaceutica = Global_ff;
-    d.metodo = testo_o_vuoto(ricetta.metodo);
-    d.posologia = Posologia_conferma;
-    d.via = testo_o_vuoto(ricetta.via_somministrazione);
-    d.data_prescrizione = Inizio_conferma.c_str();
-    d.durata = Durata_conferma.c_str();
-    d.data_prima_prescrizione = DATA_PRIMA_PRESCRIZIONE;
+    d.forma_farmaceutica = s.Global_ff;
+    d.metodo = testo_o_vuoto(s.ricetta.metodo);
+    d.posologia = salva.Posologia_conferma;
+    d.via = testo_o_vuoto(s.ricetta.via_somministrazione);
+    d.data_prescrizione = salva.Inizio_conferma.c_str();
+    d.durata = salva.Durata_conferma.c_str();
+    d.data_prima_prescrizione = s.DATA_PRIMA_PRESCRIZIONE;
     return d;
 }
 
@@ -62,15 +65,19 @@ GtkWidget* create_conferma_salva_pres() { return costruisci_finestra("conferma_s
 extern "C" {
 
 void on_salva_prescrizione_clicked(GtkToolButton*, gpointer) {
-    Inizio_conferma = testo_composer("entry_data_sys2");
-    Durata_conferma = testo_composer("scadenza_pt");
-    const PosologiaConferma p = componi_posologia(testo_o_vuoto(ricetta.forma_farmaceutica),
-                                                  testo_o_vuoto(ricetta.posologia_quantita),
-                                                  testo_o_vuoto(ricetta.posologia_frequenza));
-    std::fprintf(stderr, "Salva prescrizione: forma %s\n", testo_o_vuoto(ricetta.forma_farmaceutica));
-    if (p.eccipiente_nessuno) copia_campo(Global_ecp, sizeof Global_ecp, "Nessuno");
-    if (p.metodo_nessuno) ricetta.metodo = "Nessuno";
-    copia_campo(Posologia_conferma, sizeof Posologia_conferma, p.testo.c_str());
+    // The save writes the session: the texts it stores for a form without
+    // excipient or method, and the quantity it takes.
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
+    StatoSalvataggio& salva = stato_salvataggio_scrivibile();
+    salva.Inizio_conferma = testo_composer("entry_data_sys2");
+    salva.Durata_conferma = testo_composer("scadenza_pt");
+    const PosologiaConferma p = componi_posologia(testo_o_vuoto(s.ricetta.forma_farmaceutica),
+                                                  testo_o_vuoto(s.ricetta.posologia_quantita),
+                                                  testo_o_vuoto(s.ricetta.posologia_frequenza));
+    std::fprintf(stderr, "Salva prescrizione: forma %s\n", testo_o_vuoto(s.ricetta.forma_farmaceutica));
+    if (p.eccipiente_nessuno) copia_campo(s.Global_ecp, sizeof s.Global_ecp, "Nessuno");
+    if (p.metodo_nessuno) s.ricetta.metodo = "Nessuno";
+    copia_campo(salva.Posologia_conferma, sizeof salva.Posologia_conferma, p.testo.c_str());
     // The posology is composed whatever the state; only a complete
     // prescription with a real date and numbers is offered for saving, and
     // the user hears why otherwise.
@@ -82,7 +89,7 @@ void on_salva_prescrizione_clicked(GtkToolButton*, gpointer) {
     const std::string accorciati = messaggio_testi_accorciati(testi_accorciati(dati_registrazione(totale, unita)));
     if (!accorciati.empty()) messaggio(accorciati.c_str());
     gtk_widget_show(create_conferma_salva_pres());
-    ricetta.quantita_cn.reset();
+    s.ricetta.quantita_cn.reset();
 }
 
 void on_annulla_salva_clicked(GtkButton* bottone, gpointer) {
@@ -91,7 +98,8 @@ void on_annulla_salva_clicked(GtkButton* bottone, gpointer) {
 
 void on_conferma_salva_clicked(GtkButton* bottone, gpointer) {
     if (archivi_bloccati()) return messaggio(testo_archivi_bloccati().c_str());
-    copia_campo(DATA_PRIMA_PRESCRIZIONE, sizeof DATA_PRIMA_PRESCRIZIONE, testo_composer("pp_data_init"));
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
+    copia_campo(s.DATA_PRIMA_PRESCRIZIONE, sizeof s.DATA_PRIMA_PRESCRIZIONE, testo_composer("pp_data_init"));
     const std::string totale = testo_composer("totale_cannabis");
     const std::string unita = testo_composer("capsule_qt");
     // A register that cannot take the record is left as it was, and the
@@ -108,8 +116,8 @@ void on_conferma_salva_clicked(GtkButton* bottone, gpointer) {
     nuova_composizione_stato();
     Eccipiente = 0;
     if (Prescrizione) pulisci_composizione(Prescrizione);
-    Cerca_in_ricetta = 0;
-    Salva_prescrizione = 0;
+    s.Cerca_in_ricetta = 0;
+    s.Salva_prescrizione = 0;
     // A browser open on the register would show a stale list.
     if (REGISTRO_OPEN) chiudi_archivio();
     gtk_widget_destroy(gtk_widget_get_toplevel(GTK_WIDGET(bottone)));

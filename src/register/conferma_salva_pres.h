@@ -5,9 +5,15 @@
 
 #include <string>
 
-extern char Posologia_conferma[600];  // the posology text the save stores
-extern std::string Inizio_conferma;   // prescription date, as the composer showed it at "Salva"
-extern std::string Durata_conferma;   // plan duration in months, likewise
+// What "Salva" took from the composer for the record that the confirmation
+// appends; owned here.
+struct StatoSalvataggio {
+    char Posologia_conferma[600] = "";  // the posology text the save stores
+    std::string Inizio_conferma;        // prescription date, as the composer showed it at "Salva"
+    std::string Durata_conferma;        // plan duration in months, likewise
+};
+StatoSalvataggio& stato_salvataggio_scrivibile();
+inline const StatoSalvataggio& stato_salvataggio() { return stato_salvataggio_scrivibile(); }
 
 GtkWidget* create_conferma_salva_pres();
 

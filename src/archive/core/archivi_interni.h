@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "archive/core/flusso_archivio.h"
 #include "archive/core/record.h"
 #include "protect/core/flusso.h"
 #include "protect/core/riscrittura.h"
@@ -20,43 +21,12 @@
 
 namespace archivi_interni {
 
-// Allocator that leaves records uninitialised: the whole archive is about to
-// be read over them, so clearing tens of megabytes first is wasted work.
+// The buffer and the size of the public header, under their names here.
+using ::SenzaAzzerare;
 template <class T>
-struct SenzaAzzerare : std::allocator<T> {
-    using value_type = T;
-    SenzaAzzerare() = default;
-    template <class U>
-    SenzaAzzerare(const SenzaAzzerare<U>&) noexcept {}
-    template <class U>
-    struct rebind {
-        using other = SenzaAzzerare<U>;
-    };
-    template <class U>
-    void construct(U* p) noexcept {
-        ::new (static_cast<void*>(p)) U;
-    }
-    template <class U, class... A>
-    void construct(U* p, A&&... a) {
-        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
-    }
-};
-template <class T>
-using Vettore = std::vector<T, SenzaAzzerare<T>>;
-
-using ::Flusso;
-
-// Size of an open stream (seek to the end and tell), 64-bit: an archive past
-// 2 GiB is counted whole, so no sort believes a partial read complete. The
-// position is left at the end. 0 when it cannot be taken, and for anything
-// but a regular file (a folder's "end" is a huge number).
-inline std::int64_t dimensione(FILE* f) {
-    struct stat st;
-    if (::fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
-    if (::fseeko(f, 0, SEEK_END) != 0) return 0;
-    const std::int64_t l = ::ftello(f);
-    return l > 0 ? l : 0;
-}
+using Vettore = VettoreArchivio<T>;
+inline std::int64_t dimensione(FILE* f) { return dimensione_flusso(f); }
+using ::dimensiona_grande;
 
 inline std::int64_t conta_record(const char* nome, std::int64_t lunghezza_record) {
     Flusso f(nome, "rb");
@@ -68,30 +38,6 @@ inline const std::size_t* larghezze_60() {
     static const std::size_t l[12] = {60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60, 60};
     return l;
 }
-
-// Sizes a vector for a whole archive. Large archives (a 100,000-patient
-// archive is 60 MB) are asked to live in huge pages: touching fresh memory a
-// small page at a time costs more than reading the file. Sorting 100,000
-// patients took 230 ms with huge pages and 560 ms without (320 and 1,140 ms
-// scrambled; BM_Archivi_OrdinaPazienti/record:100000).
-template <class V>
-void dimensiona_grande(V& v, std::size_t n) {
-    using T = typename V::value_type;
-    v.reserve(n);
-    const std::size_t byte = n * sizeof(T);
-    constexpr std::uintptr_t PAGINA_GRANDE = std::uintptr_t{2} << 20;
-    if (byte >= PAGINA_GRANDE) {
-        const auto dati = reinterpret_cast<std::uintptr_t>(v.data());
-        const auto inizio = (dati + PAGINA_GRANDE - 1) & ~(PAGINA_GRANDE - 1);
-        const auto fine = (dati + byte) & ~(PAGINA_GRANDE - 1);
-        if (fine > inizio) ::madvise(reinterpret_cast<void*>(inizio), fine - inizio, MADV_HUGEPAGE);
-    }
-    v.resize(n);
-}
-
-// Records gathered per block written.
-template <class R>
-constexpr std::size_t record_per_blocco = std::max<std::size_t>(1, (256 * 1024) / sizeof(R));
 
 // Reads up to `quanti` records from the stream's position, exactly as reading
 // them field by field would (byte 59 of every field forced to zero); keeps
@@ -131,21 +77,6 @@ Vettore<R> leggi_archivio(const char* nome, bool* completo = nullptr) {
 template <class R>
 bool scrivi_n(FILE* f, const R* record, std::size_t n) {
     return n == 0 || vlr_crypto_fwrite(record, sizeof(R), n, f) == n;
-}
-
-// Writes the records in the order given, gathered in blocks.
-template <class R>
-bool scrivi_in_ordine(FILE* f, const R* record, const std::vector<std::uint32_t>& ordine) {
-    Vettore<R> blocco;
-    blocco.reserve(record_per_blocco<R>);
-    for (std::size_t i = 0; i < ordine.size(); ++i) {
-        blocco.push_back(record[ordine[i]]);
-        if (blocco.size() == record_per_blocco<R> || i + 1 == ordine.size()) {
-            if (!scrivi_n(f, blocco.data(), blocco.size())) return false;
-            blocco.clear();
-        }
-    }
-    return true;
 }
 
 template <class R>

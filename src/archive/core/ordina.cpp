@@ -4,6 +4,7 @@
 #include "archive/core/ordina.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -23,9 +24,7 @@ bool ordina_per_nome(const char* nome_file, bool senza_maiuscole) {
     const Vettore<R> record = leggi_archivio<R>(nome_file, &completo);
     // Never rewrite from a partial reading: the records after it would be lost.
     if (!completo || record.size() < 2) return false;
-    const auto ordine = ordine_stabile(
-        record.size(), LUNGHEZZA_CAMPO, [&](std::size_t i) { return record[i].nome; }, senza_maiuscole);
-    return riscrivi_file(nome_file, [&](FILE* f) { return scrivi_in_ordine(f, record.data(), ordine); });
+    return riscrivi_in_ordine(nome_file, record.data(), record.size(), sizeof(R), offsetof(R, nome), senza_maiuscole);
 }
 
 }  // namespace
@@ -67,7 +66,6 @@ bool ordina_sostanze(void*) {
     tenute.resize(n);
     // A file with no valid record is left as it was.
     if (tenute.empty()) return false;
-    const auto ordine = ordine_stabile(
-        tenute.size(), LUNGHEZZA_CAMPO, [&](std::size_t i) { return tenute[i].nome; }, false);
-    return riscrivi_file(FILE_SOSTANZE, [&](FILE* f) { return scrivi_in_ordine(f, tenute.data(), ordine); });
+    return riscrivi_in_ordine(FILE_SOSTANZE, tenute.data(), tenute.size(), sizeof(mt_prima), offsetof(mt_prima, nome),
+                              false);
 }

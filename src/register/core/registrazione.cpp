@@ -7,15 +7,14 @@
 #include <cstring>
 #include <vector>
 
-#include "archive/core/archivi_interni.h"
+#include "archive/core/flusso_archivio.h"
 #include "composer/core/forma_farmaceutica.h"
 #include "platform/core/testo.h"
+#include "protect/core/flusso.h"
 #include "protect/core/formato_registro.h"
 #include "protect/core/riscrittura.h"
 #include "protect/core/vlr_crypto.h"
 #include "register/core/registro_interno.h"
-
-using archivi_interni::Flusso;
 
 namespace {
 
@@ -26,11 +25,6 @@ void componi_campo(char* campo, std::size_t larghezza, std::initializer_list<con
     std::string testo;
     for (const char* p : parti) testo += o_vuoto(p);
     copia_campo(campo, larghezza, testo.c_str());
-}
-
-long lunghezza(const char* nome_file) {
-    Flusso f(nome_file, "rb");
-    return f ? archivi_interni::dimensione(f.get()) : -1;
 }
 
 }  // namespace
@@ -79,7 +73,7 @@ namespace {
 // in a partial record (which every reader ignores, but which an append would
 // put out of step). True when the file needs nothing or was rewritten.
 bool a_record_interi(const char* nome_file) {
-    const long l = lunghezza(nome_file);
+    const std::int64_t l = dimensione_archivio(nome_file);
     if (l <= 0) return true;
     const FormatoRegistro formato = formato_registro(nome_file);
     if (formato == FormatoRegistro::irriconoscibile) return false;
@@ -112,7 +106,7 @@ bool registro_leggi_record(const char* nome_file, int indice, archivia& record) 
     if (!nome_file || indice < 0) return false;
     Flusso f(nome_file, "rb");
     if (!f) return false;
-    const long l = archivi_interni::dimensione(f.get());
+    const long l = dimensione_flusso(f.get());
     const long dimensione = formato_registro_flusso(f.get(), l) == FormatoRegistro::legacy ? REGISTRO_RECORD_LEGACY
                                                                                         : REGISTRO_RECORD_ESTESO;
     if (l <= 0 || indice >= l / dimensione) return false;

@@ -1,22 +1,17 @@
 #include "register/core/registro.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
-#include "archive/core/archivi_interni.h"
+#include "archive/core/flusso_archivio.h"
+#include "protect/core/flusso.h"
 #include "protect/core/formato_registro.h"
 #include "protect/core/riscrittura.h"
 #include "protect/core/vlr_crypto.h"
 #include "register/core/registro_interno.h"
 
-using archivi_interni::Flusso;
-
 namespace {
-
-std::int64_t lunghezza_file(const char* nome_file) {
-    if (!nome_file) return 0;
-    Flusso f(nome_file, "rb");
-    return f ? archivi_interni::dimensione(f.get()) : 0;
-}
 
 // A register that is not recognisable is shown as extended records; only
 // the rewrites refuse it.
@@ -79,7 +74,7 @@ int registro_sostanza_size(const char* nome_file) {
 }
 
 long elementi_file13(const char* nome_file) {
-    const std::int64_t l = lunghezza_file(nome_file);
+    const std::int64_t l = dimensione_archivio(nome_file);
     return l > 0 ? static_cast<long>(l / dimensione_record(formato_registro(nome_file))) : 0;
 }
 
@@ -110,14 +105,14 @@ bool leggi_tutti(const char* nome_file, V& record) {
     if (!nome_file) return false;
     Flusso f(nome_file, "rb");
     if (!f) return true;  // a missing register is an empty one
-    const std::int64_t l = archivi_interni::dimensione(f.get());
+    const std::int64_t l = dimensione_flusso(f.get());
     const FormatoRegistro formato = formato_registro_flusso(f.get(), l);
     // Records taken in the wrong layout would be rewritten as garbage.
     if (formato == FormatoRegistro::irriconoscibile) return false;
     const int dimensione = dimensione_record(formato);
     const std::size_t contati = l > 0 ? static_cast<std::size_t>(l / dimensione) : 0;
     std::rewind(f.get());
-    archivi_interni::dimensiona_grande(record, contati);
+    dimensiona_grande(record, contati);
     const int sostanza = dimensione == REGISTRO_RECORD_ESTESO ? REGISTRO_SOSTANZA_ESTESA : REGISTRO_SOSTANZA_LEGACY;
     std::size_t letti = 0, illeggibili = 0;
     while (letti < contati) {
@@ -140,14 +135,16 @@ bool registro_leggi_tutti(const char* nome_file, std::vector<archivia>& record) 
     return leggi_tutti(nome_file, record);
 }
 
-bool registro_leggi_tutti_in(const char* nome_file, archivi_interni::Vettore<archivia>& record) {
+bool registro_leggi_tutti_in(const char* nome_file, VettoreArchivio<archivia>& record) {
     return leggi_tutti(nome_file, record);
 }
 
 bool registro_riscrivi(const char* nome_file, const std::vector<archivia>& record) {
     // The in-memory record is the 1020-byte record as written, field after field.
-    if (!riscrivi_file(nome_file, [&](FILE* f) { return archivi_interni::scrivi_n(f, record.data(), record.size()); }))
-        return false;
+    const auto scrivi = [&](FILE* f) {
+        return record.empty() || vlr_crypto_fwrite(record.data(), sizeof(archivia), record.size(), f) == record.size();
+    };
+    if (!riscrivi_file(nome_file, scrivi)) return false;
     ricorda_formato_registro(nome_file, FormatoRegistro::esteso);
     return true;
 }

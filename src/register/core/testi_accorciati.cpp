@@ -46,8 +46,7 @@ std::string messaggio_testi_accorciati(const std::vector<std::string>& parti) {
     if (parti.empty()) return {};
     std::string elenco;
     for (const std::string& p : parti) elenco += (elenco.empty() ? "" : ", ") + p;
-    gchar* testo = g_strdup_printf(_("Nel registro non entrano interi, e saranno accorciati: %s"), elenco.c_str());
-    std::string risultato = testo;
-    g_free(testo);
-    return risultato;
+    g_autofree gchar* testo =
+        g_strdup_printf(_("Nel registro non entrano interi, e saranno accorciati: %s"), elenco.c_str());
+    return testo;
 }

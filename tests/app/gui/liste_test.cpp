@@ -12,7 +12,9 @@
 #include "archive/core/archivi.h"
 #include "archive/core/record.h"
 #include "protect/core/vlr_crypto.h"
+#include "register/archivio.h"
 #include "register/core/registro.h"
+#include "register/lista_registro.h"
 #include "support/gui/prova_gui.h"
 
 namespace {
@@ -272,13 +274,14 @@ TEST_F(Liste, OltreDiecimilaRisultatiOgniRigaPortaAlSuoRecord) {
 }
 
 TEST_F(Liste, RegistroNuovoEVecchioFormatoERicerca) {
+    const StatoArchivio& registro_vista = stato_archivio();
     make_arc_view(vista, "user.png", "Pazienti");
-    GtkListStore* store = arc_list;
+    GtkListStore* store = registro_vista.arc_list;
     ASSERT_NE(store, nullptr);
     EXPECT_EQ(gtk_tree_view_column_get_fixed_width(gtk_tree_view_get_column(GTK_TREE_VIEW(vista), 0)), 28);
     // A second build keeps the view as it is but takes the new picture.
     make_arc_view(vista, "cn.png", "Altro");
-    EXPECT_EQ(arc_list, store);
+    EXPECT_EQ(registro_vista.arc_list, store);
     EXPECT_STREQ(pixmap_file, "../img/mini/cn.png");
     EXPECT_STREQ(gtk_tree_view_column_get_title(gtk_tree_view_get_column(GTK_TREE_VIEW(vista), 1)), "Pazienti");
 
@@ -289,7 +292,7 @@ TEST_F(Liste, RegistroNuovoEVecchioFormatoERicerca) {
         scrivi_file("registro.bin", registro({"ANNA", "NICCOLÒ", rotto, "ANNA BIS"}, dimensione));
         mostrati.clear();
         load_list_reg(vista, "registro.bin");
-        const auto righe = righe_di(arc_list);
+        const auto righe = righe_di(registro_vista.arc_list);
         ASSERT_EQ(righe.size(), 4u);
         EXPECT_EQ(righe[1].testo, "NICCOLÒ");
         EXPECT_TRUE(g_utf8_validate(righe[2].testo.c_str(), -1, nullptr));
@@ -297,13 +300,13 @@ TEST_F(Liste, RegistroNuovoEVecchioFormatoERicerca) {
         EXPECT_EQ(mostrati, (std::vector<int>{0}));
 
         EXPECT_EQ(load_arc_search(vista, "registro.bin", "anna"), 1);
-        EXPECT_EQ(posizioni_di(arc_list), (std::vector<int>{0, 3}));
+        EXPECT_EQ(posizioni_di(registro_vista.arc_list), (std::vector<int>{0, 3}));
         EXPECT_EQ(voci(NOMI_INDEX), (std::vector<std::string>{"0", "3"}));
-        // The same search through the patient search, by the register's name.
-        EXPECT_EQ(load_list_search(vista, "registro.bin", "niccol", arc_list), 1);
-        EXPECT_EQ(posizioni_di(arc_list), (std::vector<int>{1}));
+        // An accented name is found by its plain letters.
+        EXPECT_EQ(load_arc_search(vista, "registro.bin", "niccol"), 1);
+        EXPECT_EQ(posizioni_di(registro_vista.arc_list), (std::vector<int>{1}));
         EXPECT_EQ(load_arc_search(vista, "registro.bin", ""), 0);
-        EXPECT_EQ(posizioni_di(arc_list), (std::vector<int>{1}));
+        EXPECT_EQ(posizioni_di(registro_vista.arc_list), (std::vector<int>{1}));
     }
 }
 

@@ -83,7 +83,7 @@ protected:
         azzera_stato_archivio();
     }
     void TearDown() override {
-        if (archivio) gtk_widget_destroy(archivio);
+        if (stato_archivio().archivio) gtk_widget_destroy(stato_archivio().archivio);
         for (GtkWidget* f : finestre_aperte("Converti")) gtk_widget_destroy(f);
         for (GtkWidget* f : finestre_aperte("mex")) gtk_widget_destroy(f);
         ProvaGui::TearDown();
@@ -92,7 +92,7 @@ protected:
         on_archivio_prescrizioni1_activate(nullptr, nullptr);
         svuota_eventi();
     }
-    GtkWidget* w(const char* nome) { return lookup_widget(archivio, nome); }
+    GtkWidget* w(const char* nome) { return lookup_widget(stato_archivio().archivio, nome); }
     std::string testo(const char* nome) { return gtk_entry_get_text(GTK_ENTRY(w(nome))); }
     Campi dettaglio() {
         Campi c;
@@ -116,11 +116,11 @@ protected:
     }
     void seleziona(int riga) {
         GtkTreePath* p = gtk_tree_path_new_from_indices(riga, -1);
-        gtk_tree_view_set_cursor(GTK_TREE_VIEW(treeview6), p, nullptr, FALSE);
+        gtk_tree_view_set_cursor(GTK_TREE_VIEW(stato_archivio().treeview6), p, nullptr, FALSE);
         gtk_tree_path_free(p);
         svuota_eventi();
     }
-    std::vector<std::string> righe() { return righe_della_vista(treeview6); }
+    std::vector<std::string> righe() { return righe_della_vista(stato_archivio().treeview6); }
 };
 
 TEST_F(Archivio, FinestraDalLauncherEDalMenu) {
@@ -129,11 +129,11 @@ TEST_F(Archivio, FinestraDalLauncherEDalMenu) {
     gtk_icon_view_item_activated(GTK_ICON_VIEW(iconview), uno);
     gtk_tree_path_free(uno);
     svuota_eventi();
-    ASSERT_NE(archivio, nullptr);
+    ASSERT_NE(stato_archivio().archivio, nullptr);
     EXPECT_EQ(REGISTRO_OPEN, 1);
-    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(archivio)), "Registro prescrizioni");
+    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(stato_archivio().archivio)), "Registro prescrizioni");
     gint l = 0, a = 0;
-    gtk_widget_get_size_request(archivio, &l, &a);
+    gtk_widget_get_size_request(stato_archivio().archivio, &l, &a);
     EXPECT_EQ(l, 835);
     EXPECT_EQ(a, 633);
     EXPECT_EQ(gtk_entry_get_max_length(GTK_ENTRY(w("ricerca_arc"))), 30);
@@ -144,22 +144,22 @@ TEST_F(Archivio, FinestraDalLauncherEDalMenu) {
         EXPECT_EQ(gtk_editable_get_editable(GTK_EDITABLE(w(e))), modificabile) << e;
     }
     // A second opening from the menu only says so.
-    GtkWidget* prima = archivio;
+    GtkWidget* prima = stato_archivio().archivio;
     gtk_menu_item_activate(GTK_MENU_ITEM(lookup_widget(deskbase, "archivio_prescrizioni1")));
     svuota_eventi();
-    EXPECT_EQ(archivio, prima);
+    EXPECT_EQ(stato_archivio().archivio, prima);
     EXPECT_EQ(messaggi_aperti(), std::vector<std::string>{"Registro prescrizioni è già aperto"});
     // Closing through the window manager clears the flag, and it opens again.
     GdkEvent* chiudi = gdk_event_new(GDK_DELETE);
-    chiudi->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(archivio)));
+    chiudi->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(stato_archivio().archivio)));
     gtk_main_do_event(chiudi);
     gdk_event_free(chiudi);
     svuota_eventi();
-    EXPECT_EQ(archivio, nullptr);
+    EXPECT_EQ(stato_archivio().archivio, nullptr);
     EXPECT_EQ(REGISTRO_OPEN, 0);
     gtk_menu_item_activate(GTK_MENU_ITEM(lookup_widget(deskbase, "archivio_prescrizioni1")));
     svuota_eventi();
-    EXPECT_NE(archivio, nullptr);
+    EXPECT_NE(stato_archivio().archivio, nullptr);
     gtk_widget_destroy(deskbase);
     deskbase = nullptr;
 }
@@ -175,7 +175,7 @@ TEST_F(Archivio, RegistroAssenteOVuoto) {
         EXPECT_TRUE(finestre_aperte("elimina_reg").empty());
         EXPECT_TRUE(finestre_aperte("elimina_registro").empty());
         clic("uscita_arc");
-        EXPECT_EQ(archivio, nullptr);
+        EXPECT_EQ(stato_archivio().archivio, nullptr);
         EXPECT_EQ(REGISTRO_OPEN, 0);
     }
     EXPECT_EQ(leggi_file(FILE_REGISTRO), std::string(1000, 'x'));
@@ -186,27 +186,27 @@ TEST_F(Archivio, LaSelezioneMostraIlRecordEPreparaLaRiapertura) {
                                     prescrizione_di("ROSSI MARIO Cod. R1", "5"),
                                     prescrizione_di("VERDI LUCA Cod. V1", "10 gocce 3 volte al giorno")};
     scrivi_registro(tre);
-    ricetta = {};
+    sessione_prescrizione_scrivibile().ricetta = {};
     apri();
     EXPECT_EQ(righe(), (std::vector<std::string>{tre[0][0], tre[1][0], tre[2][0]}));
     EXPECT_EQ(dettaglio(), tre[0]);  // the first record is shown at once
-    EXPECT_EQ(*ricetta.posologia_quantita, "2");
-    EXPECT_EQ(*ricetta.posologia_frequenza, "3");
-    EXPECT_EQ(*ricetta.forma_farmaceutica, "Capsule decarbossilate");
-    EXPECT_EQ(*ricetta.via_somministrazione, "orale");
+    EXPECT_EQ(*sessione_prescrizione().ricetta.posologia_quantita, "2");
+    EXPECT_EQ(*sessione_prescrizione().ricetta.posologia_frequenza, "3");
+    EXPECT_EQ(*sessione_prescrizione().ricetta.forma_farmaceutica, "Capsule decarbossilate");
+    EXPECT_EQ(*sessione_prescrizione().ricetta.via_somministrazione, "orale");
 
     seleziona(2);
     EXPECT_EQ(dettaglio(), tre[2]);
     EXPECT_EQ(Item_lista, 2);
-    EXPECT_STREQ(FIND_PAZIENTE, "VERDI LUCA Cod. V1");
-    EXPECT_STREQ(DATA_PRIMA_PRESCRIZIONE, tre[2][12].c_str());
-    EXPECT_EQ(*ricetta.posologia_quantita, "10");
-    EXPECT_EQ(*ricetta.posologia_frequenza, "3");
+    EXPECT_STREQ(stato_archivio().FIND_PAZIENTE, "VERDI LUCA Cod. V1");
+    EXPECT_STREQ(sessione_prescrizione().DATA_PRIMA_PRESCRIZIONE, tre[2][12].c_str());
+    EXPECT_EQ(*sessione_prescrizione().ricetta.posologia_quantita, "10");
+    EXPECT_EQ(*sessione_prescrizione().ricetta.posologia_frequenza, "3");
 
     // A one-word posology sets only the dose.
     seleziona(1);
-    EXPECT_EQ(*ricetta.posologia_quantita, "5");
-    EXPECT_EQ(*ricetta.posologia_frequenza, "3");
+    EXPECT_EQ(*sessione_prescrizione().ricetta.posologia_quantita, "5");
+    EXPECT_EQ(*sessione_prescrizione().ricetta.posologia_frequenza, "3");
 }
 
 TEST_F(Archivio, RicercaCancellaEAnnulla) {
@@ -218,11 +218,11 @@ TEST_F(Archivio, RicercaCancellaEAnnulla) {
     gtk_entry_set_text(GTK_ENTRY(w("ricerca_arc")), "ros");
     premi_tasto(w("ricerca_arc"), GDK_a);
     EXPECT_EQ(righe().size(), 3u);
-    EXPECT_EQ(Ricerca_arc, 0);
+    EXPECT_EQ(stato_archivio().Ricerca_arc, 0);
 
     for (guint tasto : {GDK_Tab, GDK_KP_Enter, GDK_Return}) {
         cerca("ros", tasto);
-        EXPECT_EQ(Ricerca_arc, 1);
+        EXPECT_EQ(stato_archivio().Ricerca_arc, 1);
         EXPECT_EQ(righe(), (std::vector<std::string>{"ROSSI Cod. 2", "ROSSO Cod. 3"}));
         EXPECT_EQ(dettaglio(), tre[1]);
         EXPECT_EQ(testo("ricerca_arc"), "");
@@ -231,7 +231,7 @@ TEST_F(Archivio, RicercaCancellaEAnnulla) {
     clic("cancella_arc");
     conferma("elimina_reg", "annulla_elemento");
     EXPECT_TRUE(finestre_aperte("elimina_reg").empty());
-    EXPECT_EQ(Ricerca_arc, 1);
+    EXPECT_EQ(stato_archivio().Ricerca_arc, 1);
     seleziona(1);
     EXPECT_EQ(dettaglio(), tre[2]);
     // Back to the first result: Cancella, Conferma removes record 1.
@@ -240,7 +240,7 @@ TEST_F(Archivio, RicercaCancellaEAnnulla) {
     conferma("elimina_reg", "elimina_elemento");
     EXPECT_TRUE(finestre_aperte("elimina_reg").empty());
     EXPECT_EQ(pazienti_nel_file(), (std::vector<std::string>{"BIANCHI Cod. 1", "ROSSO Cod. 3"}));
-    EXPECT_EQ(Ricerca_arc, 0);
+    EXPECT_EQ(stato_archivio().Ricerca_arc, 0);
     EXPECT_EQ(righe(), (std::vector<std::string>{"BIANCHI Cod. 1", "ROSSO Cod. 3"}));
     EXPECT_EQ(dettaglio(), tre[0]);
 
@@ -252,7 +252,7 @@ TEST_F(Archivio, RicercaCancellaEAnnulla) {
     clic("reload_arc");
     EXPECT_EQ(righe().size(), 2u);
     EXPECT_EQ(dettaglio(), tre[0]);
-    EXPECT_EQ(Ricerca_arc, 0);
+    EXPECT_EQ(stato_archivio().Ricerca_arc, 0);
 }
 
 TEST_F(Archivio, LaCancellazioneColpisceLaRigaDiQuestaFinestra) {
@@ -310,7 +310,7 @@ TEST_F(Archivio, SvuotaIlRegistro) {
                  "<b>Vuoi eliminare il contenuto di tutto il registro  ?</b>");
     conferma("elimina_registro", "elimina_annulla");
     EXPECT_EQ(pazienti_nel_file().size(), 2u);
-    EXPECT_EQ(Ricerca_arc, 1);
+    EXPECT_EQ(stato_archivio().Ricerca_arc, 1);
     clic("elimina_arc");
     conferma("elimina_registro", "elimina_conferma");
     EXPECT_TRUE(finestre_aperte("elimina_registro").empty());
@@ -318,7 +318,7 @@ TEST_F(Archivio, SvuotaIlRegistro) {
     EXPECT_EQ(leggi_file(FILE_REGISTRO).size(), 0u);
     EXPECT_TRUE(righe().empty());
     EXPECT_EQ(dettaglio(), Campi{});
-    EXPECT_EQ(Ricerca_arc, 0);
+    EXPECT_EQ(stato_archivio().Ricerca_arc, 0);
     EXPECT_TRUE(gtk_widget_is_focus(w("ricerca_arc")));
 }
 
@@ -414,7 +414,7 @@ TEST_F(Archivio, OgniRigaHaDataESostanzeNelleSueColonne) {
                      di("ROSSI MARIO Cod. RM2", "15/12/26", "Bedrocan"),
                      di("ROSSI MARIO Cod. RM2", "16/12/26", "Bediol")});
     apri();
-    GtkTreeView* vista = GTK_TREE_VIEW(treeview6);
+    GtkTreeView* vista = GTK_TREE_VIEW(stato_archivio().treeview6);
     // Titles and fixed sizes: a fixed-height view measures one row of 50,000.
     const char* titoli[] = {"", "Pazienti", "Data", "Sostanze"};
     ASSERT_EQ(g_list_length(gtk_tree_view_get_columns(vista)), 4u);
@@ -437,7 +437,7 @@ TEST_F(Archivio, OgniRigaHaDataESostanzeNelleSueColonne) {
     // and the deletion all follow the record position.
     gtk_entry_set_text(GTK_ENTRY(w("ricerca_arc")), "rossi");
     premi_tasto(w("ricerca_arc"), GDK_Return);
-    ASSERT_EQ(righe_della_vista(treeview6).size(), 4u);
+    ASSERT_EQ(righe_della_vista(stato_archivio().treeview6).size(), 4u);
     EXPECT_EQ(riga_mostrata(vista, 2), attese[3]);
     GtkTreePath* p = gtk_tree_path_new_from_indices(2, -1);
     gtk_tree_view_set_cursor(vista, p, nullptr, FALSE);
@@ -448,7 +448,7 @@ TEST_F(Archivio, OgniRigaHaDataESostanzeNelleSueColonne) {
     clic("cancella_arc");
     clic(lookup_widget(finestre_aperte("elimina_reg").at(0), "elimina_elemento"));
     // The whole list again, without the record of 15/12/26, every column in step.
-    ASSERT_EQ(righe_della_vista(treeview6).size(), 4u);
+    ASSERT_EQ(righe_della_vista(stato_archivio().treeview6).size(), 4u);
     for (int r = 0; r < 4; ++r) EXPECT_EQ(riga_mostrata(vista, r), attese[r < 3 ? r : 4]) << r;
 }
 
@@ -463,9 +463,9 @@ TEST_F(Archivio, QuandoIlRegistroNonSiPuoRiscrivereLoDice) {
                              leggi_file(FILE_REGISTRO));
     ASSERT_EQ(::mkdir("registro.tmp", 0700), 0);
     const auto salva = [] {
-        Nome_paziente = "Z";
-        Codice_paziente = "9";
-        Salva_prescrizione = 1;
+        sessione_prescrizione_scrivibile().Nome_paziente = "Z";
+        sessione_prescrizione_scrivibile().Codice_paziente = "9";
+        sessione_prescrizione_scrivibile().Salva_prescrizione = 1;
         GtkWidget* domanda = create_conferma_salva_pres();
         g_signal_emit_by_name(lookup_widget(domanda, "conferma_salva"), "clicked");
         svuota_eventi();
@@ -491,7 +491,7 @@ TEST_F(Archivio, QuandoIlRegistroNonSiPuoRiscrivereLoDice) {
     EXPECT_EQ(leggi_file(FILE_REGISTRO), prima);
     for (GtkWidget* m : finestre_aperte("mex")) gtk_widget_destroy(m);
     for (GtkWidget* f : finestre_aperte("elimina_registro")) gtk_widget_destroy(f);
-    gtk_widget_destroy(archivio);
+    gtk_widget_destroy(stato_archivio().archivio);
     svuota_eventi();
 
     ::rmdir("registro.tmp");

@@ -33,6 +33,12 @@ std::string con_punto(std::string s) {
     return s;
 }
 
+// Which form button the session says is on: Sel_Cartine, Sel_Apribili, Sel_Capsule, Sel_Olio.
+std::vector<int> bottoni_forma() {
+    const SessionePrescrizione& s = sessione_prescrizione();
+    return {s.Sel_Cartine(), s.Sel_Apribili(), s.Sel_Capsule(), s.Sel_Olio()};
+}
+
 }  // namespace
 
 class Strada : public ProvaGui {
@@ -54,7 +60,7 @@ protected:
         azzera_sessione_prescrizione();
     }
     void TearDown() override {
-        if (archivio) gtk_widget_destroy(archivio);
+        if (stato_archivio().archivio) gtk_widget_destroy(stato_archivio().archivio);
         if (Prescrizione) chiudi_prescrizione();
         for (const char* n : {"conferma_salva_pres", "mex"})
             for (GtkWidget* f : finestre_aperte(n)) gtk_widget_destroy(f);
@@ -62,7 +68,7 @@ protected:
         ProvaGui::TearDown();
     }
     GtkWidget* c(const char* nome) { return lookup_widget(Prescrizione, nome); }
-    GtkWidget* a(const char* nome) { return lookup_widget(archivio, nome); }
+    GtkWidget* a(const char* nome) { return lookup_widget(stato_archivio().archivio, nome); }
     std::string testo(GtkWidget* e) { return gtk_entry_get_text(GTK_ENTRY(e)); }
     void clic(GtkWidget* w) {
         g_signal_emit_by_name(w, "clicked");
@@ -76,7 +82,7 @@ protected:
     }
     void doppio_clic(int riga) {
         GtkTreePath* p = gtk_tree_path_new_from_indices(riga, -1);
-        gtk_tree_view_row_activated(GTK_TREE_VIEW(treeview6), p, gtk_tree_view_get_column(GTK_TREE_VIEW(treeview6), 1));
+        gtk_tree_view_row_activated(GTK_TREE_VIEW(stato_archivio().treeview6), p, gtk_tree_view_get_column(GTK_TREE_VIEW(stato_archivio().treeview6), 1));
         gtk_tree_path_free(p);
         svuota_eventi();
     }
@@ -112,17 +118,17 @@ TEST_F(Strada, ComponiSalvaCercaRiapriCancella) {
     prescrizione();
     ASSERT_NE(Prescrizione, nullptr);
     componi_cartine(1);
-    ASSERT_EQ(Salva_prescrizione, 1);
+    ASSERT_EQ(sessione_prescrizione().Salva_prescrizione, 1);
     EXPECT_EQ(testo(c("totale_cannabis")), "15.00");
 
     // Nothing is offered while the composer holds no prescription, and the user hears why.
-    Salva_prescrizione = 0;
+    sessione_prescrizione_scrivibile().Salva_prescrizione = 0;
     clic(c("salva_prescrizione"));
     EXPECT_TRUE(finestre_aperte("conferma_salva_pres").empty());
     EXPECT_EQ(messaggi_aperti(), std::vector<std::string>{"Inserisci prima una prescrizione"});
     for (GtkWidget* m : finestre_aperte("mex")) gtk_widget_destroy(m);
-    EXPECT_STREQ(Posologia_conferma, "1 cartina 2 volte al giorno");  // composed all the same
-    Salva_prescrizione = 1;
+    EXPECT_STREQ(stato_salvataggio().Posologia_conferma, "1 cartina 2 volte al giorno");  // composed all the same
+    sessione_prescrizione_scrivibile().Salva_prescrizione = 1;
 
     // The question, then Annulla: nothing saved.
     clic(c("salva_prescrizione"));
@@ -136,9 +142,9 @@ TEST_F(Strada, ComponiSalvaCercaRiapriCancella) {
     EXPECT_EQ(h, 105);
     EXPECT_STREQ(gtk_label_get_label(GTK_LABEL(lookup_widget(domanda[0], "label_conferma_salva"))),
                  "<b>Vuoi salvare la prescrizione ?</b>");
-    EXPECT_STREQ(Global_ecp, "Nessuno");
-    EXPECT_EQ(*ricetta.metodo, "Nessuno");
-    EXPECT_FALSE(ricetta.quantita_cn.has_value());
+    EXPECT_STREQ(sessione_prescrizione().Global_ecp, "Nessuno");
+    EXPECT_EQ(*sessione_prescrizione().ricetta.metodo, "Nessuno");
+    EXPECT_FALSE(sessione_prescrizione().ricetta.quantita_cn.has_value());
     clic(lookup_widget(domanda[0], "annulla_salva"));
     EXPECT_TRUE(finestre_aperte("conferma_salva_pres").empty());
     EXPECT_FALSE(esiste_file(FILE_REGISTRO));
@@ -160,16 +166,16 @@ TEST_F(Strada, ComponiSalvaCercaRiapriCancella) {
     EXPECT_EQ(testo(c("capsule_qt")), "30");
     for (const char* combo : {"combo_posologia", "combo_freq", "combo_metodi"})
         EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(c(combo))), 0) << combo;
-    EXPECT_EQ(Salva_prescrizione, 0);
+    EXPECT_EQ(sessione_prescrizione().Salva_prescrizione, 0);
     EXPECT_EQ(anteprima(), "Anteprima");
 
     // A second save, with the browser open: the browser closes, the list would be stale.
     apri_browser();
-    ASSERT_NE(archivio, nullptr);
+    ASSERT_NE(stato_archivio().archivio, nullptr);
     componi_cartine(0);
     clic(c("salva_prescrizione"));
     clic(lookup_widget(finestre_aperte("conferma_salva_pres").at(0), "conferma_salva"));
-    EXPECT_EQ(archivio, nullptr);
+    EXPECT_EQ(stato_archivio().archivio, nullptr);
     EXPECT_EQ(REGISTRO_OPEN, 0);
     EXPECT_EQ(leggi_file(FILE_REGISTRO).size(), 2040u);
     EXPECT_EQ(campo_del_file(leggi_file(FILE_REGISTRO), 0, 0), "BIANCHI ANNA Cod. BNCNNA");  // sorted
@@ -178,28 +184,27 @@ TEST_F(Strada, ComponiSalvaCercaRiapriCancella) {
     apri_browser();
     gtk_entry_set_text(GTK_ENTRY(a("ricerca_arc")), "rossi");
     premi_tasto(a("ricerca_arc"), GDK_Return);
-    EXPECT_EQ(righe_della_vista(treeview6), std::vector<std::string>{"ROSSI MARIO Cod. RSSMRA"});
+    EXPECT_EQ(righe_della_vista(stato_archivio().treeview6), std::vector<std::string>{"ROSSI MARIO Cod. RSSMRA"});
     EXPECT_EQ(testo(a("entry_nome")), "ROSSI MARIO Cod. RSSMRA");
-    copia_campo(Motivo, sizeof Motivo, "");
+    sessione_prescrizione_scrivibile().Motivo[0] = '\0';
     doppio_clic(0);
     EXPECT_EQ(messaggi_aperti(), std::vector<std::string>{"Prescrizione è iconizzato"});
-    EXPECT_EQ(ARCHIVIO_IS_OPEN, 1);
-    EXPECT_EQ(Salva_prescrizione, 1);
-    EXPECT_STREQ(Global_ff, "Cartine");
-    EXPECT_EQ((std::vector<int>{sessione_prescrizione().Sel_Cartine(), sessione_prescrizione().Sel_Apribili(),
-                               sessione_prescrizione().Sel_Capsule(), sessione_prescrizione().Sel_Olio()}), (std::vector<int>{1, 0, 0, 0}));
+    EXPECT_EQ(sessione_prescrizione().ARCHIVIO_IS_OPEN, 1);
+    EXPECT_EQ(sessione_prescrizione().Salva_prescrizione, 1);
+    EXPECT_STREQ(sessione_prescrizione().Global_ff, "Cartine");
+    EXPECT_EQ(bottoni_forma(), (std::vector<int>{1, 0, 0, 0}));
     EXPECT_TRUE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(c("check_cartine"))));
-    EXPECT_EQ(con_punto(*ricetta.quantita_cn), "0.25");
-    EXPECT_EQ(*ricetta.quantita_crt, "30");
-    EXPECT_STREQ(Global_qt_crt, "30");
-    EXPECT_STREQ(Global_ecp, "Nessuno");
-    EXPECT_EQ(*ricetta.posologia_quantita, "1");
-    EXPECT_EQ(*ricetta.posologia_frequenza, "2");
+    EXPECT_EQ(con_punto(*sessione_prescrizione().ricetta.quantita_cn), "0.25");
+    EXPECT_EQ(*sessione_prescrizione().ricetta.quantita_crt, "30");
+    EXPECT_STREQ(sessione_prescrizione().Global_qt_crt, "30");
+    EXPECT_STREQ(sessione_prescrizione().Global_ecp, "Nessuno");
+    EXPECT_EQ(*sessione_prescrizione().ricetta.posologia_quantita, "1");
+    EXPECT_EQ(*sessione_prescrizione().ricetta.posologia_frequenza, "2");
     EXPECT_EQ(combo("combo_posologia"), "1");
     EXPECT_EQ(combo("combo_freq"), "2");
     EXPECT_EQ(testo(c("totale_cannabis")), "15.00");
     EXPECT_EQ(testo(c("pp_data_init")), "01/06/26");
-    EXPECT_STREQ(piano.codice_paziente, "RSSMRA");
+    EXPECT_STREQ(sessione_prescrizione().piano.codice_paziente, "RSSMRA");
     EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(c("label_codice_paziente"))), "Codice paziente: RSSMRA");
     EXPECT_EQ(con_punto(anteprima()),
               "Prepara Bedrocan cartine da g 0.25 numero 30\n somministra 1 cartina 2 volte al giorno per via orale\n "
@@ -208,11 +213,11 @@ TEST_F(Strada, ComponiSalvaCercaRiapriCancella) {
 
     // Deleted from the browser.
     clic(a("reload_arc"));
-    seleziona(treeview6, 1);
+    seleziona(stato_archivio().treeview6, 1);
     clic(a("cancella_arc"));
     clic(lookup_widget(finestre_aperte("elimina_reg").at(0), "elimina_elemento"));
     EXPECT_EQ(leggi_file(FILE_REGISTRO).size(), 1020u);
-    EXPECT_EQ(righe_della_vista(treeview6), std::vector<std::string>{"BIANCHI ANNA Cod. BNCNNA"});
+    EXPECT_EQ(righe_della_vista(stato_archivio().treeview6), std::vector<std::string>{"BIANCHI ANNA Cod. BNCNNA"});
 }
 
 TEST_F(Strada, RiapreNelComposerChiusoConLaFormaDelRecord) {
@@ -244,7 +249,7 @@ TEST_F(Strada, RiapreNelComposerChiusoConLaFormaDelRecord) {
          "Prepara Bedrocan cartine da g  numero \n somministra 1 cartina 1 volta al giorno per via orale\n "
          "Validità 30 giorni "},
     };
-    copia_campo(Motivo, sizeof Motivo, "");
+    sessione_prescrizione_scrivibile().Motivo[0] = '\0';
     for (const Caso& k : casi) {
         SCOPED_TRACE(std::string(k.forma) + " / " + k.eccipiente);
         std::vector<archivia> r(1);
@@ -263,21 +268,20 @@ TEST_F(Strada, RiapreNelComposerChiusoConLaFormaDelRecord) {
         doppio_clic(0);
         ASSERT_NE(Prescrizione, nullptr);
         EXPECT_TRUE(messaggi_aperti().empty());
-        EXPECT_STREQ(Global_ff, k.forma);
-        EXPECT_EQ(*ricetta.forma_farmaceutica, k.forma);
-        EXPECT_EQ((std::vector<int>{sessione_prescrizione().Sel_Cartine(), sessione_prescrizione().Sel_Apribili(),
-                               sessione_prescrizione().Sel_Capsule(), sessione_prescrizione().Sel_Olio()}), k.flag);
+        EXPECT_STREQ(sessione_prescrizione().Global_ff, k.forma);
+        EXPECT_EQ(*sessione_prescrizione().ricetta.forma_farmaceutica, k.forma);
+        EXPECT_EQ(bottoni_forma(), k.flag);
         if (k.spunta) {
             EXPECT_TRUE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(c(k.spunta))));
         }
-        EXPECT_EQ(Salva_prescrizione, 1);
-        EXPECT_EQ(con_punto(*ricetta.quantita_cn), k.quantita);
+        EXPECT_EQ(sessione_prescrizione().Salva_prescrizione, 1);
+        EXPECT_EQ(con_punto(*sessione_prescrizione().ricetta.quantita_cn), k.quantita);
         EXPECT_EQ(con_punto(anteprima()), k.anteprima);
         EXPECT_EQ(testo(c("pp_data_init")), "02/03/25");
-        EXPECT_STREQ(DATA_PRIMA_PRESCRIZIONE, "02/03/25");
+        EXPECT_STREQ(sessione_prescrizione().DATA_PRIMA_PRESCRIZIONE, "02/03/25");
         EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(c("label_codice_paziente"))), "Codice paziente: RSSMRA");
         chiudi_prescrizione();
-        gtk_widget_destroy(archivio);
+        gtk_widget_destroy(stato_archivio().archivio);
         REGISTRO_OPEN = 0;
         svuota_eventi();
     }
@@ -290,13 +294,13 @@ TEST_F(Strada, RiaperturaSenzaPazientiNonFaNulla) {
     std::strcpy(r[0].nome_paziente, "ROSSI MARIO Cod. RSSMRA");
     std::strcpy(r[0].forma_farmaceutica_paziente, "Cartine");
     ASSERT_TRUE(registro_riscrivi(FILE_REGISTRO, r));
-    ARCHIVIO_IS_OPEN = 0;
+    sessione_prescrizione_scrivibile().ARCHIVIO_IS_OPEN = 0;
     apri_browser();
     doppio_clic(0);
     // Nothing was reopened: the next composer must not keep an old patient code.
-    EXPECT_EQ(ARCHIVIO_IS_OPEN, 0);
+    EXPECT_EQ(sessione_prescrizione().ARCHIVIO_IS_OPEN, 0);
     EXPECT_EQ(Prescrizione, nullptr);
-    EXPECT_EQ(PRESCRIZIONE_OPEN, 0);
+    EXPECT_EQ(sessione_prescrizione().PRESCRIZIONE_OPEN, 0);
 }
 
 TEST_F(Strada, LaRiaperturaPortaNelPianoIlPazienteDelRecord) {
@@ -312,20 +316,20 @@ TEST_F(Strada, LaRiaperturaPortaNelPianoIlPazienteDelRecord) {
     // The composer opens on the first listed patient, another one.
     prescrizione();
     ASSERT_NE(Prescrizione, nullptr);
-    EXPECT_EQ(Codice_paziente, "BNCNNA");
+    EXPECT_EQ(sessione_prescrizione().Codice_paziente, "BNCNNA");
     apri_browser();
     doppio_clic(0);
     for (GtkWidget* m : finestre_aperte("mex")) gtk_widget_destroy(m);
     EXPECT_EQ(posizione_selezionata(treeview3), 1);
-    EXPECT_EQ(Codice_paziente, "RSSMRA");
-    EXPECT_EQ(Nome_paziente, "ROSSI MARIO");
-    EXPECT_STREQ(piano.codice_paziente, "RSSMRA");
+    EXPECT_EQ(sessione_prescrizione().Codice_paziente, "RSSMRA");
+    EXPECT_EQ(sessione_prescrizione().Nome_paziente, "ROSSI MARIO");
+    EXPECT_STREQ(sessione_prescrizione().piano.codice_paziente, "RSSMRA");
     EXPECT_EQ(testo(c("entry_cod")), "RSSMRA");
     gtk_notebook_set_current_page(GTK_NOTEBOOK(c("notebook4")), 2);
     svuota_eventi();
     EXPECT_EQ(testo(c("pp_asp")), "ASP Catania");
     chiudi_prescrizione();
-    gtk_widget_destroy(archivio);
+    gtk_widget_destroy(stato_archivio().archivio);
     REGISTRO_OPEN = 0;
 
     // The patient left the archive: no other patient takes its place.
@@ -333,10 +337,10 @@ TEST_F(Strada, LaRiaperturaPortaNelPianoIlPazienteDelRecord) {
     apri_browser();
     doppio_clic(0);
     ASSERT_NE(Prescrizione, nullptr);
-    EXPECT_EQ(ARCHIVIO_IS_OPEN, 1);
-    EXPECT_EQ(Codice_paziente, "");
-    EXPECT_EQ(Nome_paziente, "");
-    EXPECT_STREQ(piano.codice_paziente, "");
+    EXPECT_EQ(sessione_prescrizione().ARCHIVIO_IS_OPEN, 1);
+    EXPECT_EQ(sessione_prescrizione().Codice_paziente, "");
+    EXPECT_EQ(sessione_prescrizione().Nome_paziente, "");
+    EXPECT_STREQ(sessione_prescrizione().piano.codice_paziente, "");
     EXPECT_EQ(testo(c("entry_cod")), "");
     const std::string sezione = gtk_label_get_text(GTK_LABEL(c("label18")));
     EXPECT_EQ(sezione, "Sezione Paziente  (paziente non più in archivio)");
@@ -346,7 +350,7 @@ TEST_F(Strada, LaRiaperturaPortaNelPianoIlPazienteDelRecord) {
     for (GtkWidget* m : finestre_aperte("mex")) gtk_widget_destroy(m);
     // A patient chosen by hand is the plan's patient again.
     seleziona(treeview3, 0);
-    EXPECT_EQ(Codice_paziente, "BNCNNA");
+    EXPECT_EQ(sessione_prescrizione().Codice_paziente, "BNCNNA");
     EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(c("label18"))), "Sezione Paziente");
 }
 
@@ -401,7 +405,7 @@ TEST_F(StradaOlio, DopoUnSalvataggioIlTotaleContaSoloLaNuovaPrescrizione) {
     EXPECT_EQ(campo(0, 480), "5.00");
 
     // The composer starts clean: no substance, no total, no preview.
-    EXPECT_EQ(Ricetta_sostanze_count, 0);
+    EXPECT_EQ(sessione_prescrizione().Ricetta_sostanze_count, 0);
     EXPECT_EQ(testo(c("totale_cannabis")), "0.00");
     EXPECT_EQ(anteprima(), "Anteprima");
     EXPECT_EQ(testo(c("quantita_sostanze")), "");
@@ -474,10 +478,10 @@ TEST_F(StradaOlio, RiaprireUnOlioNonScriveNomiNelDiario) {
     doppio_clic(0);
     const std::string uscita = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
     ASSERT_NE(Prescrizione, nullptr);
-    EXPECT_STREQ(Global_ecp, "Olio di oliva");
-    EXPECT_EQ(*ricetta.quantita_eccipiente, "50");
+    EXPECT_STREQ(sessione_prescrizione().Global_ecp, "Olio di oliva");
+    EXPECT_EQ(*sessione_prescrizione().ricetta.quantita_eccipiente, "50");
     EXPECT_NE(anteprima().find(" in Olio di oliva\n"), std::string::npos) << anteprima();
-    EXPECT_STREQ(piano.codice_paziente, "RSSMRA");
+    EXPECT_STREQ(sessione_prescrizione().piano.codice_paziente, "RSSMRA");
     // The diagnostics say what was reopened, never whose it is.
     EXPECT_NE(uscita.find("Riapertura: forma Estratto oleoso"), std::string::npos) << uscita;
     for (const char* personale : {"ROSSI", "MARIO", "RSSMRA", "Via Etnea", "Catania"})
@@ -495,14 +499,14 @@ TEST_F(StradaOlio, LaRicettaRiapertaTieneLaSuaSostanzaDopoIlCambioDiPagina) {
     apri_browser();
     doppio_clic(0);
     ASSERT_NE(Prescrizione, nullptr);
-    ASSERT_TRUE(ricetta.nome_can.has_value());
-    EXPECT_EQ(*ricetta.nome_can, "FM2");
+    ASSERT_TRUE(sessione_prescrizione().ricetta.nome_can.has_value());
+    EXPECT_EQ(*sessione_prescrizione().ricetta.nome_can, "FM2");
     for (int pagina : {0, 1}) {
         gtk_notebook_set_current_page(GTK_NOTEBOOK(c("notebook4")), pagina);
         svuota_eventi();
     }
-    ASSERT_TRUE(ricetta.nome_can.has_value());
-    EXPECT_EQ(*ricetta.nome_can, "FM2");
+    ASSERT_TRUE(sessione_prescrizione().ricetta.nome_can.has_value());
+    EXPECT_EQ(*sessione_prescrizione().ricetta.nome_can, "FM2");
     EXPECT_TRUE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(c("check_olio"))));
 }
 
@@ -517,10 +521,10 @@ TEST_F(StradaOlio, UnOlioRiapertoNelComposerApertoAccendeIlSuoBottone) {
     apri_browser();
     doppio_clic(0);
     for (GtkWidget* m : finestre_aperte("mex")) gtk_widget_destroy(m);
-    EXPECT_STREQ(Global_ff, "Estratto oleoso");
+    EXPECT_STREQ(sessione_prescrizione().Global_ff, "Estratto oleoso");
     EXPECT_TRUE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(c("check_olio"))));
     EXPECT_FALSE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(c("check_cartine"))));
     EXPECT_NE(anteprima().find(" in Olio di oliva\n"), std::string::npos) << anteprima();
-    ASSERT_TRUE(ricetta.nome_can.has_value());
-    EXPECT_EQ(*ricetta.nome_can, "FM2");
+    ASSERT_TRUE(sessione_prescrizione().ricetta.nome_can.has_value());
+    EXPECT_EQ(*sessione_prescrizione().ricetta.nome_can, "FM2");
 }
