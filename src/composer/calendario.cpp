@@ -101,9 +101,9 @@ void giorno_scelto(GtkCalendar* calendario, int codice) {
             GtkWidget* inizio = lookup_widget(Prescrizione, "entry_data_sys");
             const auto durata = durata_piano(inizio ? gtk_entry_get_text(GTK_ENTRY(inizio)) : "", scelta);
             if (durata)
-                Durata_Piano_T = *durata;
+                sessione_prescrizione_scrivibile().Durata_Piano_T = *durata;
             else if (c.entry)
-                Durata_Piano_T = 1;
+                sessione_prescrizione_scrivibile().Durata_Piano_T = 1;
         }
     }
     ultimo_click_calendario_chiuso = g_get_monotonic_time();

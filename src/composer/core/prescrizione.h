@@ -164,50 +164,6 @@ inline const SessionePrescrizione& sessione_prescrizione() { return sessione_pre
 // starting value. The composer must not be open.
 void azzera_sessione_prescrizione();
 
-// The composer's own handlers keep the members' names: each is the member of
-// the one session.
-inline prescrizione& ricetta = sessione_prescrizione_scrivibile().ricetta;
-inline char (&Ricetta_sostanze_nome)[LIMIT_SOSTANZE][LARGHEZZA_NOME] = sessione_prescrizione_scrivibile().Ricetta_sostanze_nome;
-inline char (&Ricetta_sostanze_quantita)[LIMIT_SOSTANZE][LARGHEZZA_NOME] = sessione_prescrizione_scrivibile().Ricetta_sostanze_quantita;
-inline int& Ricetta_sostanze_count = sessione_prescrizione_scrivibile().Ricetta_sostanze_count;
-inline char (&Ricetta_sostanze_descrizione)[300] = sessione_prescrizione_scrivibile().Ricetta_sostanze_descrizione;
-inline char (&Ricetta_sostanze_nomi)[300] = sessione_prescrizione_scrivibile().Ricetta_sostanze_nomi;
-inline char (&Ricetta_sostanze_quantita_txt)[120] = sessione_prescrizione_scrivibile().Ricetta_sostanze_quantita_txt;
-inline char (&Ricetta_sostanze_stampa)[360] = sessione_prescrizione_scrivibile().Ricetta_sostanze_stampa;
-inline char (&Ricetta_sostanze_stampa_ssn)[360] = sessione_prescrizione_scrivibile().Ricetta_sostanze_stampa_ssn;
-inline char (&Sostanza_selezionata_ricetta)[LARGHEZZA_NOME] = sessione_prescrizione_scrivibile().Sostanza_selezionata_ricetta;
-inline char (&Eccipiente_selezionato_ricetta)[LARGHEZZA_NOME] = sessione_prescrizione_scrivibile().Eccipiente_selezionato_ricetta;
-inline char (&Global_tipo)[300] = sessione_prescrizione_scrivibile().Global_tipo;
-inline char (&Global_ff)[200] = sessione_prescrizione_scrivibile().Global_ff;
-inline char (&Global_ecp)[300] = sessione_prescrizione_scrivibile().Global_ecp;
-inline char (&Global_qt_ecp)[10] = sessione_prescrizione_scrivibile().Global_qt_ecp;
-inline char (&Global_qt_crt)[10] = sessione_prescrizione_scrivibile().Global_qt_crt;
-inline char (&Global_qt_apribili)[10] = sessione_prescrizione_scrivibile().Global_qt_apribili;
-inline int& Global_qt_cps = sessione_prescrizione_scrivibile().Global_qt_cps;
-inline char (&Motivo)[120] = sessione_prescrizione_scrivibile().Motivo;
-inline char (&BUFFER_ECCIPIENTE)[LARGHEZZA_NOME] = sessione_prescrizione_scrivibile().BUFFER_ECCIPIENTE;
-inline int& PRESCRIZIONE_OPEN = sessione_prescrizione_scrivibile().PRESCRIZIONE_OPEN;
-inline int& Salva_prescrizione = sessione_prescrizione_scrivibile().Salva_prescrizione;
-inline int& ARCHIVIO_IS_OPEN = sessione_prescrizione_scrivibile().ARCHIVIO_IS_OPEN;
-inline int& Via_Orale = sessione_prescrizione_scrivibile().Via_Orale;
-inline int& Via_Inalatoria = sessione_prescrizione_scrivibile().Via_Inalatoria;
-inline int& Cerca_in_ricetta = sessione_prescrizione_scrivibile().Cerca_in_ricetta;
-inline int& N_CARTINE = sessione_prescrizione_scrivibile().N_CARTINE;
-inline int& N_APRIBILI = sessione_prescrizione_scrivibile().N_APRIBILI;
-inline int& NUM_SOSTANZE = sessione_prescrizione_scrivibile().NUM_SOSTANZE;
-inline int& Indice_elemento = sessione_prescrizione_scrivibile().Indice_elemento;
-inline int& Durata_Piano_T = sessione_prescrizione_scrivibile().Durata_Piano_T;
-inline std::string& Nome_paziente = sessione_prescrizione_scrivibile().Nome_paziente;
-inline std::string& Indirizzo_paziente = sessione_prescrizione_scrivibile().Indirizzo_paziente;
-inline std::string& Citta_paziente = sessione_prescrizione_scrivibile().Citta_paziente;
-inline std::string& Telefono_paziente = sessione_prescrizione_scrivibile().Telefono_paziente;
-inline std::string& Codice_paziente = sessione_prescrizione_scrivibile().Codice_paziente;
-inline std::string& Eta_paziente = sessione_prescrizione_scrivibile().Eta_paziente;
-inline std::string& Sesso_paziente = sessione_prescrizione_scrivibile().Sesso_paziente;
-inline std::string& Residenza_asp = sessione_prescrizione_scrivibile().Residenza_asp;
-inline char (&Asp_Residenza)[200] = sessione_prescrizione_scrivibile().Asp_Residenza;
-inline piano_t& piano = sessione_prescrizione_scrivibile().piano;
-inline char (&DATA_PRIMA_PRESCRIZIONE)[60] = sessione_prescrizione_scrivibile().DATA_PRIMA_PRESCRIZIONE;
 
 // Which of the four forms the prescription is, if any.
 inline std::optional<Forma> forma_ricetta()

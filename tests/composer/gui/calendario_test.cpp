@@ -27,7 +27,7 @@ protected:
         for (GtkWidget* aperto : {window_cal, window_cal2, window_cal3, window_cal4})
             if (aperto) chiudi_window_cal(aperto);
         if (Prescrizione) chiudi_prescrizione();
-        PRESCRIZIONE_OPEN = 0;
+        sessione_prescrizione_scrivibile().PRESCRIZIONE_OPEN = 0;
         fissa_oggi(std::nullopt);
         ProvaGui::TearDown();
     }
@@ -151,21 +151,21 @@ TEST_F(Calendari, DurataDelPianoDallaScadenzaScelta) {
         {"5/03/25", {20, 5, 2025}, 7},     // too short to read: the duration stays
     };
     for (const Caso& c : casi) {
-        Durata_Piano_T = 7;
+        sessione_prescrizione_scrivibile().Durata_Piano_T = 7;
         scrivi("entry_data_sys", c.inizio);
         dimentica_la_pausa();
         clic("btt_calendar");
         ASSERT_NE(window_cal, nullptr);
         scegli(window_cal, c.scelta);
-        EXPECT_EQ(Durata_Piano_T, c.durata) << c.inizio << " -> " << c.scelta.giorno << "/" << c.scelta.mese;
+        EXPECT_EQ(sessione_prescrizione().Durata_Piano_T, c.durata) << c.inizio << " -> " << c.scelta.giorno << "/" << c.scelta.mese;
     }
     // Another target of the general calendar leaves the duration alone.
-    Durata_Piano_T = 7;
+    sessione_prescrizione_scrivibile().Durata_Piano_T = 7;
     scrivi("entry_data_sys", "15/03/25");
     dimentica_la_pausa();
     clic("data_sys2");
     scegli(window_cal, {20, 5, 2025});
-    EXPECT_EQ(Durata_Piano_T, 7);
+    EXPECT_EQ(sessione_prescrizione().Durata_Piano_T, 7);
 }
 
 TEST_F(Calendari, ICalendariDelPianoEDelProgetto) {
@@ -177,7 +177,7 @@ TEST_F(Calendari, ICalendariDelPianoEDelProgetto) {
         {"pp_cal_fine", &window_cal3, "pp_data_sosp", "5/03/25", 1},  // unreadable plan date: one month
     };
     for (const Caso& c : casi) {
-        Durata_Piano_T = 7;
+        sessione_prescrizione_scrivibile().Durata_Piano_T = 7;
         scrivi("entry_data_sys", c.inizio);
         dimentica_la_pausa();
         clic(c.bottone);
@@ -185,7 +185,7 @@ TEST_F(Calendari, ICalendariDelPianoEDelProgetto) {
         scegli(*c.finestra, {20, 5, 2025});
         EXPECT_EQ(*c.finestra, nullptr);
         EXPECT_EQ(testo(c.entry), "20/05/25") << c.bottone;
-        EXPECT_EQ(Durata_Piano_T, c.durata) << c.bottone;
+        EXPECT_EQ(sessione_prescrizione().Durata_Piano_T, c.durata) << c.bottone;
     }
 }
 

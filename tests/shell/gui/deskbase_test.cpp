@@ -110,7 +110,7 @@ TEST_F(Principale, IGuardianiParlanoDiversoDalLauncherEDalMenu) {
         {&PAZIENTI_OPEN, 3, "numera", "Anagrafica pazienti è già aperta", "Anagrafica pazienti è già aperto"},
         {&SOSTANZE_OPEN, 2, "sostanze", "Archivio materie prime già aperto", "Archivio sostanze già aperto"},
         {&REGISTRO_OPEN, 1, "archivio_prescrizioni1", "Registro prescrizioni è già aperto", "Registro prescrizioni è già aperto"},
-        {&PRESCRIZIONE_OPEN, 0, "nuova_prescrizione_menu", "Prescrizione è iconizzato", "Prescrizione è iconizzato"},
+        {&sessione_prescrizione_scrivibile().PRESCRIZIONE_OPEN, 0, "nuova_prescrizione_menu", "Prescrizione è iconizzato", "Prescrizione è iconizzato"},
     };
     for (const Caso& caso : casi) {
         SCOPED_TRACE(caso.dal_launcher);
