@@ -48,7 +48,7 @@ void apri_win_consenso(const char* nome, const char* citta, const char* indirizz
     gtk_widget_show(finestra);
 }
 
-char* modello_consenso(GtkWidget* finestra) {
+EsitoDocumento modello_consenso(GtkWidget* finestra) {
     open_def();
     // The patient is the one this window shows: opened from the registry it
     // is the registry's patient, whatever the composer holds.

@@ -12,7 +12,7 @@
 #include "output/documenti.h"
 #include "output/medico_documenti.h"
 
-char* modello_non_ssn(GtkWidget* finestra) {
+EsitoDocumento modello_non_ssn(GtkWidget* finestra) {
     const SessionePrescrizione& sessione = sessione_prescrizione();
     open_def();
     DatiNonSsn d;

@@ -70,8 +70,9 @@ TEST_F(PaginaPiano, OgniTestoEOgniSegnoAlSuoPostoSuEntrambiIModelli) {
         d.flag.Rid_Dolore_Cronico = 0;
         d.flag.Rid_Dolore_Neuropatico = 1;
         const std::string modello = std::string(VELARION_TREE_DIR) + "/png/" + c.png;
-        char* percorso = crea_pdf_piano_terapeutico(d, modello.c_str());
-        ASSERT_NE(percorso, nullptr) << ultimo_errore_pdf;
+        const EsitoDocumento esito = crea_pdf_piano_terapeutico(d, modello.c_str());
+        ASSERT_TRUE(esito) << esito.errore;
+        const char* percorso = esito.percorso.c_str();
         const std::vector<ParolaPdf> parole = parole_pdf(percorso);
         const Atteso attese[] = {
             {"Sicilia", 155, c.y_regione}, {"Centro", 200, 177}, {"ASP", 160, 199}, {"Dott.", 262, 220},
@@ -94,7 +95,6 @@ TEST_F(PaginaPiano, OgniTestoEOgniSegnoAlSuoPostoSuEntrambiIModelli) {
         EXPECT_EQ(std::count(immagini.begin(), immagini.end(), '\n'), 3) << immagini;
         EXPECT_LT(dimensione_file(percorso), 1 << 20);
         g_remove(percorso);
-        std::free(percorso);
     }
 }
 
@@ -106,13 +106,13 @@ TEST_F(PaginaPiano, SegniTuttiONessuno) {
                        &d.flag.Trat_Altri_Farm, &d.flag.Rid_Dolore_Cronico, &d.flag.Rid_Dolore_Spasticita,
                        &d.flag.Rid_Dolore_Neuropatico})
             *f = tutti;
-        char* percorso = crea_pdf_piano_terapeutico(d, "modello.png");
-        ASSERT_NE(percorso, nullptr) << ultimo_errore_pdf;
+        const EsitoDocumento esito = crea_pdf_piano_terapeutico(d, "modello.png");
+        ASSERT_TRUE(esito) << esito.errore;
+        const char* percorso = esito.percorso.c_str();
         const std::vector<ParolaPdf> parole = parole_pdf(percorso);
         EXPECT_EQ(std::count_if(parole.begin(), parole.end(), [](const ParolaPdf& p) { return p.testo == "x"; }), 9 * tutti);
         for (double y : Y_SEGNI) EXPECT_EQ(presente(parole, {"x", 60, y}), tutti == 1) << y;
         g_remove(percorso);
-        std::free(percorso);
     }
 }
 
@@ -127,16 +127,18 @@ TEST_F(PaginaPiano, LaRigaDelMedico) {
 }
 
 TEST_F(PaginaPiano, GliErroriLascianoIlMessaggioENessunFile) {
-    EXPECT_EQ(crea_pdf_piano_terapeutico(dati_completi(), "../png/piano-terapeutico-300dpi.png"), nullptr);
-    EXPECT_STREQ(ultimo_errore_pdf,
-                 "Errore caricamento modello piano terapeutico ../png/piano-terapeutico-300dpi.png: file not found");
+    EsitoDocumento esito = crea_pdf_piano_terapeutico(dati_completi(), "../png/piano-terapeutico-300dpi.png");
+    EXPECT_EQ(esito.percorso, "");
+    EXPECT_EQ(esito.errore,
+              "Errore caricamento modello piano terapeutico ../png/piano-terapeutico-300dpi.png: file not found");
     EXPECT_TRUE(temp_vuota());
 
     scrivi_modello_prova("modello.png", 826, 1169);
     vlr_crypto_simula_guasto_scrittura(1000);
-    EXPECT_EQ(crea_pdf_piano_terapeutico(dati_completi(), "modello.png"), nullptr);
+    esito = crea_pdf_piano_terapeutico(dati_completi(), "modello.png");
     vlr_crypto_simula_guasto_scrittura(-1);
-    EXPECT_STREQ(ultimo_errore_pdf, "Errore creazione PDF piano terapeutico: error while writing to output stream");
+    EXPECT_EQ(esito.percorso, "");
+    EXPECT_EQ(esito.errore, "Errore creazione PDF piano terapeutico: error while writing to output stream");
     EXPECT_TRUE(temp_vuota());
 
     // A drawing that put the context in error is a failed page, never one shown half drawn.
@@ -145,8 +147,9 @@ TEST_F(PaginaPiano, GliErroriLascianoIlMessaggioENessunFile) {
     ASSERT_TRUE(doc.posa_modello("modello.png", scala_modello_826, "Errore caricamento"));
     disegna_piano_terapeutico(doc.cr(), dati_completi());
     cairo_scale(doc.cr(), 0, 0);
-    EXPECT_EQ(doc.concludi("Errore creazione PDF piano terapeutico"), nullptr);
-    EXPECT_STREQ(ultimo_errore_pdf, "Errore creazione PDF piano terapeutico: invalid matrix (not invertible)");
+    esito = doc.concludi("Errore creazione PDF piano terapeutico");
+    EXPECT_EQ(esito.percorso, "");
+    EXPECT_EQ(esito.errore, "Errore creazione PDF piano terapeutico: invalid matrix (not invertible)");
     EXPECT_TRUE(temp_vuota());
 }
 

@@ -4,6 +4,7 @@
 #include <glib/gi18n.h>
 
 #include <cstring>
+#include <initializer_list>
 
 #include "platform/core/testo.h"
 #include "composer/core/numeri.h"
@@ -56,16 +57,6 @@ void aggiorna_sostanze_ricetta()
     ricetta.nome_can = std::string(Ricetta_sostanze_nomi);
     ricetta.quantita_cn = std::string(Ricetta_sostanze_quantita_txt);
     copia_campo(Global_tipo, sizeof Global_tipo, Ricetta_sostanze_nomi);
-}
-
-double somma_quantita_testo(const char* testo)
-{
-    if (!testo || !*testo) return 0;
-    double somma = 0;
-    gchar** parti = g_strsplit(testo, "+", -1);
-    for (gchar** p = parti; *p; ++p) somma += numero_da_testo(*p);
-    g_strfreev(parti);
-    return somma;
 }
 
 double totale_quantita_sostanze_ricetta()
@@ -304,4 +295,12 @@ void dopo_ricarica(const EsitoQuantita& esito)
     case Ramo::nessuno:
         break;
     }
+}
+
+void virgole_decimali_forma_solida()
+{
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
+    if (!s.Sel_Capsule && !s.Sel_Cartine) return;
+    for (testo_opzionale* testo : {&s.ricetta.quantita_cn, &s.ricetta.posologia_quantita})
+        if (*testo) get_float((*testo)->data());
 }

@@ -131,13 +131,12 @@ bool ancora_nostra(const std::string& percorso) {
 
 std::string crea_privata(const char* base, int& errore) {
     if (ancora_nostra(cartella_privata)) return cartella_privata;
-    gchar* modello = g_build_filename(base, "Velarion-XXXXXX", nullptr);
+    g_autofree gchar* modello = g_build_filename(base, "Velarion-XXXXXX", nullptr);
     std::string risultato;
     if (g_mkdtemp_full(modello, 0700))
         risultato = modello;
     else
         errore = errno;
-    g_free(modello);
     cartella_privata = risultato;
     return risultato;
 }
@@ -193,7 +192,7 @@ void imposta_basi_temporanee(const char* cache, const char* sistema) {
     cartella_privata.clear();
 }
 
-std::string crea_cartella_temporanea_velarion() {
+EsitoDocumento crea_cartella_temporanea_velarion() {
     int ultimo_errore = 0;
     const char* non_fidata = nullptr;  // a base whose folders are someone else's
     for (const char* base : {base_cache(), base_sistema()}) {
@@ -202,21 +201,18 @@ std::string crea_cartella_temporanea_velarion() {
         int errore = 0;
         const Cartella c = apri_temp(base, true, temp, errore);
         if (c == Cartella::nostra) {
-            gchar* percorso = g_build_filename(base, "Velarion", "Temp", nullptr);
-            std::string risultato = percorso;
-            g_free(percorso);
-            return risultato;
+            g_autofree gchar* percorso = g_build_filename(base, "Velarion", "Temp", nullptr);
+            return {percorso, {}};
         }
         if (c == Cartella::non_fidata && !non_fidata) non_fidata = base;
         ultimo_errore = errore;
     }
     if (non_fidata) {
         std::string privata = crea_privata(non_fidata, ultimo_errore);
-        if (!privata.empty()) return privata;
+        if (!privata.empty()) return {std::move(privata), {}};
     }
-    imposta_errore_pdf("Impossibile creare la cartella temporanea di Velarion: %s",
-                       g_strerror(ultimo_errore ? ultimo_errore : EACCES));
-    return {};
+    return documento_fallito("Impossibile creare la cartella temporanea di Velarion: %s",
+                             g_strerror(ultimo_errore ? ultimo_errore : EACCES));
 }
 
 void svuota_cartella_temporanea_velarion() {

@@ -203,9 +203,9 @@ void disegna_non_ssn(cairo_t* cr, const DatiNonSsn& d, cairo_surface_t* figura) 
     avvertenze_timbro_piede(cr, testi);
 }
 
-char* crea_pdf_non_ssn(const DatiNonSsn& dati, const char* caduceo_png) {
+EsitoDocumento crea_pdf_non_ssn(const DatiNonSsn& dati, const char* caduceo_png) {
     DocumentoPdf documento;
-    if (!documento.crea("non-ssnXXXXXX")) return nullptr;
+    if (!documento.crea("non-ssnXXXXXX")) return documento.fallito();
     Superficie figura(cairo_image_surface_create_from_png(caduceo_png ? caduceo_png : ""));
     disegna_non_ssn(documento.cr(), dati, figura.get());
     return documento.concludi("Errore creazione PDF non SSN");

@@ -7,7 +7,6 @@
 #include "platform/core/testo.h"
 #include "composer/core/forma_farmaceutica.h"
 #include "composer/core/numeri.h"
-#include "composer/core/quantita.h"
 #include "output/core/pdf.h"
 
 namespace {
@@ -99,11 +98,8 @@ void disegna_prescrizione(cairo_t* cr, const DatiPaginaPrescrizione& d) {
     scrivi_riga(cr, 75, 765, d.data_scadenza);
 }
 
-char* crea_pdf_prescrizione(const DatiPaginaPrescrizione& dati, const char* modello_png) {
-    DocumentoPdf documento;
-    if (!documento.crea("prescrizioneXXXXXX")) return nullptr;
-    const std::string errore_caricamento = std::string("Errore caricamento ") + modello_png;
-    if (!documento.posa_modello(modello_png, scala_modello_826, errore_caricamento.c_str())) return nullptr;
-    disegna_prescrizione(documento.cr(), dati);
-    return documento.concludi("Errore creazione PDF prescrizione");
+EsitoDocumento crea_pdf_prescrizione(const DatiPaginaPrescrizione& dati, const char* modello_png) {
+    return documento_su_modello("prescrizioneXXXXXX", modello_png, scala_modello_826,
+                                std::string("Errore caricamento ") + modello_png, "Errore creazione PDF prescrizione",
+                                [&](cairo_t* cr) { disegna_prescrizione(cr, dati); });
 }
