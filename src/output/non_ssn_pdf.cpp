@@ -17,7 +17,7 @@ EsitoDocumento modello_non_ssn(GtkWidget* finestra) {
     open_def();
     DatiNonSsn d;
     copia_medico_predefinito(d);
-    d.medico_specialita = Special_start;
+    d.medico_specialita = medico_predefinito().Special_start;
     d.codice_paziente = sessione.Codice_paziente.c_str();
     d.data = get_testo(finestra, "entry_data_sys2");
     d.forma = testo_o_vuoto(sessione.ricetta.forma_farmaceutica);

@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "output/core/pdf.h"
@@ -141,24 +142,28 @@ std::string crea_privata(const char* base, int& errore) {
     return risultato;
 }
 
+// A listing of the folder open as `cartella`, on a copy of its descriptor
+// (closing the listing closes the copy only); null when it cannot be read.
+using Elenco = std::unique_ptr<DIR, int (*)(DIR*)>;
+Elenco elenca(int cartella) {
+    const int copia = ::dup(cartella);
+    DIR* d = copia >= 0 ? ::fdopendir(copia) : nullptr;
+    if (!d && copia >= 0) ::close(copia);
+    return Elenco(d, ::closedir);
+}
+
 // Removes, through the folder's descriptor, the regular files of ours whose
 // names the program gives its documents.
 void togli_documenti(int cartella) {
-    const int copia = ::dup(cartella);
-    if (copia < 0) return;
-    DIR* d = ::fdopendir(copia);
-    if (!d) {
-        ::close(copia);
-        return;
-    }
-    while (const dirent* voce = ::readdir(d)) {
+    const Elenco d = elenca(cartella);
+    if (!d) return;
+    while (const dirent* voce = ::readdir(d.get())) {
         if (!nome_documento(voce->d_name)) continue;
         struct stat st;
         if (::fstatat(cartella, voce->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
             st.st_uid == ::geteuid())
             ::unlinkat(cartella, voce->d_name, 0);
     }
-    ::closedir(d);
 }
 
 // The private folders of earlier runs under `base`: emptied of our documents
@@ -166,13 +171,9 @@ void togli_documenti(int cartella) {
 void togli_private(const char* base) {
     Descrittore b(::open(base, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!b) return;
-    const int copia = ::dup(b.get());
-    DIR* d = copia >= 0 ? ::fdopendir(copia) : nullptr;
-    if (!d) {
-        if (copia >= 0) ::close(copia);
-        return;
-    }
-    while (const dirent* voce = ::readdir(d)) {
+    const Elenco d = elenca(b.get());
+    if (!d) return;
+    while (const dirent* voce = ::readdir(d.get())) {
         if (!nome_privata(voce->d_name)) continue;
         Descrittore privata;
         int errore = 0;
@@ -180,7 +181,6 @@ void togli_private(const char* base) {
         togli_documenti(privata.get());
         ::unlinkat(b.get(), voce->d_name, AT_REMOVEDIR);
     }
-    ::closedir(d);
 }
 
 }  // namespace

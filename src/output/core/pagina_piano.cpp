@@ -23,10 +23,7 @@ constexpr Segno SEGNI[] = {
 }  // namespace
 
 std::string riga_medico_piano(const char* nome, const char* cognome) {
-    gchar* riga = g_strdup_printf("Dott. %s %s", nome ? nome : "", cognome ? cognome : "");
-    std::string testo(riga, taglio_utf8(riga, 39));
-    g_free(riga);
-    return testo;
+    return taglia_utf8(formato_testo("Dott. %s %s", nome ? nome : "", cognome ? cognome : ""), 39);
 }
 
 void disegna_piano_terapeutico(cairo_t* cr, const DatiPianoTerapeutico& d) {

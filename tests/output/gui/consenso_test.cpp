@@ -31,11 +31,12 @@ protected:
         ASSERT_EQ(medico_scrivi_default(&medico), 1);
         open_def();
         // The composer's patient.
-        Nome_paziente = "Mario Rossi";
-        Citta_paziente = "Bologna";
-        Indirizzo_paziente = "Via Emilia 12";
-        Telefono_paziente = "051998877";
-        Salva_prescrizione = 1;
+        SessionePrescrizione& sessione = sessione_prescrizione_scrivibile();
+        sessione.Nome_paziente = "Mario Rossi";
+        sessione.Citta_paziente = "Bologna";
+        sessione.Indirizzo_paziente = "Via Emilia 12";
+        sessione.Telefono_paziente = "051998877";
+        sessione.Salva_prescrizione = 1;
     }
     void chiudi_finestre() override {
         for (GtkWidget* f : finestre_aperte("win_consenso")) gtk_widget_destroy(f);

@@ -37,16 +37,17 @@ protected:
         gtk_entry_set_text(GTK_ENTRY(lookup_widget(finestra, "entry_data_sys2")), "14/12/26");
         gtk_entry_set_text(GTK_ENTRY(lookup_widget(finestra, "entry_scadenza")), "14/03/27");
 
-        copia_campo(Global_ff, sizeof Global_ff, "Cartine");
-        copia_campo(Global_tipo, sizeof Global_tipo, "FM2");
-        copia_campo(Global_qt_crt, sizeof Global_qt_crt, "30");
-        Sel_Olio = 0;
-        Sel_Cartine = 1;
-        ricetta.quantita_cn = "1.5";
-        ricetta.posologia_quantita = "2";
-        ricetta.posologia_frequenza = "1";
+        SessionePrescrizione& sessione = sessione_prescrizione_scrivibile();
+        copia_campo(sessione.Global_ff, sizeof sessione.Global_ff, "Cartine");
+        copia_campo(sessione.Global_tipo, sizeof sessione.Global_tipo, "FM2");
+        copia_campo(sessione.Global_qt_crt, sizeof sessione.Global_qt_crt, "30");
+        sessione.Sel_Olio = 0;
+        sessione.Sel_Cartine = 1;
+        sessione.ricetta.quantita_cn = "1.5";
+        sessione.ricetta.posologia_quantita = "2";
+        sessione.ricetta.posologia_frequenza = "1";
         Prima_prescrizione = 1;
-        Salva_prescrizione = 1;
+        sessione.Salva_prescrizione = 1;
     }
     void chiudi_finestre() override {
         if (finestra) gtk_widget_destroy(finestra);
@@ -81,7 +82,7 @@ TEST_F(PulsantePrescrizione, IlDocumentoSiApreNelVisualizzatoreEVaViaConLui) {
     EXPECT_NE(parole.find("14/12/26"), std::string::npos) << parole;
     EXPECT_NE(parole.find("14/03/27"), std::string::npos) << parole;
     // The composer's texts now carry decimal commas, as it has always shown them.
-    EXPECT_EQ(ricetta.quantita_cn, "1,5");
+    EXPECT_EQ(sessione_prescrizione().ricetta.quantita_cn, "1,5");
 
     chiudi_visualizzatori("../reader");
     for (int i = 0; i < 200 && esiste_file(file[0]); ++i) g_usleep(10000);
@@ -89,13 +90,13 @@ TEST_F(PulsantePrescrizione, IlDocumentoSiApreNelVisualizzatoreEVaViaConLui) {
 }
 
 TEST_F(PulsantePrescrizione, SenzaModelloSenzaPrescrizioneONessunFile) {
-    Salva_prescrizione = 0;
+    sessione_prescrizione_scrivibile().Salva_prescrizione = 0;
     premi_stampa();
     ASSERT_EQ(messaggi_aperti().size(), 1u);
     EXPECT_EQ(messaggi_aperti()[0], "Inserisci prima una prescrizione");
     for (GtkWidget* m : finestre_aperte("mex")) gtk_widget_destroy(m);
 
-    Salva_prescrizione = 1;
+    sessione_prescrizione_scrivibile().Salva_prescrizione = 1;
     g_remove("../png/prescrizione-300dpi.png");
     premi_stampa();
     ASSERT_EQ(messaggi_aperti().size(), 1u);
