@@ -128,8 +128,9 @@ TEST_F(Documenti, IlPulsanteDiUnDocumento) {
         const char* atteso;
     } casi[] = {
         {"senza prescrizione", 0, generatore_contato, "Inserisci prima una prescrizione"},
-        {"errore senza testo", 1, generatore_fallito, "Errore creazione prescrizione"},
         {"errore con testo", 1, generatore_con_errore, "Errore caricamento ../png/prova.png: file not found"},
+        // Each failure says its own reason: the one before is never shown again.
+        {"errore senza testo", 1, generatore_fallito, "Errore creazione prescrizione"},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
