@@ -48,13 +48,7 @@ const double Y_SEGNI[] = {490, 505, 520, 535, 550, 579, 695, 725, 770};
 
 class PaginaPiano : public CartellaDocumenti {
 protected:
-    bool temp_vuota() {
-        GDir* d = g_dir_open(temp.c_str(), 0, nullptr);
-        if (!d) return true;
-        const bool vuota = g_dir_read_name(d) == nullptr;
-        g_dir_close(d);
-        return vuota;
-    }
+    bool temp_vuota() { return file_in(temp).empty(); }
 };
 
 TEST_F(PaginaPiano, OgniTestoEOgniSegnoAlSuoPostoSuEntrambiIModelli) {

@@ -342,10 +342,8 @@ TEST_F(PaginaPrescrizione, LeFigureMancantiELeScrittureFalliteNonLascianoFile) {
     EXPECT_EQ(esito.percorso, "");
     EXPECT_EQ(esito.errore, "Errore creazione PDF prescrizione: error while writing to output stream");
 
-    GDir* d = g_dir_open(temp.c_str(), 0, nullptr);
-    ASSERT_NE(d, nullptr);
-    EXPECT_EQ(g_dir_read_name(d), nullptr);
-    g_dir_close(d);
+    ASSERT_TRUE(esiste(temp));
+    EXPECT_TRUE(file_in(temp).empty());
 }
 
 }  // namespace

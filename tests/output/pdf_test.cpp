@@ -29,14 +29,6 @@ int permessi(const std::string& percorso) {
     return ::stat(percorso.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
 }
 
-std::vector<std::string> file_in(const std::string& cartella) {
-    std::vector<std::string> nomi;
-    if (GDir* d = g_dir_open(cartella.c_str(), 0, nullptr)) {
-        while (const char* n = g_dir_read_name(d)) nomi.emplace_back(n);
-        g_dir_close(d);
-    }
-    return nomi;
-}
 
 class Pdf : public CartellaLavoro {
 protected:

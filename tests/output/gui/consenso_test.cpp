@@ -60,14 +60,6 @@ protected:
         EXPECT_EQ(file.size(), 1u);
         return file.empty() ? std::vector<ParolaPdf>{} : parole_pdf(file[0]);
     }
-    std::vector<std::string> file_in_temp() {
-        std::vector<std::string> nomi;
-        if (GDir* d = g_dir_open(temp.c_str(), 0, nullptr)) {
-            while (const char* n = g_dir_read_name(d)) nomi.push_back(temp + "/" + n);
-            g_dir_close(d);
-        }
-        return nomi;
-    }
 };
 
 TEST_F(Consenso, DalCompositoreConIlSuoPaziente) {

@@ -56,14 +56,6 @@ protected:
         g_signal_emit_by_name(lookup_widget(finestra, "stampa_prescrizione"), "clicked");
         svuota_eventi();
     }
-    std::vector<std::string> file_temporanei() {
-        std::vector<std::string> nomi;
-        if (GDir* d = g_dir_open(temp.c_str(), 0, nullptr)) {
-            while (const char* n = g_dir_read_name(d)) nomi.push_back(temp + "/" + n);
-            g_dir_close(d);
-        }
-        return nomi;
-    }
     GtkWidget* finestra = nullptr;
 };
 
@@ -71,7 +63,7 @@ TEST_F(PulsantePrescrizione, IlDocumentoSiApreNelVisualizzatoreEVaViaConLui) {
     premi_stampa();
     const auto avvii = avvii_visualizzatore("../reader", 1);
     EXPECT_TRUE(messaggi_aperti().empty()) << messaggi_aperti()[0];
-    const auto file = file_temporanei();
+    const auto file = file_in_temp();
     ASSERT_EQ(file.size(), 1u);
     EXPECT_EQ(avvii, (std::vector<std::vector<std::string>>{{"-new-window", file[0]}}));
 
@@ -101,7 +93,7 @@ TEST_F(PulsantePrescrizione, SenzaModelloSenzaPrescrizioneONessunFile) {
     premi_stampa();
     ASSERT_EQ(messaggi_aperti().size(), 1u);
     EXPECT_EQ(messaggi_aperti()[0], "Errore caricamento ../png/prescrizione-300dpi.png: file not found");
-    EXPECT_TRUE(file_temporanei().empty());
+    EXPECT_TRUE(file_in_temp().empty());
     attendi(100);
     EXPECT_TRUE(avvii_visualizzatore("../reader", 0).empty());
 }

@@ -76,14 +76,6 @@ protected:
         const std::string origine = std::string(VELARION_TREE_DIR) + "/png/" + nome;
         ASSERT_EQ(symlink(origine.c_str(), (std::string("../png/") + nome).c_str()), 0);
     }
-    std::vector<std::string> file_in_temp() {
-        std::vector<std::string> nomi;
-        if (GDir* d = g_dir_open(temp.c_str(), 0, nullptr)) {
-            while (const char* n = g_dir_read_name(d)) nomi.push_back(temp + "/" + n);
-            g_dir_close(d);
-        }
-        return nomi;
-    }
     // Every viewer closed, its file gone and its traces cleared.
     void chiudi_tutto() {
         chiudi_visualizzatori("../reader");
@@ -218,13 +210,9 @@ protected:
     std::vector<ParolaPdf> ultimo_documento(std::size_t documenti) {
         EXPECT_EQ(avvii_visualizzatore("../reader", documenti).size(), documenti);
         std::vector<std::pair<long, std::string>> file;
-        if (GDir* d = g_dir_open(temp.c_str(), 0, nullptr)) {
-            while (const char* n = g_dir_read_name(d)) {
-                GStatBuf st;
-                const std::string p = temp + "/" + n;
-                if (g_stat(p.c_str(), &st) == 0) file.emplace_back(st.st_mtim.tv_sec * 1000000000L + st.st_mtim.tv_nsec, p);
-            }
-            g_dir_close(d);
+        for (const std::string& p : file_in_temp()) {
+            GStatBuf st;
+            if (g_stat(p.c_str(), &st) == 0) file.emplace_back(st.st_mtim.tv_sec * 1000000000L + st.st_mtim.tv_nsec, p);
         }
         EXPECT_EQ(file.size(), documenti);
         if (file.empty()) return {};
