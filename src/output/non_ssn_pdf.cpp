@@ -30,7 +30,8 @@ EsitoDocumento modello_non_ssn(GtkWidget* finestra) {
     d.qt_cps = sessione.Global_qt_cps;
     d.eccipiente = sessione.Global_ecp;
     d.qt_eccipiente = sessione.Global_qt_ecp;
-    d.sostanze = sostanze_con_quantita_ricetta_ssn();
+    const std::string sostanze = sostanze_con_quantita_ssn(sessione);  // lives until the page is made
+    d.sostanze = sostanze.c_str();
     return crea_pdf_non_ssn(d, CADUCEO_NON_SSN);
 }
 

@@ -43,7 +43,7 @@ DatiRicettaSsn dati_ricetta_ssn(GtkWidget* finestra) {
     d.qt_apribili = sessione.Global_qt_apribili;
     d.ecp = sessione.Global_ecp;
     d.qt_ecp = sessione.Global_qt_ecp;
-    d.sostanze = sostanze_con_quantita_ricetta_ssn();
+    d.sostanze = sostanze_con_quantita_ssn(sessione);
     d.motivo = sessione.Motivo;
     d.codice_paziente = sessione.Codice_paziente;
     d.asp = sessione.Residenza_asp;

@@ -71,19 +71,23 @@ double totale_quantita_sostanze_ricetta()
     return 0;
 }
 
+std::string sostanze_con_quantita_ssn(const SessionePrescrizione& s)
+{
+    std::string testo;
+    if (s.Ricetta_sostanze_count > 0) {
+        for (int i = 0; i < s.Ricetta_sostanze_count && i < LIMIT_SOSTANZE; ++i)
+            testo += (i == 0 ? "" : "\ne ") + voce(s.Ricetta_sostanze_nome[i], s.Ricetta_sostanze_quantita[i]);
+    } else {
+        testo = formato_testo("%s g %s", testo_o_vuoto(s.ricetta.nome_can), testo_o_vuoto(s.ricetta.quantita_cn));
+    }
+    return taglia_utf8(std::move(testo), sizeof s.Ricetta_sostanze_stampa_ssn - 1);
+}
+
 const char* sostanze_con_quantita_ricetta_ssn()
 {
-    Ricetta_sostanze_stampa_ssn[0] = '\0';
-    if (Ricetta_sostanze_count > 0) {
-        for (int i = 0; i < Ricetta_sostanze_count && i < LIMIT_SOSTANZE; ++i)
-            accoda(Ricetta_sostanze_stampa_ssn, sizeof Ricetta_sostanze_stampa_ssn, "\ne ",
-                   voce(Ricetta_sostanze_nome[i], Ricetta_sostanze_quantita[i]), i == 0);
-    } else {
-        char* v = g_strdup_printf("%s g %s", testo_o_vuoto(ricetta.nome_can), testo_o_vuoto(ricetta.quantita_cn));
-        copia_campo(Ricetta_sostanze_stampa_ssn, sizeof Ricetta_sostanze_stampa_ssn, v);
-        g_free(v);
-    }
-    return Ricetta_sostanze_stampa_ssn;
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
+    copia_campo(s.Ricetta_sostanze_stampa_ssn, sizeof s.Ricetta_sostanze_stampa_ssn, sostanze_con_quantita_ssn(s).c_str());
+    return s.Ricetta_sostanze_stampa_ssn;
 }
 
 const char* descrizione_preparazione()

@@ -19,7 +19,10 @@ void aggiorna_sostanze_ricetta();
 // Grams of the prescription: the recorded quantities, else the parts of quantita_cn.
 double totale_quantita_sostanze_ricetta();
 // The substance lines of the SSN form and the non-SSN document, "\ne " between
-// two substances, into Ricetta_sostanze_stampa_ssn; returns it.
+// two substances: "nome g grammi" of each recorded substance, else of nome_can
+// and quantita_cn; at most 359 bytes. The documents read it from the session.
+std::string sostanze_con_quantita_ssn(const SessionePrescrizione& sessione);
+// The same, kept in Ricetta_sostanze_stampa_ssn; returns it.
 const char* sostanze_con_quantita_ricetta_ssn();
 // The description of the preparation: the recorded substances, else "%s g %s"
 // of nome_can and quantita_cn written into Ricetta_sostanze_stampa.
