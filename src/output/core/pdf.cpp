@@ -21,22 +21,16 @@ namespace {
 
 const cairo_user_data_key_t velarion_pdf_stream_key{};
 
-EsitoDocumento errore_documento_va(const char* formato, va_list argomenti) G_GNUC_PRINTF(1, 0);
-EsitoDocumento errore_documento_va(const char* formato, va_list argomenti) {
-    g_autofree gchar* testo = g_strdup_vprintf(formato, argomenti);
-    // Cut on a character boundary: the text goes into a message window.
-    EsitoDocumento esito{{}, std::string(testo, taglio_utf8(testo, MASSIMO_ERRORE_DOCUMENTO))};
-    std::fprintf(stderr, "%s\n", esito.errore.c_str());
-    return esito;
-}
-
 }  // namespace
 
 EsitoDocumento documento_fallito(const char* formato, ...) {
     va_list argomenti;
     va_start(argomenti, formato);
-    EsitoDocumento esito = errore_documento_va(formato, argomenti);
+    g_autofree gchar* testo = g_strdup_vprintf(formato, argomenti);
     va_end(argomenti);
+    // Cut on a character boundary: the text goes into a message window.
+    EsitoDocumento esito{{}, std::string(testo, taglio_utf8(testo, MASSIMO_ERRORE_DOCUMENTO))};
+    std::fprintf(stderr, "%s\n", esito.errore.c_str());
     return esito;
 }
 
