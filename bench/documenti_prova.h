@@ -8,7 +8,6 @@
 #include <glib.h>
 #include <glib/gstdio.h>
 
-#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -18,9 +17,8 @@
 // A new private folder named after `schema` (ending in XXXXXX) that the
 // documents' temporary files go into, with the font rules loaded.
 inline std::string cartella_bench(const char* schema) {
-    gchar* c = g_dir_make_tmp(schema, nullptr);
+    g_autofree gchar* c = g_dir_make_tmp(schema, nullptr);
     std::string s = c;
-    g_free(c);
     imposta_basi_temporanee((s + "/cache").c_str(), (s + "/tmp").c_str());
     carica_regole_caratteri();
     return s;
@@ -32,17 +30,16 @@ inline long byte_del_file(const char* percorso) {
 }
 
 // Runs `crea` as the benchmark body, reporting the size of the last file.
-inline void misura_documento(benchmark::State& stato, const std::function<char*()>& crea) {
+inline void misura_documento(benchmark::State& stato, const std::function<EsitoDocumento()>& crea) {
     long byte = 0;
     for (auto _ : stato) {
-        char* percorso = crea();
-        if (!percorso) {
-            stato.SkipWithError(ultimo_errore_pdf);
+        const EsitoDocumento esito = crea();
+        if (!esito) {
+            stato.SkipWithError(esito.errore.c_str());
             break;
         }
-        byte = byte_del_file(percorso);
-        g_remove(percorso);
-        std::free(percorso);
+        byte = byte_del_file(esito.percorso.c_str());
+        g_remove(esito.percorso.c_str());
     }
     stato.counters["byte"] = static_cast<double>(byte);
 }

@@ -34,7 +34,7 @@ std::string cartella_prova() {
 }
 
 // Runs `crea` as the benchmark body, reporting the size of the last file.
-void misura(benchmark::State& stato, const std::function<char*()>& crea) {
+void misura(benchmark::State& stato, const std::function<EsitoDocumento()>& crea) {
     cartella_prova();
     misura_documento(stato, crea);
 }

@@ -84,23 +84,6 @@ std::string testo_combo(GtkWidget* finestra, const char* nome)
     return testo ? testo : "";
 }
 
-bool prescrizione_pronta(GtkWidget* finestra)
-{
-    const SessionePrescrizione& s = sessione_prescrizione();
-    std::optional<std::string> errore;
-    if (!s.Salva_prescrizione) {
-        errore = _("Inserisci prima una prescrizione");
-    } else {
-        // The posology as the register and the document will write it.
-        errore = errore_prescrizione({get_testo(finestra, "entry_data_sys2"), testo_o_vuoto(s.ricetta.posologia_quantita),
-                                      testo_o_vuoto(s.ricetta.posologia_frequenza), s.Global_ff,
-                                      get_testo(finestra, "capsule_qt")});
-    }
-    if (!errore) return true;
-    messaggio(errore->c_str());  // with its beep
-    return false;
-}
-
 int capsule_scritte(GtkWidget* finestra) { return intero_da_testo(get_testo(finestra, "capsule_qt")); }
 
 void calcola_totale_in(GtkWidget* finestra)

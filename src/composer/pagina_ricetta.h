@@ -24,12 +24,6 @@ void calcola_totale();
 // The same on the composer window `finestra`.
 void calcola_totale_in(GtkWidget* finestra);
 
-// The gate of "Salva" and of the prescription document: true when the composer
-// holds a prescription that may be written. Otherwise a beep and one message:
-// "Inserisci prima una prescrizione" when nothing is composed, else the fault
-// errore_prescrizione finds (an impossible date, a posology of zero, ...).
-bool prescrizione_pronta(GtkWidget* finestra);
-
 // Puts the prescription page back to an empty composition, as "Cancella"
 // does: no substance, the list whole again, capsule_qt "30", the combos on
 // their first item, preview "Anteprima", totals recomputed. The form, the

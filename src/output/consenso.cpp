@@ -42,13 +42,14 @@ void apri_win_consenso(const char* nome, const char* citta, const char* indirizz
     scrivi_entry(finestra, "consenso_residente", citta);
     scrivi_entry(finestra, "consenso_indirizzo", indirizzo);
     scrivi_entry(finestra, "consenso_tel", telefono);
-    scrivi_entry(finestra, "consenso_dr", dottore_consenso(Nome_start, Cognome_start).c_str());
+    const MedicoPredefinito& medico = medico_predefinito();
+    scrivi_entry(finestra, "consenso_dr", dottore_consenso(medico.Nome_start, medico.Cognome_start).c_str());
     scrivi_entry(finestra, "data_consenso", adesso ? data_corta(*adesso).c_str() : "");
     focus_to(finestra, "consenso_nato");
     gtk_widget_show(finestra);
 }
 
-char* modello_consenso(GtkWidget* finestra) {
+EsitoDocumento modello_consenso(GtkWidget* finestra) {
     open_def();
     // The patient is the one this window shows: opened from the registry it
     // is the registry's patient, whatever the composer holds.

@@ -5,6 +5,8 @@
 
 #include <gtk/gtk.h>
 
+#include "output/core/esito_documento.h"
+
 // The newest consent window, null when none is open. Every opening builds a
 // new window; each window prints its own entries.
 extern GtkWidget* win_consenso;
@@ -16,8 +18,8 @@ GtkWidget* create_win_consenso();
 void apri_win_consenso(const char* nome, const char* citta, const char* indirizzo, const char* telefono);
 
 // The consent form of the consent window `finestra`: the path of the finished
-// PDF (release with free) or null with `ultimo_errore_pdf` set and no file left.
-char* modello_consenso(GtkWidget* finestra);
+// PDF, or the reason with no file left.
+EsitoDocumento modello_consenso(GtkWidget* finestra);
 
 extern "C" {
 void on_button_consenso_clicked(GtkToolButton* button, gpointer user_data);

@@ -65,9 +65,8 @@ void salva(GtkButton* pulsante, BloccoSsn blocco) {
     if (!finestra) return;
     const char* file = blocchi_ssn[blocco].file;
     if (!salva_coordinate(blocco, get_testo(finestra, pagine[blocco].x), get_testo(finestra, pagine[blocco].y))) {
-        gchar* testo = g_strdup_printf(_("Posizione non salvata: impossibile scrivere %s"), file);
+        g_autofree gchar* testo = g_strdup_printf(_("Posizione non salvata: impossibile scrivere %s"), file);
         messaggio(testo);
-        g_free(testo);
         return;
     }
     g_print("Coordinate salvate in %s\n", file);

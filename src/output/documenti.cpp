@@ -4,12 +4,13 @@
 #include <glib/gstdio.h>
 #include <gtk/gtk.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "platform/core/testo.h"
 #include "app/messaggio.h"
-#include "output/core/pdf.h"
+#include "app/widget.h"
+#include "composer/core/controllo.h"
+#include "composer/core/prescrizione.h"
 #include "output/core/visualizzatore.h"
 
 void stampa_e_apri_pdf(const char* file_input) {
@@ -30,13 +31,14 @@ void stampa_e_apri_pdf(const char* file_input) {
     if (avvia_visualizzatore_con_pulizia(PERCORSO_VISUALIZZATORE, file_input, errore)) return;
     if (errore.empty()) errore = "errore sconosciuto";
     errore.resize(taglio_utf8(errore.c_str(), 299));
-    gchar* testo = g_strdup_printf(_("Impossibile aprire il PDF: %s"), errore.c_str());
+    g_autofree gchar* testo = g_strdup_printf(_("Impossibile aprire il PDF: %s"), errore.c_str());
     messaggio(testo);
-    g_free(testo);
     g_remove(file_input);
 }
 
-void mostra_errore_pdf(const char* ripiego) { messaggio(ultimo_errore_pdf[0] ? ultimo_errore_pdf : ripiego); }
+void mostra_errore_documento(const EsitoDocumento& esito, const char* ripiego) {
+    messaggio(esito.errore.empty() ? ripiego : esito.errore.c_str());
+}
 
 void esegui_pulsante_documento(int prescrizione_presente, GtkWidget* finestra, GeneratorePdf generatore,
                                const char* ripiego) {
@@ -45,13 +47,12 @@ void esegui_pulsante_documento(int prescrizione_presente, GtkWidget* finestra, G
         messaggio(_("Inserisci prima una prescrizione"));
         return;
     }
-    char* percorso = generatore(finestra);
-    if (!percorso) {
-        mostra_errore_pdf(ripiego);
+    const EsitoDocumento esito = generatore(finestra);
+    if (!esito) {
+        mostra_errore_documento(esito, ripiego);
         return;
     }
-    stampa_e_apri_pdf(percorso);
-    std::free(percorso);
+    stampa_e_apri_pdf(esito.percorso.c_str());
 }
 
 void apri_manuale_velarion() {
@@ -63,3 +64,20 @@ void apri_manuale_velarion() {
     }
     g_warning("Manuale Velarion non trovato");
 }
+
+bool prescrizione_pronta(GtkWidget* finestra) {
+    const SessionePrescrizione& s = sessione_prescrizione();
+    std::optional<std::string> errore;
+    if (!s.Salva_prescrizione) {
+        errore = _("Inserisci prima una prescrizione");
+    } else {
+        // The posology as the register and the document will write it.
+        errore = errore_prescrizione({get_testo(finestra, "entry_data_sys2"), testo_o_vuoto(s.ricetta.posologia_quantita),
+                                      testo_o_vuoto(s.ricetta.posologia_frequenza), s.Global_ff,
+                                      get_testo(finestra, "capsule_qt")});
+    }
+    if (!errore) return true;
+    messaggio(errore->c_str());  // with its beep
+    return false;
+}
+

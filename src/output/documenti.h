@@ -3,17 +3,19 @@
 
 #include <gtk/gtk.h>
 
+#include "output/core/esito_documento.h"
+
 // Shows `file_input` in the viewer; a clean-up thread deletes it when the
 // viewer's window closes. Failures are told to the user; a document that
 // cannot be shown is deleted.
 void stampa_e_apri_pdf(const char* file_input);
 
-// Shows `ultimo_errore_pdf`, or `ripiego` when it is empty.
-void mostra_errore_pdf(const char* ripiego);
+// Shows why `esito` failed, or `ripiego` when it gives no reason.
+void mostra_errore_documento(const EsitoDocumento& esito, const char* ripiego);
 
-// A document generator: from the composer window `finestra`, the path of the
-// finished temporary PDF (release with free) or null with `ultimo_errore_pdf` set.
-using GeneratorePdf = char* (*)(GtkWidget* finestra);
+// A document generator: from the composer window `finestra`, the finished
+// temporary PDF or the reason it was not made.
+using GeneratorePdf = EsitoDocumento (*)(GtkWidget* finestra);
 
 // The document-button behaviour: without a composed prescription a beep and
 // "Inserisci prima una prescrizione"; otherwise the generator, then the
@@ -24,3 +26,10 @@ void esegui_pulsante_documento(int prescrizione_presente, GtkWidget* finestra, G
 // Opens the user manual in the viewer (first of "png/pdf/Manuale_Velarion.pdf",
 // "../png/pdf/Manuale_Velarion.pdf" that exists); only a log warning without it.
 void apri_manuale_velarion();
+
+// The gate of "Salva" and of the documents of the composed prescription: true when the composer
+// holds a prescription that may be written. Otherwise a beep and one message:
+// "Inserisci prima una prescrizione" when nothing is composed, else the fault
+// errore_prescrizione finds (an impossible date, a posology of zero, ...).
+bool prescrizione_pronta(GtkWidget* finestra);
+

@@ -5,19 +5,18 @@
 #include "app/supporto.h"
 #include "app/widget.h"
 #include "archive/core/archivi.h"
-#include "composer/pagina_ricetta.h"
 #include "composer/core/prescrizione.h"
 #include "composer/core/quantita.h"
 #include "output/core/pagina_non_ssn.h"
 #include "output/documenti.h"
 #include "output/medico_documenti.h"
 
-char* modello_non_ssn(GtkWidget* finestra) {
+EsitoDocumento modello_non_ssn(GtkWidget* finestra) {
     const SessionePrescrizione& sessione = sessione_prescrizione();
     open_def();
     DatiNonSsn d;
     copia_medico_predefinito(d);
-    d.medico_specialita = Special_start;
+    d.medico_specialita = medico_predefinito().Special_start;
     d.codice_paziente = sessione.Codice_paziente.c_str();
     d.data = get_testo(finestra, "entry_data_sys2");
     d.forma = testo_o_vuoto(sessione.ricetta.forma_farmaceutica);
@@ -30,7 +29,8 @@ char* modello_non_ssn(GtkWidget* finestra) {
     d.qt_cps = sessione.Global_qt_cps;
     d.eccipiente = sessione.Global_ecp;
     d.qt_eccipiente = sessione.Global_qt_ecp;
-    d.sostanze = sostanze_con_quantita_ricetta_ssn();
+    const std::string sostanze = sostanze_con_quantita_ssn(sessione);  // lives until the page is made
+    d.sostanze = sostanze.c_str();
     return crea_pdf_non_ssn(d, CADUCEO_NON_SSN);
 }
 

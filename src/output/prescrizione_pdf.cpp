@@ -2,14 +2,11 @@
 
 #include <glib/gi18n.h>
 
-#include <string>
-
-#include "platform/core/testo.h"
 #include "app/supporto.h"
 #include "archive/core/archivi.h"
 #include "composer/core/prescrizione.h"
+#include "composer/core/quantita.h"
 #include "composer/core/totali.h"
-#include "composer/pagina_ricetta.h"
 #include "output/core/pagina_prescrizione.h"
 #include "output/documenti.h"
 #include "output/medico_documenti.h"
@@ -25,24 +22,8 @@ const char* testo_entry(GtkWidget* finestra, const char* nome) {
 
 const char* campo(const testo_opzionale& t) { return t ? t->c_str() : nullptr; }
 
-// The solid forms have always rewritten the composer's grams and posology
-// with decimal commas before printing (the composer shows them so
-// afterwards); the texts keep their length.
-void virgole_decimali(testo_opzionale& testo) {
-    if (testo) get_float(testo->data());
-}
-
-}  // namespace
-
-char* modello_prescrizione(GtkWidget* finestra) {
-    // The print writes back into the session what the composer shows next:
-    // the quantities with decimal commas and the single-substance text.
-    SessionePrescrizione& sessione = sessione_prescrizione_scrivibile();
-    open_def();
-    if (sessione.Sel_Capsule() || sessione.Sel_Cartine()) {
-        virgole_decimali(sessione.ricetta.quantita_cn);
-        virgole_decimali(sessione.ricetta.posologia_quantita);
-    }
+// The page's data out of the composer's session.
+DatiPaginaPrescrizione dati_della_sessione(const SessionePrescrizione& sessione) {
     DatiPaginaPrescrizione d;
     d.forma = sessione.Global_ff;
     d.tipo = sessione.Global_tipo;
@@ -64,17 +45,24 @@ char* modello_prescrizione(GtkWidget* finestra) {
     d.sel_capsule = sessione.Sel_Capsule();
     d.sel_apribili = sessione.Sel_Apribili();
     d.sel_olio = sessione.Sel_Olio();
+    d.codice_paziente = sessione.Codice_paziente.c_str();
+    return d;
+}
+
+}  // namespace
+
+EsitoDocumento modello_prescrizione(GtkWidget* finestra) {
+    // The solid forms' quantities are printed, and shown by the composer
+    // from then on, with decimal commas.
+    virgole_decimali_forma_solida();
+    open_def();
+    DatiPaginaPrescrizione d = dati_della_sessione(sessione_prescrizione());
     d.prima_prescrizione = Prima_prescrizione;
     copia_medico_predefinito(d);
     d.scadenza_mesi = testo_entry(finestra, "scadenza_pt");
     d.data_prescrizione = testo_entry(finestra, "entry_data_sys2");
     d.data_scadenza = testo_entry(finestra, "entry_scadenza");
     d.mg_giorno = calcola_mg_goccia();
-    d.codice_paziente = sessione.Codice_paziente.c_str();
-    // The oil text with no recorded substance uses the single-substance text,
-    // which the composer keeps.
-    if (forma_da_testo(sessione.Global_ff) == Forma::olio && sessione.Ricetta_sostanze_count <= 0)
-        copia_campo(sessione.Ricetta_sostanze_stampa, sizeof sessione.Ricetta_sostanze_stampa, sostanza_singola_prescrizione(d).c_str());
     return crea_pdf_prescrizione(d, MODELLO_PRESCRIZIONE);
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtk/gtk.h>
 
+#include "output/core/esito_documento.h"
+
 // First prescription (1) or continuation (0): the plan page's two buttons set it.
 extern int Prima_prescrizione;
 
@@ -10,9 +12,8 @@ extern int Prima_prescrizione;
 inline constexpr const char* MODELLO_PRESCRIZIONE = "../png/prescrizione-300dpi.png";
 
 // The prescription PDF from the composer's state and the entries of the
-// composer window `finestra`: its path (release with free) or null with
-// `ultimo_errore_pdf` set and no file left.
-char* modello_prescrizione(GtkWidget* finestra);
+// composer window `finestra`: its path, or the reason with no file left.
+EsitoDocumento modello_prescrizione(GtkWidget* finestra);
 
 extern "C" {
 void on_stampa_prescrizione_clicked(GtkToolButton* button, gpointer user_data);

@@ -5,18 +5,18 @@
 #include "app/messaggio.h"
 #include "app/supporto.h"
 #include "archive/core/archivi.h"
-#include "composer/pagina_ricetta.h"
 #include "composer/core/prescrizione.h"
 #include "composer/core/quantita.h"
+#include "output/core/cairo_raii.h"
+#include "output/documenti.h"
+#include "output/medico_documenti.h"
 #include "platform/core/testo.h"
 
-GtkPrintSettings* Impostazioni_stampa_ssn = nullptr;
+Oggetto<GtkPrintSettings> Impostazioni_stampa_ssn;
 
 namespace {
 
 const char* const CHIAVE_PRINT_DATA = "velarion-print-data-ssn";
-
-std::string testo(const char* t) { return t ? t : ""; }
 
 std::string testo_entry(GtkWidget* finestra, const char* nome) {
     GtkWidget* entry = finestra ? lookup_widget(finestra, nome) : nullptr;
@@ -43,18 +43,11 @@ DatiRicettaSsn dati_ricetta_ssn(GtkWidget* finestra) {
     d.qt_apribili = sessione.Global_qt_apribili;
     d.ecp = sessione.Global_ecp;
     d.qt_ecp = sessione.Global_qt_ecp;
-    d.sostanze = sostanze_con_quantita_ricetta_ssn();
+    d.sostanze = sostanze_con_quantita_ssn(sessione);
     d.motivo = sessione.Motivo;
     d.codice_paziente = sessione.Codice_paziente;
     d.asp = sessione.Residenza_asp;
-    d.medico_nome = testo(Nome_start);
-    d.medico_cognome = testo(Cognome_start);
-    d.medico_indirizzo = testo(Indi_start);
-    d.medico_cap = testo(Codr_start);
-    d.medico_citta = testo(City_start);
-    d.medico_prov = testo(Prov_start);
-    d.medico_enpam = testo(Enpam_start);
-    d.medico_tel = testo(Tel_start);
+    copia_medico_predefinito(d);
     d.data = testo_entry(finestra, "entry_data_sys2");
     return d;
 }
@@ -80,47 +73,41 @@ GtkPrintOperation* crea_operazione_stampa_ssn(PrintData* dati) {
     gtk_print_operation_set_n_pages(operazione, 1);
     gtk_print_operation_set_unit(operazione, GTK_UNIT_MM);
     // The form is A4 whatever the printer's default paper.
-    GtkPageSetup* pagina = gtk_page_setup_new();
-    GtkPaperSize* a4 = gtk_paper_size_new(GTK_PAPER_NAME_A4);
-    gtk_page_setup_set_paper_size_and_default_margins(pagina, a4);
-    gtk_paper_size_free(a4);
-    gtk_print_operation_set_default_page_setup(operazione, pagina);
-    g_object_unref(pagina);
-    if (Impostazioni_stampa_ssn) gtk_print_operation_set_print_settings(operazione, Impostazioni_stampa_ssn);
+    const Oggetto<GtkPageSetup> pagina(gtk_page_setup_new());
+    const std::unique_ptr<GtkPaperSize, decltype(&gtk_paper_size_free)> a4(gtk_paper_size_new(GTK_PAPER_NAME_A4),
+                                                                           gtk_paper_size_free);
+    gtk_page_setup_set_paper_size_and_default_margins(pagina.get(), a4.get());
+    gtk_print_operation_set_default_page_setup(operazione, pagina.get());
+    if (Impostazioni_stampa_ssn) gtk_print_operation_set_print_settings(operazione, Impostazioni_stampa_ssn.get());
     return operazione;
 }
 
 GtkPrintOperationResult esegui_stampa_ssn(PrintData* dati, GtkPrintOperationAction azione, GtkWindow* genitore,
                                           const char* file_esportazione, GError** errore) {
-    GtkPrintOperation* operazione = crea_operazione_stampa_ssn(dati);
-    if (file_esportazione) gtk_print_operation_set_export_filename(operazione, file_esportazione);
-    const GtkPrintOperationResult esito = gtk_print_operation_run(operazione, azione, genitore, errore);
+    const Oggetto<GtkPrintOperation> operazione(crea_operazione_stampa_ssn(dati));
+    if (file_esportazione) gtk_print_operation_set_export_filename(operazione.get(), file_esportazione);
+    const GtkPrintOperationResult esito = gtk_print_operation_run(operazione.get(), azione, genitore, errore);
     if (esito == GTK_PRINT_OPERATION_RESULT_APPLY && azione != GTK_PRINT_OPERATION_ACTION_EXPORT) {
-        GtkPrintSettings* usate = gtk_print_operation_get_print_settings(operazione);
-        if (usate) {
-            g_object_ref(usate);
-            if (Impostazioni_stampa_ssn) g_object_unref(Impostazioni_stampa_ssn);
-            Impostazioni_stampa_ssn = usate;
-        }
+        // The settings are kept for the next dialog by a reference of our own.
+        if (GtkPrintSettings* usate = gtk_print_operation_get_print_settings(operazione.get()))
+            Impostazioni_stampa_ssn.reset(GTK_PRINT_SETTINGS(g_object_ref(usate)));
     }
-    g_object_unref(operazione);
     return esito;
 }
 
 void mostra_errore_stampa_ssn(const char* prefisso, const GError* error) {
-    gchar* completo = g_strdup_printf("%s: %s", prefisso, error && error->message ? error->message : _("errore sconosciuto"));
+    g_autofree gchar* completo =
+        g_strdup_printf("%s: %s", prefisso, error && error->message ? error->message : _("errore sconosciuto"));
     char testo_errore[500];
     copia_campo(testo_errore, sizeof testo_errore, completo);
-    g_free(completo);
     messaggio(testo_errore);
 }
 
 void stampa_ssn_diretta(PrintData* dati, GtkWindow* genitore) {
-    GError* errore = nullptr;
+    g_autoptr(GError) errore = nullptr;
     if (esegui_stampa_ssn(dati, GTK_PRINT_OPERATION_ACTION_PRINT_DIALOG, genitore, nullptr, &errore) ==
         GTK_PRINT_OPERATION_RESULT_ERROR)
         mostra_errore_stampa_ssn(_("Errore durante la stampa SSN"), errore);
-    if (errore) g_error_free(errore);
 }
 
 extern "C" {

@@ -7,6 +7,7 @@
 
 #include <optional>
 
+#include "output/core/cairo_raii.h"
 #include "output/core/ricetta_ssn.h"
 
 // The record attached to one print operation and freed with it.
@@ -45,7 +46,7 @@ void mostra_errore_stampa_ssn(const char* prefisso, const GError* error);
 // The settings of the last print of this session (the printer, the copies,
 // the file of "Print to File"), offered again by the next dialog; null
 // before the first print.
-extern GtkPrintSettings* Impostazioni_stampa_ssn;
+extern Oggetto<GtkPrintSettings> Impostazioni_stampa_ssn;
 
 extern "C" {
 void on_stampa_ricetta_clicked(GtkToolButton* button, gpointer user_data);

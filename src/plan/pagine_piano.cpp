@@ -161,23 +161,16 @@ void paziente_piano_scelto(GtkWidget* composer) {
     etichetta_sezione_paziente(composer, false);
 }
 
-bool documenti_piano_stampabili() {
-    if (!stato_piano().paziente_mancante) return true;
-    imposta_errore_pdf("%s", _("Il paziente della prescrizione riaperta non è più in archivio: "
-                               "scegli il paziente nel piano terapeutico prima di stampare"));
-    return false;
-}
-
-bool date_piano_valide(GtkWidget* finestra, std::initializer_list<const char*> entry) {
+EsitoDocumento documenti_piano_bloccati(GtkWidget* finestra, std::initializer_list<const char*> entry) {
+    if (stato_piano().paziente_mancante)
+        return documento_fallito("%s", _("Il paziente della prescrizione riaperta non è più in archivio: "
+                                         "scegli il paziente nel piano terapeutico prima di stampare"));
     for (const char* nome : entry) {
         const char* testo = finestra ? get_testo(finestra, nome) : nullptr;
         if (!testo || !*testo) continue;
-        if (const auto errore = errore_data(testo)) {
-            imposta_errore_pdf("%s", errore->c_str());
-            return false;
-        }
+        if (const auto errore = errore_data(testo)) return documento_fallito("%s", errore->c_str());
     }
-    return true;
+    return {};
 }
 
 extern "C" {

@@ -9,6 +9,8 @@
 #include <initializer_list>
 #include <string>
 
+#include "output/core/esito_documento.h"
+
 // The plan pages of a composer just built (`composer` is its window): every
 // flag and kept text at its button's starting value, the prescription page's
 // first-prescription mark cleared, and the stored region shown.
@@ -30,12 +32,11 @@ std::string testo_combo_entry(GtkWidget* combo);
 void segna_paziente_mancante(GtkWidget* composer);
 // A patient chosen in the composer's list is the plan's patient again.
 void paziente_piano_scelto(GtkWidget* composer);
-// False, with the reason in `ultimo_errore_pdf`, while the plan's patient is missing.
-bool documenti_piano_stampabili();
-// False, with the reason in `ultimo_errore_pdf`, when one of the named date
-// entries of `finestra` holds a text that is not a real calendar date (an
-// empty entry is a date left out, and prints as such).
-bool date_piano_valide(GtkWidget* finestra, std::initializer_list<const char*> entry);
+// Why the plan's documents may not print now, as a failed outcome; no reason
+// when they may. They may not while the plan's patient is missing, nor when
+// one of the named date entries of `finestra` holds a text that is not a real
+// calendar date (an empty entry is a date left out, and prints as such).
+EsitoDocumento documenti_piano_bloccati(GtkWidget* finestra = nullptr, std::initializer_list<const char*> entry = {});
 
 extern "C" {
 void on_combo_regione_changed(GtkComboBox* combo, gpointer user_data);

@@ -15,10 +15,10 @@ namespace {
 const char* t(const char* testo) { return testo ? testo : ""; }
 }  // namespace
 
-char* print_piano_terapeutico(GtkWidget* finestra) {
+EsitoDocumento print_piano_terapeutico(GtkWidget* finestra) {
     const MedicoPredefinito& predefinito = medico_predefinito();
     const SessionePrescrizione& sessione = sessione_prescrizione();
-    if (!documenti_piano_stampabili()) return nullptr;
+    if (EsitoDocumento bloccato = documenti_piano_bloccati(); !bloccato.errore.empty()) return bloccato;
     StatoPiano& s = stato_piano_scrivibile();
     s.Regione = testo_combo_entry(finestra ? lookup_widget(finestra, "combo_regione") : nullptr);
     if (!s.Modello_pt_letto) carica_modello_pt();

@@ -24,11 +24,13 @@ const char* regione_del_combo(GtkWidget* finestra) {
 
 }  // namespace
 
-char* print_prg_pilota(GtkWidget* finestra) {
+EsitoDocumento print_prg_pilota(GtkWidget* finestra) {
     const MedicoPredefinito& predefinito = medico_predefinito();
     const SessionePrescrizione& sessione = sessione_prescrizione();
     // A reopened record whose patient is gone must not print another patient.
-    if (!documenti_piano_stampabili() || !date_piano_valide(finestra, {"pp_data_init", "pp_data_sosp"})) return nullptr;
+    if (EsitoDocumento bloccato = documenti_piano_bloccati(finestra, {"pp_data_init", "pp_data_sosp"});
+        !bloccato.errore.empty())
+        return bloccato;
     open_def();
     const FlagPilota& f = stato_piano().pilota;
     DatiPilotaPg1 d;
@@ -75,9 +77,10 @@ char* print_prg_pilota(GtkWidget* finestra) {
     return crea_pdf_pilota_pg1(d, MODELLO_PILOTA_PG1);
 }
 
-char* modello_prg_pilota_pg2(GtkWidget* finestra) {
-    if (!documenti_piano_stampabili() || !date_piano_valide(finestra, {"entry_data_ultima", "entry_data_prescrizione"}))
-        return nullptr;
+EsitoDocumento modello_prg_pilota_pg2(GtkWidget* finestra) {
+    if (EsitoDocumento bloccato = documenti_piano_bloccati(finestra, {"entry_data_ultima", "entry_data_prescrizione"});
+        !bloccato.errore.empty())
+        return bloccato;
     // The stamp needs the doctor's address, which only the file has whole.
     open_def();
     const FlagPilota& f = stato_piano().pilota;

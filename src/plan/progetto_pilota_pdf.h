@@ -4,11 +4,13 @@
 
 #include <gtk/gtk.h>
 
+#include "output/core/esito_documento.h"
+
 // Page 1 and page 2 from the composer's state and the entries of the composer
-// window `finestra`: the path of the finished PDF (release with free) or null
-// with `ultimo_errore_pdf` set and no file left.
-char* print_prg_pilota(GtkWidget* finestra);
-char* modello_prg_pilota_pg2(GtkWidget* finestra);
+// window `finestra`: the path of the finished PDF, or the reason with no file
+// left.
+EsitoDocumento print_prg_pilota(GtkWidget* finestra);
+EsitoDocumento modello_prg_pilota_pg2(GtkWidget* finestra);
 
 extern "C" {
 void on_stampa_prg_pl_clicked(GtkToolButton* button, gpointer user_data);

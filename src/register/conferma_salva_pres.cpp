@@ -11,6 +11,7 @@
 #include "app/widget.h"
 #include "archive/core/archivi.h"
 #include "composer/pagina_ricetta.h"
+#include "output/documenti.h"
 #include "composer/prescrizione.h"
 #include "platform/core/testo.h"
 #include "protect/core/formato_registro.h"

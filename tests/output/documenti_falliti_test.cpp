@@ -35,7 +35,7 @@ TEST_F(DocumentiFalliti, OgniDocumentoDiceIlPercheENonLasciaFile) {
     non_ssn.sostanze = "FM2 g 1";
     struct Caso {
         const char* nome;
-        std::function<char*(const char*)> crea;
+        std::function<EsitoDocumento(const char*)> crea;
         const char* modello;  // the document's own template, missing here; null for none
         std::string errore_caricamento;
         std::string errore_scrittura;
@@ -55,17 +55,19 @@ TEST_F(DocumentiFalliti, OgniDocumentoDiceIlPercheENonLasciaFile) {
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
         if (c.modello) {
-            EXPECT_EQ(c.crea(c.modello), nullptr);
-            EXPECT_EQ(ultimo_errore_pdf, c.errore_caricamento);
+            const EsitoDocumento esito = c.crea(c.modello);
+            EXPECT_EQ(esito.percorso, "");
+            EXPECT_EQ(esito.errore, c.errore_caricamento);
             EXPECT_TRUE(file_in(temp).empty());
         }
         // The page is drawn whole; the file takes only its first bytes.
         for (long scrivibili : {0L, 3000L}) {
             SCOPED_TRACE(scrivibili);
             vlr_crypto_simula_guasto_scrittura(scrivibili);
-            EXPECT_EQ(c.crea("modello.png"), nullptr);
+            const EsitoDocumento esito = c.crea("modello.png");
             vlr_crypto_simula_guasto_scrittura(-1);
-            EXPECT_EQ(ultimo_errore_pdf, c.errore_scrittura);
+            EXPECT_EQ(esito.percorso, "");
+            EXPECT_EQ(esito.errore, c.errore_scrittura);
             EXPECT_TRUE(file_in(temp).empty());
         }
     }

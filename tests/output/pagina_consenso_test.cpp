@@ -36,14 +36,14 @@ TEST_F(PaginaConsenso, OgniTestoAlSuoPostoSullaFiguraDiOgniMisura) {
     scrivi_modello_prova("piccola.png", 500, 700);
     for (const std::string& modello : {generata, std::string("piccola.png")}) {
         SCOPED_TRACE(modello);
-        char* percorso = crea_pdf_consenso(rossi(), modello.c_str());
-        ASSERT_NE(percorso, nullptr) << ultimo_errore_pdf;
+        const EsitoDocumento esito = crea_pdf_consenso(rossi(), modello.c_str());
+        ASSERT_TRUE(esito) << esito.errore;
+        const char* percorso = esito.percorso.c_str();
         controlla_documento(percorso, 1, {"LiberationSans-Bold"});
         controlla_presenti(parole_pdf(percorso), {{"Mario", 85, 142}, {"Ferrara", 265, 142}, {"Bologna", 75, 165},
                                                   {"Via", 215, 165}, {"051998877", 62, 187}, {"3331234567", 290, 187},
                                                   {"Anna", 260, 244}, {"14/12/26", 43, 545}});
         g_remove(percorso);
-        std::free(percorso);
     }
 }
 

@@ -39,13 +39,13 @@ DatiNonSsn olio() {
 class PaginaNonSsn : public CartellaDocumenti {
 protected:
     std::vector<ParolaPdf> pagina(const DatiNonSsn& d, const std::string& caduceo = CADUCEO, long immagini = 1) {
-        char* percorso = crea_pdf_non_ssn(d, caduceo.c_str());
-        EXPECT_NE(percorso, nullptr) << ultimo_errore_pdf;
-        if (!percorso) return {};
+        const EsitoDocumento esito = crea_pdf_non_ssn(d, caduceo.c_str());
+        EXPECT_TRUE(esito) << esito.errore;
+        if (!esito) return {};
+        const char* percorso = esito.percorso.c_str();
         controlla_documento(percorso, immagini, {"LiberationSans", "LiberationSans-Bold"});
         std::vector<ParolaPdf> parole = parole_pdf(percorso);
         g_remove(percorso);
-        std::free(percorso);
         return parole;
     }
 };
@@ -142,14 +142,14 @@ TEST_F(PaginaNonSsn, UnNoncarattereNonImpedisceLaPagina) {
     DatiNonSsn d = olio();
     d.codice_paziente = "PZ\xEF\xBF\xBE" "7";
     d.sostanze = "FM2 \xEF\xB7\x90 g 1";
-    char* percorso = crea_pdf_non_ssn(d, CADUCEO.c_str());
-    ASSERT_NE(percorso, nullptr) << ultimo_errore_pdf;
+    const EsitoDocumento esito = crea_pdf_non_ssn(d, CADUCEO.c_str());
+    ASSERT_TRUE(esito) << esito.errore;
+    const char* percorso = esito.percorso.c_str();
     std::string testo;
     for (const ParolaPdf& p : parole_pdf(percorso)) testo += p.testo + " ";
     for (const char* parola : {"paziente:", "FM2", "MOTIVAZIONE", "Verdi"})
         EXPECT_NE(testo.find(parola), std::string::npos) << parola << "\n" << testo;
     g_remove(percorso);
-    std::free(percorso);
 }
 
 TEST_F(PaginaNonSsn, SenzaCaduceoNeMedicoLaPaginaSiFaLoStesso) {

@@ -48,13 +48,7 @@ const double Y_SEGNI[] = {490, 505, 520, 535, 550, 579, 695, 725, 770};
 
 class PaginaPiano : public CartellaDocumenti {
 protected:
-    bool temp_vuota() {
-        GDir* d = g_dir_open(temp.c_str(), 0, nullptr);
-        if (!d) return true;
-        const bool vuota = g_dir_read_name(d) == nullptr;
-        g_dir_close(d);
-        return vuota;
-    }
+    bool temp_vuota() { return file_in(temp).empty(); }
 };
 
 TEST_F(PaginaPiano, OgniTestoEOgniSegnoAlSuoPostoSuEntrambiIModelli) {
@@ -70,8 +64,9 @@ TEST_F(PaginaPiano, OgniTestoEOgniSegnoAlSuoPostoSuEntrambiIModelli) {
         d.flag.Rid_Dolore_Cronico = 0;
         d.flag.Rid_Dolore_Neuropatico = 1;
         const std::string modello = std::string(VELARION_TREE_DIR) + "/png/" + c.png;
-        char* percorso = crea_pdf_piano_terapeutico(d, modello.c_str());
-        ASSERT_NE(percorso, nullptr) << ultimo_errore_pdf;
+        const EsitoDocumento esito = crea_pdf_piano_terapeutico(d, modello.c_str());
+        ASSERT_TRUE(esito) << esito.errore;
+        const char* percorso = esito.percorso.c_str();
         const std::vector<ParolaPdf> parole = parole_pdf(percorso);
         const Atteso attese[] = {
             {"Sicilia", 155, c.y_regione}, {"Centro", 200, 177}, {"ASP", 160, 199}, {"Dott.", 262, 220},
@@ -94,7 +89,6 @@ TEST_F(PaginaPiano, OgniTestoEOgniSegnoAlSuoPostoSuEntrambiIModelli) {
         EXPECT_EQ(std::count(immagini.begin(), immagini.end(), '\n'), 3) << immagini;
         EXPECT_LT(dimensione_file(percorso), 1 << 20);
         g_remove(percorso);
-        std::free(percorso);
     }
 }
 
@@ -106,13 +100,13 @@ TEST_F(PaginaPiano, SegniTuttiONessuno) {
                        &d.flag.Trat_Altri_Farm, &d.flag.Rid_Dolore_Cronico, &d.flag.Rid_Dolore_Spasticita,
                        &d.flag.Rid_Dolore_Neuropatico})
             *f = tutti;
-        char* percorso = crea_pdf_piano_terapeutico(d, "modello.png");
-        ASSERT_NE(percorso, nullptr) << ultimo_errore_pdf;
+        const EsitoDocumento esito = crea_pdf_piano_terapeutico(d, "modello.png");
+        ASSERT_TRUE(esito) << esito.errore;
+        const char* percorso = esito.percorso.c_str();
         const std::vector<ParolaPdf> parole = parole_pdf(percorso);
         EXPECT_EQ(std::count_if(parole.begin(), parole.end(), [](const ParolaPdf& p) { return p.testo == "x"; }), 9 * tutti);
         for (double y : Y_SEGNI) EXPECT_EQ(presente(parole, {"x", 60, y}), tutti == 1) << y;
         g_remove(percorso);
-        std::free(percorso);
     }
 }
 
@@ -127,16 +121,18 @@ TEST_F(PaginaPiano, LaRigaDelMedico) {
 }
 
 TEST_F(PaginaPiano, GliErroriLascianoIlMessaggioENessunFile) {
-    EXPECT_EQ(crea_pdf_piano_terapeutico(dati_completi(), "../png/piano-terapeutico-300dpi.png"), nullptr);
-    EXPECT_STREQ(ultimo_errore_pdf,
-                 "Errore caricamento modello piano terapeutico ../png/piano-terapeutico-300dpi.png: file not found");
+    EsitoDocumento esito = crea_pdf_piano_terapeutico(dati_completi(), "../png/piano-terapeutico-300dpi.png");
+    EXPECT_EQ(esito.percorso, "");
+    EXPECT_EQ(esito.errore,
+              "Errore caricamento modello piano terapeutico ../png/piano-terapeutico-300dpi.png: file not found");
     EXPECT_TRUE(temp_vuota());
 
     scrivi_modello_prova("modello.png", 826, 1169);
     vlr_crypto_simula_guasto_scrittura(1000);
-    EXPECT_EQ(crea_pdf_piano_terapeutico(dati_completi(), "modello.png"), nullptr);
+    esito = crea_pdf_piano_terapeutico(dati_completi(), "modello.png");
     vlr_crypto_simula_guasto_scrittura(-1);
-    EXPECT_STREQ(ultimo_errore_pdf, "Errore creazione PDF piano terapeutico: error while writing to output stream");
+    EXPECT_EQ(esito.percorso, "");
+    EXPECT_EQ(esito.errore, "Errore creazione PDF piano terapeutico: error while writing to output stream");
     EXPECT_TRUE(temp_vuota());
 
     // A drawing that put the context in error is a failed page, never one shown half drawn.
@@ -145,8 +141,9 @@ TEST_F(PaginaPiano, GliErroriLascianoIlMessaggioENessunFile) {
     ASSERT_TRUE(doc.posa_modello("modello.png", scala_modello_826, "Errore caricamento"));
     disegna_piano_terapeutico(doc.cr(), dati_completi());
     cairo_scale(doc.cr(), 0, 0);
-    EXPECT_EQ(doc.concludi("Errore creazione PDF piano terapeutico"), nullptr);
-    EXPECT_STREQ(ultimo_errore_pdf, "Errore creazione PDF piano terapeutico: invalid matrix (not invertible)");
+    esito = doc.concludi("Errore creazione PDF piano terapeutico");
+    EXPECT_EQ(esito.percorso, "");
+    EXPECT_EQ(esito.errore, "Errore creazione PDF piano terapeutico: invalid matrix (not invertible)");
     EXPECT_TRUE(temp_vuota());
 }
 

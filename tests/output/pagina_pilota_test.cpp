@@ -22,15 +22,16 @@ class PaginePilota : public CartellaDocumenti {
 protected:
     // The words of the page, after checking what every page must be.
     template <typename Dati>
-    std::vector<ParolaPdf> pagina(char* (*crea)(const Dati&, const char*), const Dati& dati, const std::string& modello,
+    std::vector<ParolaPdf> pagina(EsitoDocumento (*crea)(const Dati&, const char*), const Dati& dati,
+                                  const std::string& modello,
                                   std::vector<std::string> facce = {"LiberationSans-Bold"}) {
-        char* percorso = crea(dati, modello.c_str());
-        EXPECT_NE(percorso, nullptr) << ultimo_errore_pdf;
-        if (!percorso) return {};
+        const EsitoDocumento esito = crea(dati, modello.c_str());
+        EXPECT_TRUE(esito) << esito.errore;
+        if (!esito) return {};
+        const char* percorso = esito.percorso.c_str();
         controlla_documento(percorso, 1, facce);
         std::vector<ParolaPdf> parole = parole_pdf(percorso);
         g_remove(percorso);
-        std::free(percorso);
         return parole;
     }
 };

@@ -154,8 +154,9 @@ TEST_F(PaginaPrescrizione, OgniFormaHaOgniTestoEOgniSegnoAlSuoPosto) {
     const std::string modello = std::string(VELARION_TREE_DIR) + "/png/prescrizione-300dpi.png";
     for (Caso& c : casi) {
         SCOPED_TRACE(c.nome);
-        char* percorso = crea_pdf_prescrizione(c.dati, modello.c_str());
-        ASSERT_NE(percorso, nullptr) << ultimo_errore_pdf;
+        const EsitoDocumento esito = crea_pdf_prescrizione(c.dati, modello.c_str());
+        ASSERT_TRUE(esito) << esito.errore;
+        const char* percorso = esito.percorso.c_str();
         const std::vector<ParolaPdf> parole = parole_pdf(percorso);
         std::vector<Atteso> attese = parti_comuni;
         for (const Atteso& a : c.attese)
@@ -178,7 +179,6 @@ TEST_F(PaginaPrescrizione, OgniFormaHaOgniTestoEOgniSegnoAlSuoPosto) {
         EXPECT_EQ(std::count(immagini.begin(), immagini.end(), '\n'), 3) << immagini;
         EXPECT_LT(dimensione_file(percorso), 1 << 20);
         g_remove(percorso);
-        std::free(percorso);
     }
 }
 
@@ -192,8 +192,9 @@ TEST_F(PaginaPrescrizione, IlCodiceDelPazienteNelSuoRiquadroENessunNome) {
         SCOPED_TRACE(c.codice ? c.codice : "(null)");
         DatiPaginaPrescrizione d = olio();
         d.codice_paziente = c.codice;
-        char* percorso = crea_pdf_prescrizione(d, modello.c_str());
-        ASSERT_NE(percorso, nullptr) << ultimo_errore_pdf;
+        const EsitoDocumento esito = crea_pdf_prescrizione(d, modello.c_str());
+        ASSERT_TRUE(esito) << esito.errore;
+        const char* percorso = esito.percorso.c_str();
         const std::vector<ParolaPdf> parole = parole_pdf(percorso);
         int trovate = 0;
         for (const ParolaPdf& p : parole) trovate += p.testo == "Codice" || p.testo == "paziente:";
@@ -210,7 +211,6 @@ TEST_F(PaginaPrescrizione, IlCodiceDelPazienteNelSuoRiquadroENessunNome) {
             EXPECT_EQ(trovate, 0);
         }
         g_remove(percorso);
-        std::free(percorso);
     }
 }
 
@@ -223,13 +223,13 @@ TEST_F(PaginaPrescrizione, SenzaMedicoPredefinitoIlBloccoManca) {
         d.medico_nome = nome;
         if (nome) d.medico_cognome = d.medico_indirizzo = d.medico_citta = d.medico_prov = d.medico_cap = d.medico_tel =
             d.medico_enpam = "";
-        char* percorso = crea_pdf_prescrizione(d, "prescrizione-300dpi.png");
-        ASSERT_NE(percorso, nullptr) << ultimo_errore_pdf;
+        const EsitoDocumento esito = crea_pdf_prescrizione(d, "prescrizione-300dpi.png");
+        ASSERT_TRUE(esito) << esito.errore;
+        const char* percorso = esito.percorso.c_str();
         const std::vector<ParolaPdf> parole = parole_pdf(percorso);
         for (const ParolaPdf& p : parole)
             EXPECT_FALSE(p.x_min >= 344 && p.y_max > 655 && p.y_max < 700) << p.testo;
         controlla_parole(parole, {{"14/12/2026", 100, 664}, {"mg", 325, 480}});
-        std::free(percorso);
     }
 }
 
@@ -238,8 +238,9 @@ TEST_F(PaginaPrescrizione, UnaPreparazioneLungaVaACapoEntroLaSuaLarghezza) {
     d.sostanze_count = 2;
     d.sostanze_descrizione = "Bedrocan g 0,5 + Bediol g 0,5 + FM2 g 1 + una descrizione molto lunga di una sostanza "
                              "con unaparolalunghissimachenonstainnessunariga_maicomequesta_e_altre_ancora_ancora";
-    char* percorso = crea_pdf_prescrizione(d, "prescrizione-300dpi.png");
-    ASSERT_NE(percorso, nullptr) << ultimo_errore_pdf;
+    const EsitoDocumento esito = crea_pdf_prescrizione(d, "prescrizione-300dpi.png");
+    ASSERT_TRUE(esito) << esito.errore;
+    const char* percorso = esito.percorso.c_str();
     std::set<double> righe;
     for (const ParolaPdf& p : parole_pdf(percorso)) {
         if (p.y_min < 140 || p.y_min > 250) continue;
@@ -249,7 +250,6 @@ TEST_F(PaginaPrescrizione, UnaPreparazioneLungaVaACapoEntroLaSuaLarghezza) {
     }
     ASSERT_GE(righe.size(), 3u);
     EXPECT_EQ(*righe.begin(), 150);
-    std::free(percorso);
 }
 
 TEST_F(PaginaPrescrizione, IlTestoDellaPreparazioneDiOgniForma) {
@@ -332,18 +332,18 @@ TEST_F(PaginaPrescrizione, LaRigaDellaDose) {
 }
 
 TEST_F(PaginaPrescrizione, LeFigureMancantiELeScrittureFalliteNonLascianoFile) {
-    EXPECT_EQ(crea_pdf_prescrizione(olio(), "../png/prescrizione-300dpi.png"), nullptr);
-    EXPECT_STREQ(ultimo_errore_pdf, "Errore caricamento ../png/prescrizione-300dpi.png: file not found");
+    EsitoDocumento esito = crea_pdf_prescrizione(olio(), "../png/prescrizione-300dpi.png");
+    EXPECT_EQ(esito.percorso, "");
+    EXPECT_EQ(esito.errore, "Errore caricamento ../png/prescrizione-300dpi.png: file not found");
 
     vlr_crypto_simula_guasto_scrittura(5000);
-    EXPECT_EQ(crea_pdf_prescrizione(olio(), "prescrizione-300dpi.png"), nullptr);
+    esito = crea_pdf_prescrizione(olio(), "prescrizione-300dpi.png");
     vlr_crypto_simula_guasto_scrittura(-1);
-    EXPECT_STREQ(ultimo_errore_pdf, "Errore creazione PDF prescrizione: error while writing to output stream");
+    EXPECT_EQ(esito.percorso, "");
+    EXPECT_EQ(esito.errore, "Errore creazione PDF prescrizione: error while writing to output stream");
 
-    GDir* d = g_dir_open(temp.c_str(), 0, nullptr);
-    ASSERT_NE(d, nullptr);
-    EXPECT_EQ(g_dir_read_name(d), nullptr);
-    g_dir_close(d);
+    ASSERT_TRUE(esiste(temp));
+    EXPECT_TRUE(file_in(temp).empty());
 }
 
 }  // namespace

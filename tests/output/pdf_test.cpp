@@ -29,14 +29,6 @@ int permessi(const std::string& percorso) {
     return ::stat(percorso.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
 }
 
-std::vector<std::string> file_in(const std::string& cartella) {
-    std::vector<std::string> nomi;
-    if (GDir* d = g_dir_open(cartella.c_str(), 0, nullptr)) {
-        while (const char* n = g_dir_read_name(d)) nomi.emplace_back(n);
-        g_dir_close(d);
-    }
-    return nomi;
-}
 
 class Pdf : public CartellaLavoro {
 protected:
@@ -69,10 +61,10 @@ TEST_F(Pdf, IlFileTemporaneoNasceVuotoPrivatoEConLEstensione) {
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.schema);
-        std::strcpy(ultimo_errore_pdf, "vecchio errore");
-        char* percorso = crea_file_temporaneo_estensione(c.schema, ".pdf");
-        ASSERT_NE(percorso, nullptr);
-        EXPECT_STREQ(ultimo_errore_pdf, "");
+        const EsitoDocumento esito = crea_file_temporaneo_estensione(c.schema, ".pdf");
+        ASSERT_TRUE(esito) << esito.errore;
+        EXPECT_EQ(esito.errore, "");
+        const char* percorso = esito.percorso.c_str();
         gchar* cartella_file = g_path_get_dirname(percorso);
         gchar* nome = g_path_get_basename(percorso);
         EXPECT_EQ(std::string(cartella_file), temp);
@@ -83,7 +75,6 @@ TEST_F(Pdf, IlFileTemporaneoNasceVuotoPrivatoEConLEstensione) {
         EXPECT_EQ(permessi(percorso), 0600);
         g_free(cartella_file);
         g_free(nome);
-        std::free(percorso);
     }
     EXPECT_EQ(permessi(cache + "/Velarion"), 0700);
     EXPECT_EQ(permessi(temp), 0700);
@@ -93,10 +84,9 @@ TEST_F(Pdf, IlFileTemporaneoNasceVuotoPrivatoEConLEstensione) {
 TEST_F(Pdf, DueDocumentiDiFilaNonHannoMaiLoStessoNome) {
     std::set<std::string> nomi;
     for (int i = 0; i < 200; ++i) {
-        char* percorso = crea_file_temporaneo_estensione("prescrizioneXXXXXX", ".pdf");
-        ASSERT_NE(percorso, nullptr);
-        EXPECT_TRUE(nomi.insert(percorso).second) << percorso;
-        std::free(percorso);
+        const EsitoDocumento esito = crea_file_temporaneo_estensione("prescrizioneXXXXXX", ".pdf");
+        ASSERT_TRUE(esito) << esito.errore;
+        EXPECT_TRUE(nomi.insert(esito.percorso).second) << esito.percorso;
     }
     EXPECT_EQ(file_in(temp).size(), 200u);
 }
@@ -104,23 +94,24 @@ TEST_F(Pdf, DueDocumentiDiFilaNonHannoMaiLoStessoNome) {
 TEST_F(Pdf, LaCartellaTemporaneaRipiegaSullaCartellaDiSistema) {
     // A file where the cache folder should be: the cache cannot be used.
     scrivi_byte_file("cache", Byte{'x'});
-    char* percorso = crea_file_temporaneo_estensione("consensoXXXXXX", ".pdf");
-    ASSERT_NE(percorso, nullptr);
-    EXPECT_TRUE(g_str_has_prefix(percorso, (sistema + "/Velarion/Temp/consenso").c_str())) << percorso;
-    std::free(percorso);
+    const EsitoDocumento esito = crea_file_temporaneo_estensione("consensoXXXXXX", ".pdf");
+    ASSERT_TRUE(esito) << esito.errore;
+    EXPECT_TRUE(g_str_has_prefix(esito.percorso.c_str(), (sistema + "/Velarion/Temp/consenso").c_str()))
+        << esito.percorso;
 }
 
 TEST_F(Pdf, SenzaCartelleUsabiliNessunFileEUnErroreSpiegato) {
     scrivi_byte_file("cache", Byte{'x'});
     scrivi_byte_file("tmp", Byte{'x'});
-    EXPECT_EQ(crea_file_temporaneo_estensione("prescrizioneXXXXXX", ".pdf"), nullptr);
-    EXPECT_EQ(std::string(ultimo_errore_pdf),
+    EsitoDocumento esito = crea_file_temporaneo_estensione("prescrizioneXXXXXX", ".pdf");
+    EXPECT_EQ(esito.percorso, "");
+    EXPECT_EQ(esito.errore,
               std::string("Impossibile creare la cartella temporanea di Velarion: ") + g_strerror(ENOTDIR));
 
     imposta_basi_temporanee("", "");
-    EXPECT_EQ(crea_file_temporaneo_estensione("prescrizioneXXXXXX", ".pdf"), nullptr);
-    EXPECT_EQ(std::string(ultimo_errore_pdf),
-              std::string("Impossibile creare la cartella temporanea di Velarion: ") + g_strerror(EACCES));
+    esito = crea_file_temporaneo_estensione("prescrizioneXXXXXX", ".pdf");
+    EXPECT_EQ(esito.percorso, "");
+    EXPECT_EQ(esito.errore, std::string("Impossibile creare la cartella temporanea di Velarion: ") + g_strerror(EACCES));
 }
 
 TEST_F(Pdf, LAvvioSvuotaLeCartelleTemporaneeSenzaSeguireICollegamenti) {
@@ -197,10 +188,11 @@ TEST_F(Pdf, UnaCartellaPiantataDaAltriNonVieneNeSvuotataNeUsata) {
 
         // The document is still made, in a private folder of ours.
         DocumentoPdf doc;
-        ASSERT_TRUE(doc.crea("prescrizioneXXXXXX")) << ultimo_errore_pdf;
+        ASSERT_TRUE(doc.crea("prescrizioneXXXXXX")) << doc.fallito().errore;
         scrivi_riga(doc.cr(), 50, 50, "Prova");
-        char* percorso = doc.concludi("Errore creazione PDF prova");
-        ASSERT_NE(percorso, nullptr) << ultimo_errore_pdf;
+        const EsitoDocumento esito = doc.concludi("Errore creazione PDF prova");
+        ASSERT_TRUE(esito) << esito.errore;
+        const char* percorso = esito.percorso.c_str();
         gchar* sua = g_path_get_dirname(percorso);
         EXPECT_TRUE(g_str_has_prefix(sua, (condivisa + "/Velarion-").c_str())) << sua;
         struct stat st{};
@@ -214,7 +206,6 @@ TEST_F(Pdf, UnaCartellaPiantataDaAltriNonVieneNeSvuotataNeUsata) {
         svuota_cartella_temporanea_velarion();
         EXPECT_FALSE(esiste(sua));
         g_free(sua);
-        std::free(percorso);
         ASSERT_EQ(::system(("rm -rf '" + documenti + "'").c_str()), 0);
     }
 }
@@ -238,16 +229,18 @@ TEST_F(Pdf, LaSvuotaturaToglieSoloIDocumentiDelProgramma) {
 
 TEST_F(Pdf, LErroreSiTagliaFraUnCarattereELAltro) {
     const std::string lungo = std::string(1022, 'a') + "èèè";
-    imposta_errore_pdf("%s", lungo.c_str());
-    EXPECT_EQ(std::strlen(ultimo_errore_pdf), 1022u);
-    EXPECT_TRUE(g_utf8_validate(ultimo_errore_pdf, -1, nullptr));
-    imposta_errore_pdf("Impossibile aprire il PDF %s: %s", "x.pdf", "Permesso negato");
-    EXPECT_STREQ(ultimo_errore_pdf, "Impossibile aprire il PDF x.pdf: Permesso negato");
+    const EsitoDocumento tagliato = documento_fallito("%s", lungo.c_str());
+    EXPECT_EQ(tagliato.percorso, "");
+    EXPECT_EQ(tagliato.errore.size(), 1022u);
+    EXPECT_TRUE(g_utf8_validate(tagliato.errore.c_str(), -1, nullptr));
+    EXPECT_EQ(documento_fallito("Impossibile aprire il PDF %s: %s", "x.pdf", "Permesso negato").errore,
+              "Impossibile aprire il PDF x.pdf: Permesso negato");
 }
 
 TEST_F(Pdf, LoStreamNonPuoAprireUnaCartellaEDiceIlPerche) {
-    EXPECT_EQ(crea_superficie_pdf_portabile(cartella.c_str(), 595, 842), nullptr);
-    EXPECT_EQ(std::string(ultimo_errore_pdf), "Impossibile aprire il PDF " + cartella + ": " + g_strerror(EISDIR));
+    const SuperficiePdf pdf = crea_superficie_pdf_portabile(cartella.c_str(), 595, 842);
+    EXPECT_EQ(pdf.superficie, nullptr);
+    EXPECT_EQ(pdf.errore, "Impossibile aprire il PDF " + cartella + ": " + g_strerror(EISDIR));
 }
 
 TEST_F(Pdf, IlCallbackSenzaFileEUnErroreDiScrittura) {
@@ -260,8 +253,9 @@ TEST_F(Pdf, IlCallbackSenzaFileEUnErroreDiScrittura) {
 // A full disk often shows only when the buffered bytes are flushed: a page
 // that Cairo finished "successfully" into /dev/full must still fail.
 TEST_F(Pdf, LaChiusuraVerificaCheOgniByteSiaArrivato) {
-    cairo_surface_t* s = crea_superficie_pdf_portabile("/dev/full", 595, 842);
-    ASSERT_NE(s, nullptr);
+    SuperficiePdf pdf = crea_superficie_pdf_portabile("/dev/full", 595, 842);
+    ASSERT_NE(pdf.superficie, nullptr) << pdf.errore;
+    cairo_surface_t* s = pdf.superficie.release();
     cairo_t* cr = cairo_create(s);
     cairo_show_page(cr);
     cairo_destroy(cr);
@@ -276,7 +270,8 @@ TEST_F(Pdf, IlModelloDiCuiManchiLaFigura) {
     ASSERT_TRUE(documento.crea("prescrizioneXXXXXX"));
     EXPECT_EQ(file_in(temp).size(), 1u);
     EXPECT_FALSE(documento.posa_modello("../png/manca.png", scala_modello_826, "Errore caricamento ../png/manca.png"));
-    EXPECT_STREQ(ultimo_errore_pdf, "Errore caricamento ../png/manca.png: file not found");
+    EXPECT_EQ(documento.fallito().errore, "Errore caricamento ../png/manca.png: file not found");
+    EXPECT_EQ(documento.fallito().percorso, "");
     EXPECT_TRUE(file_in(temp).empty());
 }
 
@@ -298,9 +293,10 @@ TEST_F(Pdf, UnErroreDiScritturaDiventaLErroreDelDocumentoESenzaFile) {
         vlr_crypto_simula_guasto_scrittura(scrivibili);
         ASSERT_TRUE(documento.posa_modello("modello.png", scala_modello_826, "Errore caricamento modello.png"));
         scrivi_riga(documento.cr(), 60, 100, "testo");
-        EXPECT_EQ(documento.concludi("Errore creazione PDF prova"), nullptr);
+        const EsitoDocumento esito = documento.concludi("Errore creazione PDF prova");
         vlr_crypto_simula_guasto_scrittura(-1);
-        EXPECT_STREQ(ultimo_errore_pdf, "Errore creazione PDF prova: error while writing to output stream");
+        EXPECT_EQ(esito.percorso, "");
+        EXPECT_EQ(esito.errore, "Errore creazione PDF prova: error while writing to output stream");
         EXPECT_TRUE(file_in(temp).empty());
     }
 }
@@ -334,8 +330,9 @@ TEST_F(Pdf, UnaPaginaDisegnataMaleNonEUnDocumento) {
     scrivi_riga(documento.cr(), 60, 100, "prima");
     cairo_scale(documento.cr(), 0, 0);
     scrivi_riga(documento.cr(), 60, 200, "dopo");
-    EXPECT_EQ(documento.concludi("Errore creazione PDF prova"), nullptr);
-    EXPECT_STREQ(ultimo_errore_pdf, "Errore creazione PDF prova: invalid matrix (not invertible)");
+    const EsitoDocumento esito = documento.concludi("Errore creazione PDF prova");
+    EXPECT_EQ(esito.percorso, "");
+    EXPECT_EQ(esito.errore, "Errore creazione PDF prova: invalid matrix (not invertible)");
     EXPECT_TRUE(file_in(temp).empty());
 }
 
@@ -350,14 +347,14 @@ TEST_F(Pdf, UnTestoNonValidoNonSpegneIlRestoDellaPagina) {
     scrivi_riga(documento.cr(), 60, 100, "Rossi\xff\xfe Mario");
     scrivi_paragrafo(documento.cr(), 60, 200, 420, "Arial 10", "Via \xc3 Roma");
     scrivi_riga(documento.cr(), 60, 300, "Ultima");
-    char* percorso = documento.concludi("Errore creazione PDF prova");
-    ASSERT_NE(percorso, nullptr) << ultimo_errore_pdf;
+    const EsitoDocumento esito = documento.concludi("Errore creazione PDF prova");
+    ASSERT_TRUE(esito) << esito.errore;
+    const char* percorso = esito.percorso.c_str();
     std::string tutte;
     for (const ParolaPdf& p : parole_pdf(percorso)) tutte += p.testo + " ";
     EXPECT_NE(tutte.find("Mario"), std::string::npos) << tutte;
     EXPECT_NE(tutte.find("Roma"), std::string::npos) << tutte;
     EXPECT_NE(tutte.find("Ultima"), std::string::npos) << tutte;
-    std::free(percorso);
 }
 
 TEST_F(Pdf, UnNoncarattereNonImpedisceIlDocumento) {
@@ -378,12 +375,12 @@ TEST_F(Pdf, UnNoncarattereNonImpedisceIlDocumento) {
         scrivi_riga(documento.cr(), 60, 100, (std::string("Rossi ") + c.carattere + " Mario").c_str());
         scrivi_paragrafo(documento.cr(), 60, 200, 420, "Arial 10", (std::string("Via ") + c.carattere + " Roma").c_str());
         scrivi_riga(documento.cr(), 60, 300, "Ultima");
-        char* percorso = documento.concludi("Errore creazione PDF prova");
-        ASSERT_NE(percorso, nullptr) << ultimo_errore_pdf;
+        const EsitoDocumento esito = documento.concludi("Errore creazione PDF prova");
+        ASSERT_TRUE(esito) << esito.errore;
+        const char* percorso = esito.percorso.c_str();
         std::string tutte;
         for (const ParolaPdf& p : parole_pdf(percorso)) tutte += p.testo + " ";
         for (const char* parola : {"Mario", "Roma", "Ultima"}) EXPECT_NE(tutte.find(parola), std::string::npos) << tutte;
-        std::free(percorso);
     }
     // Ordinary letters, accents and symbols pass unchanged.
     EXPECT_EQ(testo_per_cairo("Niccolò € \xEF\xBF\xBD \xF0\x9F\x98\x80"), "Niccolò € \xEF\xBF\xBD \xF0\x9F\x98\x80");

@@ -37,3 +37,12 @@ double numero_da_testo(const char* testo)
     *p = '\0';
     return g_ascii_strtod(copia, nullptr);
 }
+
+double somma_quantita_testo(const char* testo)
+{
+    if (!testo || !*testo) return 0;
+    double somma = 0;
+    g_auto(GStrv) parti = g_strsplit(testo, "+", -1);
+    for (gchar** p = parti; *p; ++p) somma += numero_da_testo(*p);
+    return somma;
+}

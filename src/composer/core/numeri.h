@@ -7,3 +7,6 @@
 // (optional sign, digits, optional fraction; no exponent) is read whatever
 // the locale. No number gives 0: "1,5" → 1.5, " 2.25 g" → 2.25, "abc" → 0.
 double numero_da_testo(const char* testo);
+// Sum of numero_da_testo of every part of a text split at "+" (the grams of
+// two substances, "1,5+0.5" → 2); 0 for an absent or empty text.
+double somma_quantita_testo(const char* testo);

@@ -4,6 +4,7 @@
 #include <glib/gi18n.h>
 
 #include <cstring>
+#include <initializer_list>
 
 #include "platform/core/testo.h"
 #include "composer/core/numeri.h"
@@ -71,15 +72,6 @@ void aggiorna_sostanze_ricetta()
     copia_campo(s.Global_tipo, sizeof s.Global_tipo, s.Ricetta_sostanze_nomi);
 }
 
-double somma_quantita_testo(const char* testo)
-{
-    if (!testo || !*testo) return 0;
-    double somma = 0;
-    g_auto(GStrv) parti = g_strsplit(testo, "+", -1);
-    for (gchar** p = parti; *p; ++p) somma += numero_da_testo(*p);
-    return somma;
-}
-
 double totale_quantita_sostanze_ricetta()
 {
     const SessionePrescrizione& s = sessione_prescrizione();
@@ -93,19 +85,23 @@ double totale_quantita_sostanze_ricetta()
     return 0;
 }
 
+std::string sostanze_con_quantita_ssn(const SessionePrescrizione& s)
+{
+    std::string testo;
+    if (s.Ricetta_sostanze_count > 0) {
+        for (int i = 0; i < s.Ricetta_sostanze_count && i < LIMIT_SOSTANZE; ++i)
+            testo += (i == 0 ? "" : "\ne ") + voce(s.Ricetta_sostanze_nome[i], s.Ricetta_sostanze_quantita[i]);
+    } else {
+        testo = voce_ricetta(s.ricetta);
+    }
+    return taglia_utf8(std::move(testo), sizeof s.Ricetta_sostanze_stampa_ssn - 1);
+}
+
 const char* sostanze_con_quantita_ricetta_ssn()
 {
-    SessionePrescrizione& sessione = sessione_prescrizione_scrivibile();
-    sessione.Ricetta_sostanze_stampa_ssn[0] = '\0';
-    if (sessione.Ricetta_sostanze_count > 0) {
-        for (int i = 0; i < sessione.Ricetta_sostanze_count && i < LIMIT_SOSTANZE; ++i)
-            accoda(sessione.Ricetta_sostanze_stampa_ssn, sizeof sessione.Ricetta_sostanze_stampa_ssn, "\ne ",
-                   voce(sessione.Ricetta_sostanze_nome[i], sessione.Ricetta_sostanze_quantita[i]), i == 0);
-    } else {
-        copia_campo(sessione.Ricetta_sostanze_stampa_ssn, sizeof sessione.Ricetta_sostanze_stampa_ssn,
-                    voce_ricetta(sessione.ricetta).c_str());
-    }
-    return sessione.Ricetta_sostanze_stampa_ssn;
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
+    copia_campo(s.Ricetta_sostanze_stampa_ssn, sizeof s.Ricetta_sostanze_stampa_ssn, sostanze_con_quantita_ssn(s).c_str());
+    return s.Ricetta_sostanze_stampa_ssn;
 }
 
 const char* descrizione_preparazione()
@@ -324,4 +320,12 @@ void dopo_ricarica(const EsitoQuantita& esito)
     case Ramo::nessuno:
         break;
     }
+}
+
+void virgole_decimali_forma_solida()
+{
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
+    if (!s.Sel_Capsule() && !s.Sel_Cartine()) return;
+    for (testo_opzionale* testo : {&s.ricetta.quantita_cn, &s.ricetta.posologia_quantita})
+        if (*testo) get_float((*testo)->data());
 }

@@ -9,19 +9,20 @@
 #include <string>
 
 #include "composer/core/anteprima.h"
+#include "composer/core/numeri.h"
 #include "composer/core/prescrizione.h"
 
 // Rebuilds Ricetta_sostanze_descrizione, _nomi and _quantita_txt from the
 // recorded substances; nome_can and quantita_cn then hold the joined names and
 // quantities (both empty when nothing is recorded) and Global_tipo the names.
 void aggiorna_sostanze_ricetta();
-// Sum of numero_da_testo of every part of a text split at "+"; 0 for an
-// absent or empty text.
-double somma_quantita_testo(const char* testo);
 // Grams of the prescription: the recorded quantities, else the parts of quantita_cn.
 double totale_quantita_sostanze_ricetta();
 // The substance lines of the SSN form and the non-SSN document, "\ne " between
-// two substances, into Ricetta_sostanze_stampa_ssn; returns it.
+// two substances: "nome g grammi" of each recorded substance, else of nome_can
+// and quantita_cn; at most 359 bytes. The documents read it from the session.
+std::string sostanze_con_quantita_ssn(const SessionePrescrizione& sessione);
+// The same, kept in Ricetta_sostanze_stampa_ssn; returns it.
 const char* sostanze_con_quantita_ricetta_ssn();
 // The description of the preparation: the recorded substances, else "%s g %s"
 // of nome_can and quantita_cn written into Ricetta_sostanze_stampa.
@@ -81,6 +82,11 @@ EsitoQuantita invio_quantita(const char* testo_entry, bool eccipiente);
 // The state steps that follow the reloading of the whole archive (whose
 // cursor placement picks its first row and so rewrites nome_can).
 void dopo_ricarica(const EsitoQuantita& esito);
+
+// Printing the prescription of a solid form (capsules, sachets) writes the
+// grams and the units per administration back with decimal commas, as the
+// composer shows them afterwards; the texts keep their length.
+void virgole_decimali_forma_solida();
 
 // The texts a preview is composed from, out of the shared state; the
 // description as descrizione_preparazione().

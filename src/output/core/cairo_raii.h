@@ -1,5 +1,5 @@
-// Owners of the Cairo and Pango objects the documents take, so that every
-// early return of a drawing releases what it held.
+// Owners of the Cairo, Pango and GObject objects the documents take, so that
+// every early return of a drawing releases what it held.
 #pragma once
 
 #include <cairo.h>
@@ -24,3 +24,6 @@ using Contesto = std::unique_ptr<cairo_t, ChiudiContesto>;
 using Superficie = std::unique_ptr<cairo_surface_t, ChiudiSuperficie>;
 using Impaginazione = std::unique_ptr<PangoLayout, RilasciaOggetto>;
 using DescrizioneFont = std::unique_ptr<PangoFontDescription, RilasciaFont>;
+// Any GObject held by one reference (the GTK+ 2 types have no g_autoptr).
+template <class T>
+using Oggetto = std::unique_ptr<T, RilasciaOggetto>;

@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "output/core/pdf.h"
@@ -131,35 +132,38 @@ bool ancora_nostra(const std::string& percorso) {
 
 std::string crea_privata(const char* base, int& errore) {
     if (ancora_nostra(cartella_privata)) return cartella_privata;
-    gchar* modello = g_build_filename(base, "Velarion-XXXXXX", nullptr);
+    g_autofree gchar* modello = g_build_filename(base, "Velarion-XXXXXX", nullptr);
     std::string risultato;
     if (g_mkdtemp_full(modello, 0700))
         risultato = modello;
     else
         errore = errno;
-    g_free(modello);
     cartella_privata = risultato;
     return risultato;
+}
+
+// A listing of the folder open as `cartella`, on a copy of its descriptor
+// (closing the listing closes the copy only); null when it cannot be read.
+using Elenco = std::unique_ptr<DIR, int (*)(DIR*)>;
+Elenco elenca(int cartella) {
+    const int copia = ::dup(cartella);
+    DIR* d = copia >= 0 ? ::fdopendir(copia) : nullptr;
+    if (!d && copia >= 0) ::close(copia);
+    return Elenco(d, ::closedir);
 }
 
 // Removes, through the folder's descriptor, the regular files of ours whose
 // names the program gives its documents.
 void togli_documenti(int cartella) {
-    const int copia = ::dup(cartella);
-    if (copia < 0) return;
-    DIR* d = ::fdopendir(copia);
-    if (!d) {
-        ::close(copia);
-        return;
-    }
-    while (const dirent* voce = ::readdir(d)) {
+    const Elenco d = elenca(cartella);
+    if (!d) return;
+    while (const dirent* voce = ::readdir(d.get())) {
         if (!nome_documento(voce->d_name)) continue;
         struct stat st;
         if (::fstatat(cartella, voce->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
             st.st_uid == ::geteuid())
             ::unlinkat(cartella, voce->d_name, 0);
     }
-    ::closedir(d);
 }
 
 // The private folders of earlier runs under `base`: emptied of our documents
@@ -167,13 +171,9 @@ void togli_documenti(int cartella) {
 void togli_private(const char* base) {
     Descrittore b(::open(base, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!b) return;
-    const int copia = ::dup(b.get());
-    DIR* d = copia >= 0 ? ::fdopendir(copia) : nullptr;
-    if (!d) {
-        if (copia >= 0) ::close(copia);
-        return;
-    }
-    while (const dirent* voce = ::readdir(d)) {
+    const Elenco d = elenca(b.get());
+    if (!d) return;
+    while (const dirent* voce = ::readdir(d.get())) {
         if (!nome_privata(voce->d_name)) continue;
         Descrittore privata;
         int errore = 0;
@@ -181,7 +181,6 @@ void togli_private(const char* base) {
         togli_documenti(privata.get());
         ::unlinkat(b.get(), voce->d_name, AT_REMOVEDIR);
     }
-    ::closedir(d);
 }
 
 }  // namespace
@@ -193,7 +192,7 @@ void imposta_basi_temporanee(const char* cache, const char* sistema) {
     cartella_privata.clear();
 }
 
-std::string crea_cartella_temporanea_velarion() {
+EsitoDocumento crea_cartella_temporanea_velarion() {
     int ultimo_errore = 0;
     const char* non_fidata = nullptr;  // a base whose folders are someone else's
     for (const char* base : {base_cache(), base_sistema()}) {
@@ -202,21 +201,18 @@ std::string crea_cartella_temporanea_velarion() {
         int errore = 0;
         const Cartella c = apri_temp(base, true, temp, errore);
         if (c == Cartella::nostra) {
-            gchar* percorso = g_build_filename(base, "Velarion", "Temp", nullptr);
-            std::string risultato = percorso;
-            g_free(percorso);
-            return risultato;
+            g_autofree gchar* percorso = g_build_filename(base, "Velarion", "Temp", nullptr);
+            return {percorso, {}};
         }
         if (c == Cartella::non_fidata && !non_fidata) non_fidata = base;
         ultimo_errore = errore;
     }
     if (non_fidata) {
         std::string privata = crea_privata(non_fidata, ultimo_errore);
-        if (!privata.empty()) return privata;
+        if (!privata.empty()) return {std::move(privata), {}};
     }
-    imposta_errore_pdf("Impossibile creare la cartella temporanea di Velarion: %s",
-                       g_strerror(ultimo_errore ? ultimo_errore : EACCES));
-    return {};
+    return documento_fallito("Impossibile creare la cartella temporanea di Velarion: %s",
+                             g_strerror(ultimo_errore ? ultimo_errore : EACCES));
 }
 
 void svuota_cartella_temporanea_velarion() {

@@ -41,11 +41,9 @@ std::optional<CampiGrezzi> leggi_campi(const char* nome_file) {
 
 // What an entry of 4 characters shows of a stored field.
 std::string testo_per_entry(const char* campo) {
-    gchar* valido = g_utf8_make_valid(campo, -1);
+    g_autofree gchar* valido = g_utf8_make_valid(campo, -1);
     const char* fine = g_utf8_offset_to_pointer(valido, std::min<glong>(4, g_utf8_strlen(valido, -1)));
-    std::string testo(static_cast<const char*>(valido), fine);
-    g_free(valido);
-    return testo;
+    return std::string(static_cast<const char*>(valido), fine);
 }
 
 PuntoMm applica(BloccoSsn blocco, std::optional<int> primo, std::optional<int> secondo) {

@@ -20,11 +20,8 @@ void disegna_consenso(cairo_t* cr, const DatiConsenso& d) {
     scrivi_riga(cr, 43, 545, d.data);
 }
 
-char* crea_pdf_consenso(const DatiConsenso& dati, const char* modello_png) {
-    DocumentoPdf documento;
-    if (!documento.crea("consensoXXXXXX")) return nullptr;
-    const std::string errore_caricamento = std::string("Errore caricamento ") + (modello_png ? modello_png : "");
-    if (!documento.posa_modello(modello_png, scala_modello_a4, errore_caricamento.c_str())) return nullptr;
-    disegna_consenso(documento.cr(), dati);
-    return documento.concludi("Errore creazione PDF consenso");
+EsitoDocumento crea_pdf_consenso(const DatiConsenso& dati, const char* modello_png) {
+    return documento_su_modello("consensoXXXXXX", modello_png, scala_modello_a4,
+                                std::string("Errore caricamento ") + (modello_png ? modello_png : ""),
+                                "Errore creazione PDF consenso", [&](cairo_t* cr) { disegna_consenso(cr, dati); });
 }

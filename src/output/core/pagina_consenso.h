@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "output/core/esito_documento.h"
+
 // What the form prints, all from the consent window's entries. A null text is
 // drawn as nothing.
 struct DatiConsenso {
@@ -30,6 +32,6 @@ std::string dottore_consenso(const char* nome, const char* cognome);
 // top-left corner.
 void disegna_consenso(cairo_t* cr, const DatiConsenso& dati);
 
-// The whole form as a temporary PDF over `modello_png`: its path (release
-// with free) or null with `ultimo_errore_pdf` set and no file left.
-char* crea_pdf_consenso(const DatiConsenso& dati, const char* modello_png);
+// The whole form as a temporary PDF over `modello_png`: its path, or the
+// reason with no file left.
+EsitoDocumento crea_pdf_consenso(const DatiConsenso& dati, const char* modello_png);

@@ -36,11 +36,9 @@ std::string testo_limitato(std::size_t dimensione, const char* formato, ...) G_G
 std::string testo_limitato(std::size_t dimensione, const char* formato, ...) {
     va_list argomenti;
     va_start(argomenti, formato);
-    gchar* testo = g_strdup_vprintf(formato, argomenti);
+    g_autofree gchar* testo = g_strdup_vprintf(formato, argomenti);
     va_end(argomenti);
-    std::string risultato(testo, taglio_utf8(testo, dimensione - 1));
-    g_free(testo);
-    return risultato;
+    return std::string(testo, taglio_utf8(testo, dimensione - 1));
 }
 
 int intero(const char* testo) { return testo ? std::atoi(testo) : 0; }
@@ -128,11 +126,10 @@ void riquadro_paziente(cairo_t* cr, const DatiNonSsn& d) {
     // The patient is named by code only, and only when one was chosen.
     if (d.codice_paziente && *d.codice_paziente) {
         const std::string codice = testo_per_cairo(d.codice_paziente);
-        gchar* markup = g_markup_printf_escaped(
+        g_autofree gchar* markup = g_markup_printf_escaped(
             "<span foreground=\"#1C6B6E\" weight=\"bold\">%s</span> <span foreground=\"#1F2424\">%s</span>",
             "Codice paziente:", codice.c_str());
         non_ssn_markup(cr, markup, 174);
-        g_free(markup);
     }
     non_ssn_markup(cr,
                    "<span foreground=\"#1C6B6E\" weight=\"bold\">MOTIVAZIONE DELLA PRESCRIZIONE:</span> "
@@ -203,9 +200,9 @@ void disegna_non_ssn(cairo_t* cr, const DatiNonSsn& d, cairo_surface_t* figura) 
     avvertenze_timbro_piede(cr, testi);
 }
 
-char* crea_pdf_non_ssn(const DatiNonSsn& dati, const char* caduceo_png) {
+EsitoDocumento crea_pdf_non_ssn(const DatiNonSsn& dati, const char* caduceo_png) {
     DocumentoPdf documento;
-    if (!documento.crea("non-ssnXXXXXX")) return nullptr;
+    if (!documento.crea("non-ssnXXXXXX")) return documento.fallito();
     Superficie figura(cairo_image_surface_create_from_png(caduceo_png ? caduceo_png : ""));
     disegna_non_ssn(documento.cr(), dati, figura.get());
     return documento.concludi("Errore creazione PDF non SSN");

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "output/core/esito_documento.h"
+
 // What the page reads, taken from the composer's state when the button is
 // pressed. A null text is used as the empty text.
 struct DatiNonSsn {
@@ -59,6 +61,6 @@ inline constexpr const char* CADUCEO_NON_SSN = "../img/mt_caduceo.png";
 void disegna_non_ssn(cairo_t* cr, const DatiNonSsn& dati, cairo_surface_t* caduceo);
 
 // The document as a temporary PDF; the caduceus is read from `caduceo_png`
-// and left out when it does not load. Returns the path (release with free)
-// or null with `ultimo_errore_pdf` set and no file left.
-char* crea_pdf_non_ssn(const DatiNonSsn& dati, const char* caduceo_png);
+// and left out when it does not load. Its path, or the reason with no file
+// left.
+EsitoDocumento crea_pdf_non_ssn(const DatiNonSsn& dati, const char* caduceo_png);

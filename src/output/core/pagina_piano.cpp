@@ -23,10 +23,7 @@ constexpr Segno SEGNI[] = {
 }  // namespace
 
 std::string riga_medico_piano(const char* nome, const char* cognome) {
-    gchar* riga = g_strdup_printf("Dott. %s %s", nome ? nome : "", cognome ? cognome : "");
-    std::string testo(riga, taglio_utf8(riga, 39));
-    g_free(riga);
-    return testo;
+    return taglia_utf8(formato_testo("Dott. %s %s", nome ? nome : "", cognome ? cognome : ""), 39);
 }
 
 void disegna_piano_terapeutico(cairo_t* cr, const DatiPianoTerapeutico& d) {
@@ -51,11 +48,9 @@ void disegna_piano_terapeutico(cairo_t* cr, const DatiPianoTerapeutico& d) {
         if (d.flag.*s.flag) scrivi_riga(cr, 60, s.y, "x");
 }
 
-char* crea_pdf_piano_terapeutico(const DatiPianoTerapeutico& dati, const char* modello_png) {
-    DocumentoPdf documento;
-    if (!documento.crea("piano-terapeuticoXXXXXX")) return nullptr;
-    const std::string errore = std::string("Errore caricamento modello piano terapeutico ") + modello_png;
-    if (!documento.posa_modello(modello_png, scala_modello_826, errore.c_str())) return nullptr;
-    disegna_piano_terapeutico(documento.cr(), dati);
-    return documento.concludi("Errore creazione PDF piano terapeutico");
+EsitoDocumento crea_pdf_piano_terapeutico(const DatiPianoTerapeutico& dati, const char* modello_png) {
+    return documento_su_modello("piano-terapeuticoXXXXXX", modello_png, scala_modello_826,
+                                std::string("Errore caricamento modello piano terapeutico ") + modello_png,
+                                "Errore creazione PDF piano terapeutico",
+                                [&](cairo_t* cr) { disegna_piano_terapeutico(cr, dati); });
 }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "output/core/esito_documento.h"
 #include "plan/core/stato_piano.h"
 
 // What the page reads, taken from the composer and the default doctor when
@@ -28,6 +29,6 @@ std::string riga_medico_piano(const char* nome, const char* cognome);
 // from the top-left corner.
 void disegna_piano_terapeutico(cairo_t* cr, const DatiPianoTerapeutico& dati);
 
-// The whole document over the template `modello_png`: its path (release with
-// free) or null with `ultimo_errore_pdf` set and no file left.
-char* crea_pdf_piano_terapeutico(const DatiPianoTerapeutico& dati, const char* modello_png);
+// The whole document over the template `modello_png`: its path, or the reason
+// with no file left.
+EsitoDocumento crea_pdf_piano_terapeutico(const DatiPianoTerapeutico& dati, const char* modello_png);

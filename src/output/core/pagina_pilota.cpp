@@ -1,11 +1,10 @@
 #include "output/core/pagina_pilota.h"
 
-#include <glib.h>
 
-#include <cstdarg>
 #include <string>
 
 #include "output/core/pdf.h"
+#include "output/core/timbro.h"
 #include "platform/core/testo.h"
 
 namespace {
@@ -74,29 +73,18 @@ const S2 durata_ed_esito_pg2[] = {
     {&D2::comparsa_effetti, 305, 399},
 };
 
-// A stamp line as the form always composed it: at most 255 bytes, cut
-// between characters.
-void riga_timbro(cairo_t* cr, double y, const char* formato, ...) G_GNUC_PRINTF(3, 4);
-void riga_timbro(cairo_t* cr, double y, const char* formato, ...) {
-    va_list argomenti;
-    va_start(argomenti, formato);
-    gchar* testo = g_strdup_vprintf(formato, argomenti);
-    va_end(argomenti);
-    const std::string riga(testo, taglio_utf8(testo, 255));
-    g_free(testo);
-    scrivi_riga(cr, 60, y, riga.c_str());
-}
-
 template <typename Dati>
-char* crea_pagina(const char* schema, const char* modello_png, void (*disegna)(cairo_t*, const Dati&), const Dati& dati) {
+EsitoDocumento crea_pagina(const char* schema, const char* modello_png, void (*disegna)(cairo_t*, const Dati&),
+                           const Dati& dati) {
     DocumentoPdf documento;
-    if (!documento.crea(schema)) return nullptr;
+    if (!documento.crea(schema)) return documento.fallito();
     if (const cairo_status_t stato = cairo_status(documento.cr()); stato != CAIRO_STATUS_SUCCESS) {
-        imposta_errore_pdf("Errore contesto Cairo progetto pilota: %s", cairo_status_to_string(stato));
-        return nullptr;  // the document deletes its file
+        documento.abbandona_per(
+            documento_fallito("Errore contesto Cairo progetto pilota: %s", cairo_status_to_string(stato)));
+        return documento.fallito();
     }
     const std::string errore_caricamento = std::string("Errore caricamento modello progetto pilota ") + t(modello_png);
-    if (!documento.posa_modello(modello_png, scala_modello_826, errore_caricamento.c_str())) return nullptr;
+    if (!documento.posa_modello(modello_png, scala_modello_826, errore_caricamento.c_str())) return documento.fallito();
     disegna(documento.cr(), dati);
     return documento.concludi("Errore creazione PDF progetto pilota");
 }
@@ -151,20 +139,15 @@ void disegna_pilota_pg2(cairo_t* cr, const DatiPilotaPg2& d) {
     scrivi_riga(cr, 285, 312, d.data_ultima);
     segni(cr, d, durata_ed_esito_pg2);
     if (pieno(d.osservazioni)) scrivi_riga(cr, 65, 560, d.osservazioni);
-    if (d.timbro && pieno(d.medico_nome)) {
-        riga_timbro(cr, 655, "Dott. %s %s", d.medico_nome, t(d.medico_cognome));
-        riga_timbro(cr, 665, "%s", t(d.medico_indirizzo));
-        riga_timbro(cr, 675, "%s %s (%s)", t(d.medico_cap), t(d.medico_citta), t(d.medico_prov));
-        riga_timbro(cr, 685, "COD.%s Tl.%s", t(d.medico_enpam), t(d.medico_tel));
-    }
+    if (d.timbro && pieno(d.medico_nome)) scrivi_timbro(cr, 60, 655, d);
     scrivi_riga(cr, 332, 693, d.luogo);
     scrivi_riga(cr, 465, 693, d.data);
 }
 
-char* crea_pdf_pilota_pg1(const DatiPilotaPg1& dati, const char* modello_png) {
+EsitoDocumento crea_pdf_pilota_pg1(const DatiPilotaPg1& dati, const char* modello_png) {
     return crea_pagina("../png/progetto-pilota-pg1XXXXXX", modello_png, disegna_pilota_pg1, dati);
 }
 
-char* crea_pdf_pilota_pg2(const DatiPilotaPg2& dati, const char* modello_png) {
+EsitoDocumento crea_pdf_pilota_pg2(const DatiPilotaPg2& dati, const char* modello_png) {
     return crea_pagina("../png/progetto-pilota-pg2XXXXXX", modello_png, disegna_pilota_pg2, dati);
 }

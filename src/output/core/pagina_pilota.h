@@ -5,6 +5,8 @@
 
 #include <cairo.h>
 
+#include "output/core/esito_documento.h"
+
 // Page 1: region, doctor, patient, prescription, use and kind of therapy.
 // A null text is drawn as nothing.
 struct DatiPilotaPg1 {
@@ -72,6 +74,6 @@ void disegna_pilota_pg1(cairo_t* cr, const DatiPilotaPg1& dati);
 void disegna_pilota_pg2(cairo_t* cr, const DatiPilotaPg2& dati);
 
 // The whole page as a temporary PDF over the template `modello_png`: its path
-// (release with free) or null with `ultimo_errore_pdf` set and no file left.
-char* crea_pdf_pilota_pg1(const DatiPilotaPg1& dati, const char* modello_png);
-char* crea_pdf_pilota_pg2(const DatiPilotaPg2& dati, const char* modello_png);
+// or the reason with no file left.
+EsitoDocumento crea_pdf_pilota_pg1(const DatiPilotaPg1& dati, const char* modello_png);
+EsitoDocumento crea_pdf_pilota_pg2(const DatiPilotaPg2& dati, const char* modello_png);

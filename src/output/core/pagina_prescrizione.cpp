@@ -7,8 +7,8 @@
 #include "platform/core/testo.h"
 #include "composer/core/forma_farmaceutica.h"
 #include "composer/core/numeri.h"
-#include "composer/core/quantita.h"
 #include "output/core/pdf.h"
+#include "output/core/timbro.h"
 
 namespace {
 
@@ -88,22 +88,14 @@ void disegna_prescrizione(cairo_t* cr, const DatiPaginaPrescrizione& d) {
     scrivi_riga(cr, 60, d.prima_prescrizione ? 612 : 632, "x");
 
     // An empty default doctor (no "default.bin") leaves the block out, as an absent one does.
-    if (d.medico_nome && *d.medico_nome) {
-        scrivi_riga_formato(cr, 345, 665, "Dott. %s %s", d.medico_nome, t(d.medico_cognome));
-        scrivi_riga(cr, 345, 675, d.medico_indirizzo);
-        scrivi_riga_formato(cr, 345, 685, "%s %s (%s)", t(d.medico_cap), t(d.medico_citta), t(d.medico_prov));
-        scrivi_riga_formato(cr, 345, 695, "COD.%s Tl.%s", t(d.medico_enpam), t(d.medico_tel));
-    }
+    if (d.medico_nome && *d.medico_nome) scrivi_timbro(cr, 345, 665, d);
 
     scrivi_riga(cr, 100, 664, d.data_prescrizione);
     scrivi_riga(cr, 75, 765, d.data_scadenza);
 }
 
-char* crea_pdf_prescrizione(const DatiPaginaPrescrizione& dati, const char* modello_png) {
-    DocumentoPdf documento;
-    if (!documento.crea("prescrizioneXXXXXX")) return nullptr;
-    const std::string errore_caricamento = std::string("Errore caricamento ") + modello_png;
-    if (!documento.posa_modello(modello_png, scala_modello_826, errore_caricamento.c_str())) return nullptr;
-    disegna_prescrizione(documento.cr(), dati);
-    return documento.concludi("Errore creazione PDF prescrizione");
+EsitoDocumento crea_pdf_prescrizione(const DatiPaginaPrescrizione& dati, const char* modello_png) {
+    return documento_su_modello("prescrizioneXXXXXX", modello_png, scala_modello_826,
+                                std::string("Errore caricamento ") + modello_png, "Errore creazione PDF prescrizione",
+                                [&](cairo_t* cr) { disegna_prescrizione(cr, dati); });
 }

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "output/core/esito_documento.h"
+
 // What the page reads, taken from the composer's state when the button is
 // pressed. A null text is an absent field (drawn as nothing, and some lines
 // are left out when their field is absent).
@@ -74,6 +76,5 @@ inline constexpr double Y_CODICE_PAZIENTE = 119;
 void disegna_prescrizione(cairo_t* cr, const DatiPaginaPrescrizione& dati);
 
 // The whole document: a temporary PDF with the template `modello_png` under
-// the page. Returns its path (release with free) or null with
-// `ultimo_errore_pdf` set and no file left.
-char* crea_pdf_prescrizione(const DatiPaginaPrescrizione& dati, const char* modello_png);
+// the page; its path, or the reason with no file left.
+EsitoDocumento crea_pdf_prescrizione(const DatiPaginaPrescrizione& dati, const char* modello_png);

@@ -17,57 +17,36 @@
 #include "platform/core/testo.h"
 #include "protect/core/vlr_crypto.h"
 
-char ultimo_errore_pdf[1024] = "";
-
 namespace {
 
 const cairo_user_data_key_t velarion_pdf_stream_key{};
 
 }  // namespace
 
-void imposta_errore_pdf(const char* formato, ...) {
+EsitoDocumento documento_fallito(const char* formato, ...) {
     va_list argomenti;
     va_start(argomenti, formato);
-    gchar* testo = g_strdup_vprintf(formato, argomenti);
+    g_autofree gchar* testo = g_strdup_vprintf(formato, argomenti);
     va_end(argomenti);
     // Cut on a character boundary: the text goes into a message window.
-    const std::size_t n = taglio_utf8(testo, sizeof ultimo_errore_pdf - 1);
-    std::memcpy(ultimo_errore_pdf, testo, n);
-    ultimo_errore_pdf[n] = '\0';
-    std::fprintf(stderr, "%s\n", ultimo_errore_pdf);
-    g_free(testo);
+    EsitoDocumento esito{{}, std::string(testo, taglio_utf8(testo, MASSIMO_ERRORE_DOCUMENTO))};
+    std::fprintf(stderr, "%s\n", esito.errore.c_str());
+    return esito;
 }
 
-char* crea_file_temporaneo_estensione(const char* schema, const char* estensione) {
-    ultimo_errore_pdf[0] = '\0';
-    const std::string cartella = crea_cartella_temporanea_velarion();
-    if (cartella.empty()) return nullptr;
-    gchar* ultimo = g_path_get_basename(schema ? schema : "");
-    gchar* modello = g_build_filename(cartella.c_str(), ultimo, nullptr);
-    g_free(ultimo);
+EsitoDocumento crea_file_temporaneo_estensione(const char* schema, const char* estensione) {
+    const EsitoDocumento cartella = crea_cartella_temporanea_velarion();
+    if (!cartella) return cartella;
+    g_autofree gchar* ultimo = g_path_get_basename(schema ? schema : "");
+    g_autofree gchar* modello = g_build_filename(cartella.percorso.c_str(), ultimo, nullptr);
     // The extension goes into the template itself, so the exclusive creation
     // makes the final name unique: renaming a unique stem to stem + ".pdf"
     // could replace a document another viewer still shows.
-    gchar* completo = g_strconcat(modello, estensione ? estensione : "", nullptr);
+    g_autofree gchar* completo = g_strconcat(modello, estensione ? estensione : "", nullptr);
     const int fd = g_mkstemp_full(completo, O_RDWR, 0600);
-    if (fd < 0) {
-        imposta_errore_pdf("Impossibile creare il PDF temporaneo in %s: %s", modello, g_strerror(errno));
-        g_free(completo);
-        g_free(modello);
-        return nullptr;
-    }
+    if (fd < 0) return documento_fallito("Impossibile creare il PDF temporaneo in %s: %s", modello, g_strerror(errno));
     close(fd);
-    g_free(modello);
-    char* risultato = static_cast<char*>(std::malloc(std::strlen(completo) + 1));
-    if (!risultato) {
-        g_remove(completo);
-        g_free(completo);
-        imposta_errore_pdf("Memoria insufficiente durante la creazione del PDF");
-        return nullptr;
-    }
-    std::strcpy(risultato, completo);
-    g_free(completo);
-    return risultato;
+    return {completo, {}};
 }
 
 cairo_status_t scrivi_pdf_stream(void* closure, const unsigned char* data, unsigned int length) {
@@ -95,30 +74,30 @@ bool chiudi_pdf_stream_verificato(cairo_surface_t* superficie) {
     return vlr_crypto_fclose(stream) == 0 && svuotato;
 }
 
-cairo_surface_t* crea_superficie_pdf_portabile(const char* percorso, double larghezza, double altezza) {
+SuperficiePdf crea_superficie_pdf_portabile(const char* percorso, double larghezza, double altezza) {
     FILE* stream = percorso ? std::fopen(percorso, "wb") : nullptr;
-    if (!stream) {
-        imposta_errore_pdf("Impossibile aprire il PDF %s: %s", percorso ? percorso : "", g_strerror(errno));
-        return nullptr;
-    }
+    if (!stream)
+        return {{}, documento_fallito("Impossibile aprire il PDF %s: %s", percorso ? percorso : "", g_strerror(errno))
+                        .errore};
     auto* flusso = static_cast<VelarionPdfStream*>(std::calloc(1, sizeof(VelarionPdfStream)));
     if (!flusso) {
         vlr_crypto_fclose(stream);
-        imposta_errore_pdf("Impossibile inizializzare il PDF %s: %s", percorso, cairo_status_to_string(CAIRO_STATUS_NO_MEMORY));
-        return nullptr;
+        return {{}, documento_fallito("Impossibile inizializzare il PDF %s: %s", percorso,
+                                      cairo_status_to_string(CAIRO_STATUS_NO_MEMORY)).errore};
     }
     flusso->stream = stream;
-    cairo_surface_t* superficie = cairo_pdf_surface_create_for_stream(scrivi_pdf_stream, flusso, larghezza, altezza);
-    cairo_status_t stato = cairo_surface_status(superficie);
+    Superficie superficie(cairo_pdf_surface_create_for_stream(scrivi_pdf_stream, flusso, larghezza, altezza));
+    cairo_status_t stato = cairo_surface_status(superficie.get());
     if (stato == CAIRO_STATUS_SUCCESS)
-        stato = cairo_surface_set_user_data(superficie, &velarion_pdf_stream_key, flusso, chiudi_pdf_stream);
+        stato = cairo_surface_set_user_data(superficie.get(), &velarion_pdf_stream_key, flusso, chiudi_pdf_stream);
     if (stato != CAIRO_STATUS_SUCCESS) {
-        imposta_errore_pdf("Impossibile inizializzare il PDF %s: %s", percorso, cairo_status_to_string(stato));
-        cairo_surface_destroy(superficie);
+        const EsitoDocumento esito = documento_fallito("Impossibile inizializzare il PDF %s: %s", percorso,
+                                                       cairo_status_to_string(stato));
+        superficie.reset();
         chiudi_pdf_stream(flusso);
-        return nullptr;
+        return {{}, esito.errore};
     }
-    return superficie;
+    return {std::move(superficie), {}};
 }
 
 ScalaModello scala_modello_826(int larghezza, int altezza) {
@@ -137,34 +116,34 @@ DocumentoPdf::~DocumentoPdf() { abbandona(); }
 void DocumentoPdf::abbandona() {
     contesto.reset();
     superficie.reset();  // closes the file
-    if (file) {
-        g_remove(file);
-        std::free(file);
-        file = nullptr;
-    }
+    if (!file.empty()) g_remove(file.c_str());
+    file.clear();
+}
+
+bool DocumentoPdf::abbandona_per(EsitoDocumento esito) {
+    errore = std::move(esito.errore);
+    abbandona();
+    return false;
 }
 
 bool DocumentoPdf::crea(const char* schema) {
     abbandona();
-    file = crea_file_temporaneo_estensione(schema, ".pdf");
-    if (!file) return false;
-    superficie.reset(crea_superficie_pdf_portabile(file, LARGHEZZA_PAGINA_PDF, ALTEZZA_PAGINA_PDF));
-    if (!superficie) {
-        abbandona();
-        return false;
-    }
+    EsitoDocumento creato = crea_file_temporaneo_estensione(schema, ".pdf");
+    if (!creato) return abbandona_per(std::move(creato));
+    file = std::move(creato.percorso);
+    SuperficiePdf pdf = crea_superficie_pdf_portabile(file.c_str(), LARGHEZZA_PAGINA_PDF, ALTEZZA_PAGINA_PDF);
+    if (!pdf.superficie) return abbandona_per({{}, std::move(pdf.errore)});
+    superficie = std::move(pdf.superficie);
     contesto.reset(cairo_create(superficie.get()));
+    errore.clear();
     return true;
 }
 
 bool DocumentoPdf::posa_modello(const char* png, ScalaModello (*scala)(int, int), const char* errore_caricamento) {
     Superficie immagine(cairo_image_surface_create_from_png(png));
     const cairo_status_t stato = cairo_surface_status(immagine.get());
-    if (stato != CAIRO_STATUS_SUCCESS) {
-        imposta_errore_pdf("%s: %s", errore_caricamento, cairo_status_to_string(stato));
-        abbandona();
-        return false;
-    }
+    if (stato != CAIRO_STATUS_SUCCESS)
+        return abbandona_per(documento_fallito("%s: %s", errore_caricamento, cairo_status_to_string(stato)));
     const ScalaModello s = scala(cairo_image_surface_get_width(immagine.get()),
                                  cairo_image_surface_get_height(immagine.get()));
     cairo_surface_set_device_scale(immagine.get(), s.x, s.y);
@@ -177,8 +156,8 @@ bool DocumentoPdf::posa_modello(const char* png, ScalaModello (*scala)(int, int)
     return true;
 }
 
-char* DocumentoPdf::concludi(const char* errore_creazione) {
-    if (!file || !contesto) return nullptr;
+EsitoDocumento DocumentoPdf::concludi(const char* errore_creazione) {
+    if (file.empty() || !contesto) return fallito();
     cairo_show_page(contesto.get());
     // A context in error drew nothing from that point on: the page would be
     // incomplete, so it counts as a failure like a write error.
@@ -189,13 +168,12 @@ char* DocumentoPdf::concludi(const char* errore_creazione) {
     if (!chiudi_pdf_stream_verificato(superficie.get()) && stato == CAIRO_STATUS_SUCCESS) stato = CAIRO_STATUS_WRITE_ERROR;
     superficie.reset();
     if (stato != CAIRO_STATUS_SUCCESS) {
-        imposta_errore_pdf("%s: %s", errore_creazione, cairo_status_to_string(stato));
-        abbandona();
-        return nullptr;
+        abbandona_per(documento_fallito("%s: %s", errore_creazione, cairo_status_to_string(stato)));
+        return fallito();
     }
-    char* risultato = file;
-    file = nullptr;
-    return risultato;
+    EsitoDocumento esito{std::move(file), {}};
+    file.clear();
+    return esito;
 }
 
 void scrivi_riga(cairo_t* cr, double x, double y, const char* testo) {
@@ -206,10 +184,9 @@ void scrivi_riga(cairo_t* cr, double x, double y, const char* testo) {
 void scrivi_riga_formato(cairo_t* cr, double x, double y, const char* formato, ...) {
     va_list argomenti;
     va_start(argomenti, formato);
-    gchar* testo = g_strdup_vprintf(formato, argomenti);
+    g_autofree gchar* testo = g_strdup_vprintf(formato, argomenti);
     va_end(argomenti);
     scrivi_riga(cr, x, y, testo);
-    g_free(testo);
 }
 
 void scrivi_paragrafo(cairo_t* cr, double x, double y, double larghezza, const char* font, const char* testo) {

@@ -2,7 +2,7 @@
 // in a private temporary folder, a one-page A4 Cairo surface writing into it,
 // the page template painted first and the texts over it, then the page closed
 // and the file checked. A document that fails on the way leaves no file and
-// says why in `ultimo_errore_pdf`.
+// says why in its outcome.
 #pragma once
 
 #include <cairo.h>
@@ -12,25 +12,20 @@
 #include <string>
 
 #include "output/core/cairo_raii.h"
+#include "output/core/esito_documento.h"
 
 // The page of every document: A4 portrait in PDF points.
 inline constexpr double LARGHEZZA_PAGINA_PDF = 595.0;
 inline constexpr double ALTEZZA_PAGINA_PDF = 842.0;
-
-// The last PDF error, in Italian; emptied by each temporary-file creation.
-extern char ultimo_errore_pdf[1024];
-// Formats into `ultimo_errore_pdf` (cut at 1023 bytes on a character
-// boundary) and prints the text with a line feed on standard error.
-void imposta_errore_pdf(const char* formato, ...) G_GNUC_PRINTF(1, 2);
 
 // ---- the temporary folder ---------------------------------------------------------
 // "Velarion/Temp" under the user cache folder, else under the system temporary
 // folder, created with its parents in mode 0700. Each step is opened without
 // following a link and used only when it is a folder of this user's (its mode
 // tightened to 0700); when what is there belongs to someone else or is a link,
-// a private "Velarion-XXXXXX" folder made with mkdtemp is used instead. Empty
-// (and the error set) when no folder can be had.
-std::string crea_cartella_temporanea_velarion();
+// a private "Velarion-XXXXXX" folder made with mkdtemp is used instead. The
+// folder's path, or the reason when no folder can be had.
+EsitoDocumento crea_cartella_temporanea_velarion();
 // Documents left behind by a previous run (killed while a viewer was open)
 // hold patient data: at start the documents the program named ("prescrizione",
 // "consenso", ... six unique characters, ".pdf") are removed from our own
@@ -43,9 +38,8 @@ void imposta_basi_temporanee(const char* cache, const char* sistema);
 // ---- the file and its surface ---------------------------------------------------
 // Creates an empty file, mode 0600, named after the last component of
 // `schema` (which ends in "XXXXXX") with the six X made unique and
-// `estensione` appended, in the temporary folder. Returns the path (release
-// with free) or null with the error set.
-char* crea_file_temporaneo_estensione(const char* schema, const char* estensione);
+// `estensione` appended, in the temporary folder: its path, or the reason.
+EsitoDocumento crea_file_temporaneo_estensione(const char* schema, const char* estensione);
 
 struct VelarionPdfStream {
     FILE* stream;
@@ -55,9 +49,13 @@ struct VelarionPdfStream {
     bool perso;
 };
 // Opens `percorso` for writing and makes a PDF surface of the given size in
-// points writing into it; null with the error set on failure. Destroying the
-// surface closes the file.
-cairo_surface_t* crea_superficie_pdf_portabile(const char* percorso, double larghezza, double altezza);
+// points writing into it; destroying the surface closes the file. On failure
+// no surface and the reason.
+struct SuperficiePdf {
+    Superficie superficie;
+    std::string errore;
+};
+SuperficiePdf crea_superficie_pdf_portabile(const char* percorso, double larghezza, double altezza);
 // Cairo's write callback: every byte through the file layer, or a write error.
 cairo_status_t scrivi_pdf_stream(void* closure, const unsigned char* data, unsigned int length);
 // Destroy function of the stream: closes the file (if still open) and frees the closure.
@@ -81,11 +79,12 @@ ScalaModello scala_modello_a4(int larghezza, int altezza);
 // ---- one document ----------------------------------------------------------------------
 // A document under construction. Every document follows the same steps:
 //   DocumentoPdf doc;
-//   if (!doc.crea("prescrizioneXXXXXX")) return nullptr;
-//   if (!doc.posa_modello("../png/x.png", scala_modello_826, "Errore caricamento ../png/x.png")) return nullptr;
+//   if (!doc.crea("prescrizioneXXXXXX")) return doc.fallito();
+//   if (!doc.posa_modello("../png/x.png", scala_modello_826, "Errore caricamento ../png/x.png")) return doc.fallito();
 //   disegna_x(doc.cr(), dati);
 //   return doc.concludi("Errore creazione PDF x");
-// Leaving before `concludi` succeeds deletes the file.
+// (documento_su_modello below does exactly this.) Leaving before `concludi`
+// succeeds deletes the file.
 class DocumentoPdf {
 public:
     DocumentoPdf() = default;
@@ -100,18 +99,36 @@ public:
     // "<errore_caricamento>: <Cairo text>", the file deleted, false.
     bool posa_modello(const char* png, ScalaModello (*scala)(int, int), const char* errore_caricamento);
     cairo_t* cr() const { return contesto.get(); }
-    const char* percorso() const { return file; }
-    // Shows the page, finishes the surface and closes the file. Returns the
-    // path (release with free) or null with "<errore_creazione>: <Cairo text>"
-    // and the file deleted.
-    char* concludi(const char* errore_creazione);
+    const std::string& percorso() const { return file; }
+    // Gives up the document for `esito`'s reason: the file deleted, false.
+    bool abbandona_per(EsitoDocumento esito);
+    // Why the last step failed, as an outcome with no path.
+    EsitoDocumento fallito() const { return {{}, errore}; }
+    // Shows the page, finishes the surface and closes the file: the path, or
+    // "<errore_creazione>: <Cairo text>" and the file deleted.
+    EsitoDocumento concludi(const char* errore_creazione);
 
 private:
     void abbandona();
-    char* file = nullptr;
+    std::string file;
+    std::string errore;
     Superficie superficie;
     Contesto contesto;
 };
+
+// The whole of a document over a template: the file from `schema`, the
+// picture `png` (a failure to load it says "<errore_caricamento>: ..."),
+// `disegna(cr)` over it, then the page closed ("<errore_creazione>: ...").
+template <class Disegna>
+EsitoDocumento documento_su_modello(const char* schema, const char* png, ScalaModello (*scala)(int, int),
+                                    const std::string& errore_caricamento, const char* errore_creazione,
+                                    Disegna&& disegna) {
+    DocumentoPdf documento;
+    if (!documento.crea(schema) || !documento.posa_modello(png, scala, errore_caricamento.c_str()))
+        return documento.fallito();
+    disegna(documento.cr());
+    return documento.concludi(errore_creazione);
+}
 
 // ---- drawing texts ---------------------------------------------------------------------
 // Cairo and Pango take only valid UTF-8: an invalid string puts the context in

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <memory>
 #include <system_error>
 #include <thread>
 
@@ -25,19 +26,16 @@ void attendi_e_cancella(GPid processo, std::string file) {
 
 bool avvia_visualizzatore_con_pulizia(const char* visualizzatore, const char* file, std::string& errore) {
     errore.clear();
-    char* assoluto = realpath(visualizzatore, nullptr);
+    const std::unique_ptr<char, decltype(&std::free)> assoluto(realpath(visualizzatore, nullptr), std::free);
     if (!assoluto) {
         errore = g_strerror(errno);
         return false;
     }
-    gchar* argomenti[] = {assoluto, const_cast<gchar*>("-new-window"), const_cast<gchar*>(file), nullptr};
+    gchar* argomenti[] = {assoluto.get(), const_cast<gchar*>("-new-window"), const_cast<gchar*>(file), nullptr};
     GPid processo = 0;
-    GError* err = nullptr;
-    const bool avviato = g_spawn_async(nullptr, argomenti, nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, &processo, &err);
-    std::free(assoluto);
-    if (!avviato) {
+    g_autoptr(GError) err = nullptr;
+    if (!g_spawn_async(nullptr, argomenti, nullptr, G_SPAWN_DO_NOT_REAP_CHILD, nullptr, nullptr, &processo, &err)) {
         errore = err && err->message ? err->message : "";
-        g_clear_error(&err);
         return false;
     }
     try {

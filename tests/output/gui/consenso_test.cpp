@@ -31,11 +31,12 @@ protected:
         ASSERT_EQ(medico_scrivi_default(&medico), 1);
         open_def();
         // The composer's patient.
-        Nome_paziente = "Mario Rossi";
-        Citta_paziente = "Bologna";
-        Indirizzo_paziente = "Via Emilia 12";
-        Telefono_paziente = "051998877";
-        Salva_prescrizione = 1;
+        SessionePrescrizione& sessione = sessione_prescrizione_scrivibile();
+        sessione.Nome_paziente = "Mario Rossi";
+        sessione.Citta_paziente = "Bologna";
+        sessione.Indirizzo_paziente = "Via Emilia 12";
+        sessione.Telefono_paziente = "051998877";
+        sessione.Salva_prescrizione = 1;
     }
     void chiudi_finestre() override {
         for (GtkWidget* f : finestre_aperte("win_consenso")) gtk_widget_destroy(f);
@@ -58,14 +59,6 @@ protected:
         const std::vector<std::string> file = file_in_temp();
         EXPECT_EQ(file.size(), 1u);
         return file.empty() ? std::vector<ParolaPdf>{} : parole_pdf(file[0]);
-    }
-    std::vector<std::string> file_in_temp() {
-        std::vector<std::string> nomi;
-        if (GDir* d = g_dir_open(temp.c_str(), 0, nullptr)) {
-            while (const char* n = g_dir_read_name(d)) nomi.push_back(temp + "/" + n);
-            g_dir_close(d);
-        }
-        return nomi;
     }
 };
 

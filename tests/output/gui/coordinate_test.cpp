@@ -300,7 +300,7 @@ TEST_F(FinestraCoordinate, LaPaginaDiProvaSegnaOgniPosizioneComeLaScrivonoLeEntr
 
 TEST_F(FinestraCoordinate, IlPulsanteStampaProvaPassaDalDialogoDiStampa) {
     const std::string pdf = cartella + "/prova-da-dialogo.pdf";
-    Impostazioni_stampa_ssn = impostazioni_stampa_su_file(pdf);
+    Impostazioni_stampa_ssn.reset(impostazioni_stampa_su_file(pdf));
     scrivi("colonne", "125");
     scrivi("linee", "60");
     RispostaDialogo stampa{GTK_RESPONSE_OK, true};
@@ -318,8 +318,7 @@ TEST_F(FinestraCoordinate, IlPulsanteStampaProvaPassaDalDialogoDiStampa) {
     EXPECT_NEAR(timbro.x, 125, 0.5);
     EXPECT_NEAR(timbro.y, 60, 0.5);
     EXPECT_FALSE(esiste_file("coordinate.bin"));
-    g_object_unref(Impostazioni_stampa_ssn);
-    Impostazioni_stampa_ssn = nullptr;
+    Impostazioni_stampa_ssn.reset();
 }
 
 }  // namespace

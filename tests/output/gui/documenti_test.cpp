@@ -38,12 +38,10 @@ protected:
     void installa_visualizzatore(mode_t modo = 0755) { installa_visualizzatore_finto(reader, modo); }
     std::vector<std::vector<std::string>> avvii(std::size_t quanti) { return avvii_visualizzatore(reader, quanti); }
     std::string nuovo_pdf() {
-        char* percorso = crea_file_temporaneo_estensione("prescrizioneXXXXXX", ".pdf");
-        EXPECT_NE(percorso, nullptr);
-        std::string p = percorso ? percorso : "";
-        std::free(percorso);
-        scrivi_file(p, "%PDF-1.5\n");
-        return p;
+        const EsitoDocumento esito = crea_file_temporaneo_estensione("prescrizioneXXXXXX", ".pdf");
+        EXPECT_TRUE(esito) << esito.errore;
+        scrivi_file(esito.percorso, "%PDF-1.5\n");
+        return esito.percorso;
     }
     static bool sparisce(const std::string& file) {
         for (int i = 0; i < 200 && esiste_file(file); ++i) g_usleep(10000);
@@ -112,15 +110,14 @@ TEST_F(Documenti, IDocumentiCheNonSiPossonoMostrareSonoDettiECancellati) {
     }
 }
 
-char* generatore_fallito(GtkWidget*) { return nullptr; }
-char* generatore_con_errore(GtkWidget*) {
-    imposta_errore_pdf("Errore caricamento ../png/prova.png: file not found");
-    return nullptr;
+EsitoDocumento generatore_fallito(GtkWidget*) { return {}; }
+EsitoDocumento generatore_con_errore(GtkWidget*) {
+    return documento_fallito("Errore caricamento ../png/prova.png: file not found");
 }
 int chiamate_generatore = 0;
-char* generatore_contato(GtkWidget*) {
+EsitoDocumento generatore_contato(GtkWidget*) {
     ++chiamate_generatore;
-    return nullptr;
+    return {};
 }
 
 TEST_F(Documenti, IlPulsanteDiUnDocumento) {
@@ -131,12 +128,12 @@ TEST_F(Documenti, IlPulsanteDiUnDocumento) {
         const char* atteso;
     } casi[] = {
         {"senza prescrizione", 0, generatore_contato, "Inserisci prima una prescrizione"},
-        {"errore senza testo", 1, generatore_fallito, "Errore creazione prescrizione"},
         {"errore con testo", 1, generatore_con_errore, "Errore caricamento ../png/prova.png: file not found"},
+        // Each failure says its own reason: the one before is never shown again.
+        {"errore senza testo", 1, generatore_fallito, "Errore creazione prescrizione"},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
-        ultimo_errore_pdf[0] = '\0';
         esegui_pulsante_documento(c.presente, nullptr, c.generatore, "Errore creazione prescrizione");
         ASSERT_EQ(messaggi_aperti().size(), 1u);
         EXPECT_EQ(messaggi_aperti()[0], c.atteso);

@@ -37,15 +37,16 @@ protected:
         gtk_entry_set_text(GTK_ENTRY(lookup_widget(finestra, "entry_data_sys2")), "14/12/26");
         gtk_entry_set_text(GTK_ENTRY(lookup_widget(finestra, "entry_scadenza")), "14/03/27");
 
-        copia_campo(Global_ff, sizeof Global_ff, "Cartine");
-        copia_campo(Global_tipo, sizeof Global_tipo, "FM2");
-        copia_campo(Global_qt_crt, sizeof Global_qt_crt, "30");
-        sessione_prescrizione_scrivibile().forma_selezionata = Forma::cartine;
-        ricetta.quantita_cn = "1.5";
-        ricetta.posologia_quantita = "2";
-        ricetta.posologia_frequenza = "1";
+        SessionePrescrizione& sessione = sessione_prescrizione_scrivibile();
+        copia_campo(sessione.Global_ff, sizeof sessione.Global_ff, "Cartine");
+        copia_campo(sessione.Global_tipo, sizeof sessione.Global_tipo, "FM2");
+        copia_campo(sessione.Global_qt_crt, sizeof sessione.Global_qt_crt, "30");
+        sessione.forma_selezionata = Forma::cartine;
+        sessione.ricetta.quantita_cn = "1.5";
+        sessione.ricetta.posologia_quantita = "2";
+        sessione.ricetta.posologia_frequenza = "1";
         Prima_prescrizione = 1;
-        Salva_prescrizione = 1;
+        sessione.Salva_prescrizione = 1;
     }
     void chiudi_finestre() override {
         if (finestra) gtk_widget_destroy(finestra);
@@ -54,14 +55,6 @@ protected:
         g_signal_emit_by_name(lookup_widget(finestra, "stampa_prescrizione"), "clicked");
         svuota_eventi();
     }
-    std::vector<std::string> file_temporanei() {
-        std::vector<std::string> nomi;
-        if (GDir* d = g_dir_open(temp.c_str(), 0, nullptr)) {
-            while (const char* n = g_dir_read_name(d)) nomi.push_back(temp + "/" + n);
-            g_dir_close(d);
-        }
-        return nomi;
-    }
     GtkWidget* finestra = nullptr;
 };
 
@@ -69,7 +62,7 @@ TEST_F(PulsantePrescrizione, IlDocumentoSiApreNelVisualizzatoreEVaViaConLui) {
     premi_stampa();
     const auto avvii = avvii_visualizzatore("../reader", 1);
     EXPECT_TRUE(messaggi_aperti().empty()) << messaggi_aperti()[0];
-    const auto file = file_temporanei();
+    const auto file = file_in_temp();
     ASSERT_EQ(file.size(), 1u);
     EXPECT_EQ(avvii, (std::vector<std::vector<std::string>>{{"-new-window", file[0]}}));
 
@@ -80,7 +73,7 @@ TEST_F(PulsantePrescrizione, IlDocumentoSiApreNelVisualizzatoreEVaViaConLui) {
     EXPECT_NE(parole.find("14/12/26"), std::string::npos) << parole;
     EXPECT_NE(parole.find("14/03/27"), std::string::npos) << parole;
     // The composer's texts now carry decimal commas, as it has always shown them.
-    EXPECT_EQ(ricetta.quantita_cn, "1,5");
+    EXPECT_EQ(sessione_prescrizione().ricetta.quantita_cn, "1,5");
 
     chiudi_visualizzatori("../reader");
     for (int i = 0; i < 200 && esiste_file(file[0]); ++i) g_usleep(10000);
@@ -88,18 +81,18 @@ TEST_F(PulsantePrescrizione, IlDocumentoSiApreNelVisualizzatoreEVaViaConLui) {
 }
 
 TEST_F(PulsantePrescrizione, SenzaModelloSenzaPrescrizioneONessunFile) {
-    Salva_prescrizione = 0;
+    sessione_prescrizione_scrivibile().Salva_prescrizione = 0;
     premi_stampa();
     ASSERT_EQ(messaggi_aperti().size(), 1u);
     EXPECT_EQ(messaggi_aperti()[0], "Inserisci prima una prescrizione");
     for (GtkWidget* m : finestre_aperte("mex")) gtk_widget_destroy(m);
 
-    Salva_prescrizione = 1;
+    sessione_prescrizione_scrivibile().Salva_prescrizione = 1;
     g_remove("../png/prescrizione-300dpi.png");
     premi_stampa();
     ASSERT_EQ(messaggi_aperti().size(), 1u);
     EXPECT_EQ(messaggi_aperti()[0], "Errore caricamento ../png/prescrizione-300dpi.png: file not found");
-    EXPECT_TRUE(file_temporanei().empty());
+    EXPECT_TRUE(file_in_temp().empty());
     attendi(100);
     EXPECT_TRUE(avvii_visualizzatore("../reader", 0).empty());
 }

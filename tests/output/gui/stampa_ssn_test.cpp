@@ -195,23 +195,23 @@ protected:
         ASSERT_EQ(medico_scrivi_default(&medico), 1);
         finestra = costruisci_finestra("Prescrizione.ui", "Prescrizione");
         gtk_entry_set_text(GTK_ENTRY(lookup_widget(finestra, "entry_data_sys2")), "5/03/25");
-        ricetta.forma_farmaceutica = "Cartine";
-        ricetta.posologia_quantita = "1";
-        ricetta.posologia_frequenza = "2";
-        ricetta.via_somministrazione = "orale";
-        ricetta.nome_can = "FM2";
-        ricetta.quantita_cn = "1,5";
-        Ricetta_sostanze_count = 0;
-        copia_campo(Global_qt_crt, sizeof Global_qt_crt, "30");
-        copia_campo(Motivo, sizeof Motivo, " Dolore cronico");
-        Codice_paziente = "RSSMRA80A01H501U";
-        Residenza_asp = "ASL-Roma1";
-        Salva_prescrizione = 1;
+        SessionePrescrizione& sessione = sessione_prescrizione_scrivibile();
+        sessione.ricetta.forma_farmaceutica = "Cartine";
+        sessione.ricetta.posologia_quantita = "1";
+        sessione.ricetta.posologia_frequenza = "2";
+        sessione.ricetta.via_somministrazione = "orale";
+        sessione.ricetta.nome_can = "FM2";
+        sessione.ricetta.quantita_cn = "1,5";
+        sessione.Ricetta_sostanze_count = 0;
+        copia_campo(sessione.Global_qt_crt, sizeof sessione.Global_qt_crt, "30");
+        copia_campo(sessione.Motivo, sizeof sessione.Motivo, " Dolore cronico");
+        sessione.Codice_paziente = "RSSMRA80A01H501U";
+        sessione.Residenza_asp = "ASL-Roma1";
+        sessione.Salva_prescrizione = 1;
     }
     void TearDown() override {
         if (finestra) gtk_widget_destroy(finestra);
-        if (Impostazioni_stampa_ssn) g_object_unref(Impostazioni_stampa_ssn);
-        Impostazioni_stampa_ssn = nullptr;
+        Impostazioni_stampa_ssn.reset();
         StampaSsn::TearDown();
     }
     GtkWidget* finestra = nullptr;
@@ -234,13 +234,13 @@ TEST_F(PulsanteSsn, StampaLoStatoDelComposerEIlMedicoPredefinito) {
 }
 
 TEST_F(PulsanteSsn, IlPulsanteApreIlDialogoDiStampaDelSistema) {
-    Salva_prescrizione = 0;
+    sessione_prescrizione_scrivibile().Salva_prescrizione = 0;
     g_signal_emit_by_name(lookup_widget(finestra, "stampa_ricetta"), "clicked");
     EXPECT_EQ(messaggi_aperti(), std::vector<std::string>{"Inserisci prima una prescrizione"});
     for (GtkWidget* m : finestre_aperte("mex")) gtk_widget_destroy(m);
 
     // A cancelled dialog says nothing.
-    Salva_prescrizione = 1;
+    sessione_prescrizione_scrivibile().Salva_prescrizione = 1;
     RispostaDialogo annulla{GTK_RESPONSE_CANCEL, false};
     const guint sorgente = g_timeout_add(50, rispondi_al_dialogo_stampa, &annulla);
     g_signal_emit_by_name(lookup_widget(finestra, "stampa_ricetta"), "clicked");
@@ -252,7 +252,7 @@ TEST_F(PulsanteSsn, IlPulsanteApreIlDialogoDiStampaDelSistema) {
 
 TEST_F(PulsanteSsn, DalDialogoSuFileEIlDialogoSeguenteRicordaLaScelta) {
     const std::string pdf = cartella + "/su-file.pdf";
-    Impostazioni_stampa_ssn = impostazioni_stampa_su_file(pdf);
+    Impostazioni_stampa_ssn.reset(impostazioni_stampa_su_file(pdf));
     RispostaDialogo stampa{GTK_RESPONSE_OK, true};
     const guint sorgente = g_timeout_add(50, rispondi_al_dialogo_stampa, &stampa);
     g_signal_emit_by_name(lookup_widget(finestra, "stampa_ricetta"), "clicked");
@@ -265,7 +265,7 @@ TEST_F(PulsanteSsn, DalDialogoSuFileEIlDialogoSeguenteRicordaLaScelta) {
     for (const ParolaPdf& p : parole_pdf(pdf)) testo += p.testo + " ";
     EXPECT_NE(testo.find("Prepara FM2 g 1,5 n. 30 cartine"), std::string::npos) << testo;
     ASSERT_NE(Impostazioni_stampa_ssn, nullptr);
-    EXPECT_STREQ(gtk_print_settings_get_printer(Impostazioni_stampa_ssn), g_dgettext("gtk20", "Print to File"));
+    EXPECT_STREQ(gtk_print_settings_get_printer(Impostazioni_stampa_ssn.get()), g_dgettext("gtk20", "Print to File"));
 }
 
 }  // namespace

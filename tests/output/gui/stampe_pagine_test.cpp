@@ -48,23 +48,24 @@ protected:
         for (const auto& e : entries) gtk_entry_set_text(GTK_ENTRY(lookup_widget(composer, e[0])), e[1]);
         gtk_entry_set_text(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(lookup_widget(composer, "combo_regione")))), "Alto Adige");
 
-        Nome_paziente = "Mario Rossi";
-        Codice_paziente = "PZ0042";
-        Eta_paziente = "57";
-        Sesso_paziente = "F";
-        copia_campo(Asp_Residenza, sizeof Asp_Residenza, "AUSL-Bologna");
-        copia_campo(Global_tipo, sizeof Global_tipo, "Bedrocan");
-        copia_campo(Global_ecp, sizeof Global_ecp, "Olio di oliva");
-        copia_campo(Global_qt_ecp, sizeof Global_qt_ecp, "10");
-        Via_Orale = 1;
-        ricetta.forma_farmaceutica = "Estratto oleoso";
-        ricetta.nome_can = "Bedrocan";
-        ricetta.quantita_cn = "1";
-        ricetta.posologia_quantita = "5";
-        ricetta.posologia_frequenza = "3";
-        ricetta.via_somministrazione = "orale";
-        ricetta.metodo = "Romano";
-        Salva_prescrizione = 1;
+        SessionePrescrizione& sessione = sessione_prescrizione_scrivibile();
+        sessione.Nome_paziente = "Mario Rossi";
+        sessione.Codice_paziente = "PZ0042";
+        sessione.Eta_paziente = "57";
+        sessione.Sesso_paziente = "F";
+        copia_campo(sessione.Asp_Residenza, sizeof sessione.Asp_Residenza, "AUSL-Bologna");
+        copia_campo(sessione.Global_tipo, sizeof sessione.Global_tipo, "Bedrocan");
+        copia_campo(sessione.Global_ecp, sizeof sessione.Global_ecp, "Olio di oliva");
+        copia_campo(sessione.Global_qt_ecp, sizeof sessione.Global_qt_ecp, "10");
+        sessione.Via_Orale = 1;
+        sessione.ricetta.forma_farmaceutica = "Estratto oleoso";
+        sessione.ricetta.nome_can = "Bedrocan";
+        sessione.ricetta.quantita_cn = "1";
+        sessione.ricetta.posologia_quantita = "5";
+        sessione.ricetta.posologia_frequenza = "3";
+        sessione.ricetta.via_somministrazione = "orale";
+        sessione.ricetta.metodo = "Romano";
+        sessione.Salva_prescrizione = 1;
         apri_win_consenso("Mario Rossi", "Bologna", "Via Emilia 12", "051998877");
     }
     void chiudi_finestre() override {
@@ -74,14 +75,6 @@ protected:
     void rimetti_modello(const char* nome) {
         const std::string origine = std::string(VELARION_TREE_DIR) + "/png/" + nome;
         ASSERT_EQ(symlink(origine.c_str(), (std::string("../png/") + nome).c_str()), 0);
-    }
-    std::vector<std::string> file_in_temp() {
-        std::vector<std::string> nomi;
-        if (GDir* d = g_dir_open(temp.c_str(), 0, nullptr)) {
-            while (const char* n = g_dir_read_name(d)) nomi.push_back(temp + "/" + n);
-            g_dir_close(d);
-        }
-        return nomi;
     }
     // Every viewer closed, its file gone and its traces cleared.
     void chiudi_tutto() {
@@ -144,9 +137,9 @@ TEST_F(StampePagine, OgniPulsanteStampaOppureDiceIlPercheSenzaLasciareFile) {
             chiudi_tutto();
         };
 
-        Salva_prescrizione = 0;
+        sessione_prescrizione_scrivibile().Salva_prescrizione = 0;
         solo_messaggio("Inserisci prima una prescrizione");
-        Salva_prescrizione = 1;
+        sessione_prescrizione_scrivibile().Salva_prescrizione = 1;
 
         premi();
         EXPECT_TRUE(messaggi_aperti().empty()) << messaggi_aperti()[0];
@@ -174,7 +167,7 @@ TEST_F(StampePagine, OgniPulsanteStampaOppureDiceIlPercheSenzaLasciareFile) {
 // The non-SSN prescription names the patient only by code, and nobody when
 // no patient was chosen.
 TEST_F(StampePagine, SenzaPazienteLaRicettaNonSSNNonNominaNessuno) {
-    Codice_paziente.clear();
+    sessione_prescrizione_scrivibile().Codice_paziente.clear();
     g_signal_emit_by_name(lookup_widget(composer, "btt_non_ssn"), "clicked");
     svuota_eventi();
     ASSERT_EQ(avvii_visualizzatore("../reader", 1).size(), 1u);
@@ -217,13 +210,9 @@ protected:
     std::vector<ParolaPdf> ultimo_documento(std::size_t documenti) {
         EXPECT_EQ(avvii_visualizzatore("../reader", documenti).size(), documenti);
         std::vector<std::pair<long, std::string>> file;
-        if (GDir* d = g_dir_open(temp.c_str(), 0, nullptr)) {
-            while (const char* n = g_dir_read_name(d)) {
-                GStatBuf st;
-                const std::string p = temp + "/" + n;
-                if (g_stat(p.c_str(), &st) == 0) file.emplace_back(st.st_mtim.tv_sec * 1000000000L + st.st_mtim.tv_nsec, p);
-            }
-            g_dir_close(d);
+        for (const std::string& p : file_in_temp()) {
+            GStatBuf st;
+            if (g_stat(p.c_str(), &st) == 0) file.emplace_back(st.st_mtim.tv_sec * 1000000000L + st.st_mtim.tv_nsec, p);
         }
         EXPECT_EQ(file.size(), documenti);
         if (file.empty()) return {};
@@ -244,8 +233,8 @@ TEST_F(StampeDalCompositore, IDocumentiSonoDelPazienteScelto) {
     gtk_tree_view_set_cursor(GTK_TREE_VIEW(treeview3), riga, nullptr, FALSE);
     gtk_tree_path_free(riga);
     svuota_eventi();
-    ASSERT_EQ(Codice_paziente, "PZ0002");
-    Salva_prescrizione = 1;  // a composed prescription
+    ASSERT_EQ(sessione_prescrizione().Codice_paziente, "PZ0002");
+    sessione_prescrizione_scrivibile().Salva_prescrizione = 1;  // a composed prescription
 
     premi(Prescrizione, "stampa_prg_pl");
     const std::string oggi_corto = gtk_entry_get_text(GTK_ENTRY(lookup_widget(Prescrizione, "pp_data_init")));

@@ -3,7 +3,10 @@
 // viewer at "../reader", closed with the test's windows before the folder goes.
 #pragma once
 
+#include <glib.h>
+
 #include <string>
+#include <vector>
 
 #include "output/core/pdf.h"
 #include "support/gui/prova_gui.h"
@@ -26,5 +29,14 @@ protected:
     }
     // The test's own windows, closed once the viewers are gone.
     virtual void chiudi_finestre() {}
+    // The paths of the documents in the temporary folder now.
+    std::vector<std::string> file_in_temp() const {
+        std::vector<std::string> nomi;
+        if (GDir* d = g_dir_open(temp.c_str(), 0, nullptr)) {
+            while (const char* n = g_dir_read_name(d)) nomi.push_back(temp + "/" + n);
+            g_dir_close(d);
+        }
+        return nomi;
+    }
     std::string temp;
 };

@@ -1,0 +1,29 @@
+// The doctor's stamp that the prescription and the pilot project's second
+// page print under the signature: the same four lines on both.
+#pragma once
+
+#include <cairo.h>
+
+#include <string>
+
+#include "output/core/pdf.h"
+#include "platform/core/testo.h"
+
+// Writes "Dott. nome cognome", the address, "cap città (prov)" and
+// "COD.enpam Tl.tel" from the `medico_*` members of `d`, the first baseline at
+// (x, y) and the next ones 10 points apart, each line at most 255 bytes (cut
+// between characters), in the current face. A null field is the empty text.
+template <class Dati>
+void scrivi_timbro(cairo_t* cr, double x, double y, const Dati& d) {
+    const auto t = [](const char* testo) { return testo ? testo : ""; };
+    const std::string righe[] = {
+        formato_testo("Dott. %s %s", t(d.medico_nome), t(d.medico_cognome)),
+        t(d.medico_indirizzo),
+        formato_testo("%s %s (%s)", t(d.medico_cap), t(d.medico_citta), t(d.medico_prov)),
+        formato_testo("COD.%s Tl.%s", t(d.medico_enpam), t(d.medico_tel)),
+    };
+    for (const std::string& riga : righe) {
+        scrivi_riga(cr, x, y, taglia_utf8(riga, 255).c_str());
+        y += 10;
+    }
+}
