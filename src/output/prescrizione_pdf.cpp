@@ -10,8 +10,7 @@
 #include "output/core/pagina_prescrizione.h"
 #include "output/documenti.h"
 #include "output/medico_documenti.h"
-
-int Prima_prescrizione = 0;
+#include "plan/core/stato_piano.h"
 
 namespace {
 
@@ -57,7 +56,7 @@ EsitoDocumento modello_prescrizione(GtkWidget* finestra) {
     virgole_decimali_forma_solida();
     open_def();
     DatiPaginaPrescrizione d = dati_della_sessione(sessione_prescrizione());
-    d.prima_prescrizione = Prima_prescrizione;
+    d.prima_prescrizione = stato_piano().Prima_prescrizione;
     copia_medico_predefinito(d);
     d.scadenza_mesi = testo_entry(finestra, "scadenza_pt");
     d.data_prescrizione = testo_entry(finestra, "entry_data_sys2");

@@ -5,9 +5,6 @@
 
 #include "output/core/esito_documento.h"
 
-// First prescription (1) or continuation (0): the plan page's two buttons set it.
-extern int Prima_prescrizione;
-
 // The page template of the prescription, relative to the program's folder.
 inline constexpr const char* MODELLO_PRESCRIZIONE = "../png/prescrizione-300dpi.png";
 

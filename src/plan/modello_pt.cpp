@@ -12,7 +12,6 @@
 #include "platform/core/testo.h"
 #include "registry/seleziona_medico.h"
 
-int MODELLO_PT_OPEN = 0;
 
 GtkWidget* Selezione_modello = nullptr;
 

@@ -3,9 +3,6 @@
 
 #include <gtk/gtk.h>
 
-// 1 while the plan-model choice window is open (the main window's launcher reads it too).
-extern int MODELLO_PT_OPEN;
-
 extern GtkWidget* Selezione_modello;  // the window, null while closed
 
 GtkWidget* create_Selezione_modello();

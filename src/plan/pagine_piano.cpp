@@ -136,7 +136,6 @@ std::string testo_combo_entry(GtkWidget* combo) {
 
 void prepara_pagine_piano(GtkWidget* composer) {
     azzera_stato_piano();
-    Prima_prescrizione = 0;
     etichetta_sezione_paziente(composer, false);
     GtkWidget* combo = lookup_widget(composer, "combo_regione");
     if (!combo) return;

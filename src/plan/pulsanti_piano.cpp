@@ -6,8 +6,8 @@
 #include "app/widget.h"
 #include "archive/core/archivi.h"
 #include "composer/core/prescrizione.h"
-#include "output/prescrizione_pdf.h"
 #include "plan/core/pulsanti_piano.h"
+#include "plan/core/stato_piano.h"
 
 namespace {
 
@@ -18,7 +18,7 @@ void pulsante_cambiato_in_finestra(GtkToggleButton* bottone) {
     ContestoPulsanti c;
     c.specializzazione = predefinito.Special_start;
     c.nome_can = sessione.ricetta.nome_can ? sessione.ricetta.nome_can->c_str() : nullptr;
-    c.prima_prescrizione = &Prima_prescrizione;
+    c.prima_prescrizione = &stato_piano_scrivibile().Prima_prescrizione;
     const auto effetti = pulsante_cambiato(nome, gtk_toggle_button_get_active(bottone), stato_piano_scrivibile(), c);
     GtkWidget* finestra = GTK_WIDGET(bottone);
     for (const EffettoPulsante& e : effetti) {

@@ -14,4 +14,5 @@ void azzera_stato_piano()
     s.pilota = nuovo.pilota;
     s.testi = nuovo.testi;
     s.paziente_mancante = false;
+    s.Prima_prescrizione = 0;
 }

@@ -78,6 +78,8 @@ struct StatoPiano {
     // whose patient is no longer in the archive: the plan page says so and its
     // documents refuse to print until a patient is chosen.
     bool paziente_mancante = false;
+    // "Prima prescrizione" is ticked: the prescription document marks its box.
+    int Prima_prescrizione = 0;
 };
 
 // The one plan state of the process, for the page handlers that write it.

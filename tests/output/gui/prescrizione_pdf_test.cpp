@@ -12,6 +12,7 @@
 #include "composer/core/prescrizione.h"
 #include "output/core/pdf.h"
 #include "output/prescrizione_pdf.h"
+#include "plan/core/stato_piano.h"
 #include "support/gui/documenti_gui.h"
 #include "support/gui/prova_gui.h"
 #include "support/medico_prova.h"
@@ -45,7 +46,7 @@ protected:
         sessione.ricetta.quantita_cn = "1.5";
         sessione.ricetta.posologia_quantita = "2";
         sessione.ricetta.posologia_frequenza = "1";
-        Prima_prescrizione = 1;
+        stato_piano_scrivibile().Prima_prescrizione = 1;
         sessione.Salva_prescrizione = 1;
     }
     void chiudi_finestre() override {

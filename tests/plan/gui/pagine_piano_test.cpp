@@ -127,11 +127,11 @@ TEST_F(PaginePiano, SpunteEDipendenzeFraLePagine) {
     spunta("pp_prima");
     EXPECT_TRUE(attivo("prima_prescrizione"));
     EXPECT_FALSE(attivo("prosecuzione") || attivo("pp_prosecuzione") || attivo("pp_stabile"));
-    EXPECT_EQ(Prima_prescrizione, 1);
+    EXPECT_EQ(stato_piano().Prima_prescrizione, 1);
     spunta("prosecuzione");
     EXPECT_FALSE(attivo("prima_prescrizione") || attivo("pp_prima"));
     EXPECT_TRUE(attivo("pp_prosecuzione") && attivo("pp_migliorata"));
-    EXPECT_EQ(Prima_prescrizione, 0);
+    EXPECT_EQ(stato_piano().Prima_prescrizione, 0);
 
     sessione.ricetta.nome_can = "Bedrocan";
     spunta("pp_fm2");
@@ -169,7 +169,7 @@ TEST_F(PaginePiano, OgniAperturaRiparteDaiValoriIniziali) {
     EXPECT_EQ(std::memcmp(&stato_piano().pilota, &nuovo.pilota, sizeof nuovo.pilota), 0);
     EXPECT_EQ(stato_piano().testi.TEXT_OSSERVAZIONI, "");
     EXPECT_EQ(stato_piano().testi.TEXT_PRODOTTO, "");
-    EXPECT_EQ(Prima_prescrizione, 0);
+    EXPECT_EQ(stato_piano().Prima_prescrizione, 0);
     EXPECT_TRUE(attivo("check_timbro_ssn") && attivo("checkbutton_riduzione_dolore_cronico") && attivo("prosecuzione"));
     // No reason ticked: the preview carries none, not the last patient's.
     spunta("checkbutton_riduzione_dolore_cronico", false);
