@@ -9,6 +9,7 @@
 #include "app/core/righe.h"
 #include "platform/core/testo.h"
 #include "app/supporto.h"
+#include "app/widget.h"
 #include "archive/core/archivi.h"
 #include "archive/core/record.h"
 
@@ -34,9 +35,8 @@ void carica_immagine(const char* pix) {
 namespace {
 
 void togli_colonne(GtkTreeView* vista) {
-    GList* colonne = gtk_tree_view_get_columns(vista);
+    g_autoptr(GList) colonne = gtk_tree_view_get_columns(vista);
     for (GList* c = colonne; c; c = c->next) gtk_tree_view_remove_column(vista, GTK_TREE_VIEW_COLUMN(c->data));
-    g_list_free(colonne);
 }
 
 GtkListStore* costruisci_vista(GtkWidget* widget, const char* pix, const char* titolo) {
@@ -111,10 +111,9 @@ public:
         termina();
         if (!vista_) return;
         if (cursore && righe_ > 0) {
-            GtkTreePath* prima = gtk_tree_path_new_first();
-            gtk_tree_view_set_cursor(vista_, prima, gtk_tree_view_get_column(vista_, COLONNA_TESTO),
+            const PercorsoAlbero prima(gtk_tree_path_new_first());
+            gtk_tree_view_set_cursor(vista_, prima.get(), gtk_tree_view_get_column(vista_, COLONNA_TESTO),
                                      modifica ? TRUE : FALSE);
-            gtk_tree_path_free(prima);
         }
         gtk_widget_queue_draw(GTK_WIDGET(vista_));
     }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <memory>
 
 void text_to(GtkWidget* finestra, const char* nome, const char* testo);
 void set_label(GtkWidget* finestra, const char* nome, const char* testo);
@@ -38,3 +39,9 @@ void limita_byte(GtkWidget* finestra, std::initializer_list<const char*> nomi, s
 // the entry then shows it as "dd/mm/yyyy". Otherwise a beep, 0, and the entry
 // keeps its text.
 int check_date(const char* data_char, GtkWidget* entry);
+
+// Owner of a GtkTreePath (GTK+ 2 has no g_autoptr for it).
+struct LiberaPercorso {
+    void operator()(GtkTreePath* percorso) const { gtk_tree_path_free(percorso); }
+};
+using PercorsoAlbero = std::unique_ptr<GtkTreePath, LiberaPercorso>;

@@ -47,10 +47,8 @@ int riga_selezionata(GtkTreeView* vista)
     GtkTreeModel* modello = nullptr;
     GtkTreeIter riga;
     if (!gtk_tree_selection_get_selected(gtk_tree_view_get_selection(vista), &modello, &riga)) return -1;
-    GtkTreePath* percorso = gtk_tree_model_get_path(modello, &riga);
-    const int indice = gtk_tree_path_get_indices(percorso)[0];
-    gtk_tree_path_free(percorso);
-    return indice;
+    const PercorsoAlbero percorso(gtk_tree_model_get_path(modello, &riga));
+    return gtk_tree_path_get_indices(percorso.get())[0];
 }
 
 void scegli_sostanza(const char* nome)

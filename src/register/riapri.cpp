@@ -52,8 +52,7 @@ bool seleziona_paziente(int posizione) {
     if (!modello || !gtk_tree_model_get_iter_first(modello, &riga)) return false;
     do {
         if (posizione_riga(modello, &riga) != posizione) continue;
-        const std::unique_ptr<GtkTreePath, decltype(&gtk_tree_path_free)> percorso(
-            gtk_tree_model_get_path(modello, &riga), gtk_tree_path_free);
+        const PercorsoAlbero percorso(gtk_tree_model_get_path(modello, &riga));
         gtk_tree_view_set_cursor(GTK_TREE_VIEW(treeview3), percorso.get(), nullptr, FALSE);
         gtk_tree_view_scroll_to_cell(GTK_TREE_VIEW(treeview3), percorso.get(), nullptr, FALSE, 0, 0);
         return true;
