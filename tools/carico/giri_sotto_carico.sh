@@ -22,7 +22,7 @@ for giro in $(seq "$giri"); do
     registro=$(mktemp /tmp/giro-XXXXXX.log)
     if (cd "$build" && xvfb-run -a -s "-screen 0 1600x1200x24" \
             ctest -j"$paralleli" -E 'installato\.pacchetto' --output-on-failure >"$registro" 2>&1); then
-        echo "giro $giro: ok in $(( $(date +%s) - inizio )) s ($(grep -o '[0-9]* tests passed' "$registro" || true))"
+        echo "giro $giro: ok in $(( $(date +%s) - inizio )) s ($(grep -o 'tests passed.*' "$registro" || true))"
         rm -f "$registro"
     else
         falliti=$((falliti + 1))
