@@ -24,6 +24,4 @@ using Contesto = std::unique_ptr<cairo_t, ChiudiContesto>;
 using Superficie = std::unique_ptr<cairo_surface_t, ChiudiSuperficie>;
 using Impaginazione = std::unique_ptr<PangoLayout, RilasciaOggetto>;
 using DescrizioneFont = std::unique_ptr<PangoFontDescription, RilasciaFont>;
-// Any GObject held by one reference (the GTK+ 2 types have no g_autoptr).
-template <class T>
-using Oggetto = std::unique_ptr<T, RilasciaOggetto>;
+// Any GObject held by one reference: Oggetto<T> (platform/core/oggetto_raii.h).
