@@ -21,16 +21,12 @@ namespace {
 
 const char* t(const char* testo) { return testo ? testo : ""; }
 
-std::string testo_combo_entry_di(GtkWidget* finestra, const char* nome) {
-    return testo_combo_entry(lookup_widget(finestra, nome));
-}
-
 // The prescription's texts as the prescription page shows them now.
 void aggiorna_ricetta(GtkWidget* f) {
     SessionePrescrizione& s = sessione_prescrizione_scrivibile();
-    s.ricetta.posologia_quantita = testo_combo_entry_di(f, "combo_posologia");
-    s.ricetta.posologia_frequenza = testo_combo_entry_di(f, "combo_freq");
-    s.ricetta.metodo = testo_combo_entry_di(f, "combo_metodi");
+    s.ricetta.posologia_quantita = testo_combo_entry(lookup_widget(f, "combo_posologia"));
+    s.ricetta.posologia_frequenza = testo_combo_entry(lookup_widget(f, "combo_freq"));
+    s.ricetta.metodo = testo_combo_entry(lookup_widget(f, "combo_metodi"));
     s.ricetta.scadenza_mesi = std::string(t(get_testo(f, "scadenza_pt")));
     s.ricetta.data_prescrizione = std::string(t(get_testo(f, "entry_data_sys2")));
 }
