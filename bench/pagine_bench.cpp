@@ -18,6 +18,7 @@
 #include "output/core/pdf.h"
 
 #include "documenti_prova.h"
+#include "support/dati_documenti_prova.h"
 #include "support/timbro_prova.h"
 
 namespace {
@@ -47,21 +48,7 @@ void solo_figura(benchmark::State& stato, const std::string& png, ScalaModello (
 ScalaModello scala_caduceo(int, int altezza) { return {altezza / 60.0, altezza / 60.0}; }
 
 void BM_PdfPilotaPg1(benchmark::State& stato) {
-    DatiPilotaPg1 d;
-    d.regione = "Emilia-Romagna";
-    d.asl = "AUSL Bologna";
-    d.medico_nome = "Anna";
-    d.medico_cognome = "Verdi";
-    d.medico_tel = "051123456";
-    d.medico_email = "anna.verdi@esempio.it";
-    d.medico_specialita = "Neurologia";
-    d.codice_paziente = "PZ0042";
-    d.eta_paziente = "57";
-    d.sesso_paziente = "F";
-    d.varieta = "Bedrocan";
-    d.data_inizio = "01/12/2026";
-    d.dose_die = "g 0,75";
-    d.somministrazioni = "1,5";
+    DatiPilotaPg1 d = pilota_pg1_di_prova();
     d.special = d.importazione = d.via_orale = d.cronico = d.prosecuzione = d.prosecuzione_migliorata = true;
     d.sostituisce = true;
     misura(stato, [&] { return crea_pdf_pilota_pg1(d, PG1.c_str()); });
@@ -89,19 +76,7 @@ void BM_SoloFiguraPilotaPg2(benchmark::State& stato) { solo_figura(stato, PG2, s
 BENCHMARK(BM_SoloFiguraPilotaPg2)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_PdfNonSsn(benchmark::State& stato) {
-    DatiNonSsn d;
-    timbro_di_prova(d);
-    d.medico_specialita = "Neurologia";
-    d.codice_paziente = "PZ0042";
-    d.data = "14/12/26";
-    d.forma = "Estratto oleoso";
-    d.posologia_quantita = "5";
-    d.posologia_frequenza = "3";
-    d.via = "orale";
-    d.metodo = "Romano";
-    d.eccipiente = "Olio di oliva";
-    d.qt_eccipiente = "10";
-    d.sostanze = "Bedrocan g 1\ne Bediol g 0,5";
+    const DatiNonSsn d = non_ssn_di_prova();
     misura(stato, [&] { return crea_pdf_non_ssn(d, CADUCEO.c_str()); });
 }
 BENCHMARK(BM_PdfNonSsn)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -111,15 +86,7 @@ void BM_SoloFiguraNonSsn(benchmark::State& stato) { solo_figura(stato, CADUCEO, 
 BENCHMARK(BM_SoloFiguraNonSsn)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_PdfConsenso(benchmark::State& stato) {
-    DatiConsenso d;
-    d.nome = "Mario Rossi";
-    d.nato = "Ferrara";
-    d.citta = "Bologna";
-    d.indirizzo = "Via Emilia 12";
-    d.telefono = "051998877";
-    d.emergenza = "3331234567";
-    d.dottore = "Anna  Verdi";
-    d.data = "14/12/26";
+    const DatiConsenso d = consenso_di_prova();
     misura(stato, [&] { return crea_pdf_consenso(d, CONSENSO.c_str()); });
 }
 BENCHMARK(BM_PdfConsenso)->Unit(benchmark::kMillisecond)->MinTime(2.0);

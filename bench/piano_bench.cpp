@@ -14,6 +14,7 @@
 #include "output/core/pdf.h"
 
 #include "documenti_prova.h"
+#include "support/dati_documenti_prova.h"
 
 namespace {
 
@@ -27,17 +28,7 @@ std::string cartella_piano() {
 }
 
 DatiPianoTerapeutico piano_completo(int i) {
-    DatiPianoTerapeutico d;
-    d.regione = "Sicilia";
-    d.centro = "Centro Terapia del Dolore";
-    d.azienda = "ASP Palermo";
-    d.medico = riga_medico_piano("Anna", "Verdi");
-    d.telefono = "091555123";
-    d.email = "anna@studio.it";
-    d.codice = "RSSMRA80A01G273X";
-    d.eta = "45";
-    d.sesso = "M";
-    d.asp = "ASP6";
+    DatiPianoTerapeutico d = piano_di_prova();
     d.y_regione = i == 1 ? 155 : 128;
     return d;
 }

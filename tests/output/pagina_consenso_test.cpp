@@ -9,25 +9,13 @@
 #include "output/core/caratteri.h"
 #include "output/core/pdf.h"
 #include "support/cartella_documenti.h"
+#include "support/dati_documenti_prova.h"
 #include "support/core/cartella_lavoro.h"
 #include "support/pagina_prova.h"
 
 namespace {
 
 class PaginaConsenso : public CartellaDocumenti {};
-
-DatiConsenso rossi() {
-    DatiConsenso d;
-    d.nome = "Mario Rossi";
-    d.nato = "Ferrara";
-    d.citta = "Bologna";
-    d.indirizzo = "Via Emilia 12";
-    d.telefono = "051998877";
-    d.emergenza = "3331234567";
-    d.dottore = "Anna  Verdi";
-    d.data = "14/12/26";
-    return d;
-}
 
 TEST_F(PaginaConsenso, OgniTestoAlSuoPostoSullaFiguraDiOgniMisura) {
     const std::string generata = std::string(VELARION_TREE_DIR) + "/png/Consensoinformato.png";
@@ -36,7 +24,7 @@ TEST_F(PaginaConsenso, OgniTestoAlSuoPostoSullaFiguraDiOgniMisura) {
     scrivi_modello_prova("piccola.png", 500, 700);
     for (const std::string& modello : {generata, std::string("piccola.png")}) {
         SCOPED_TRACE(modello);
-        const EsitoDocumento esito = crea_pdf_consenso(rossi(), modello.c_str());
+        const EsitoDocumento esito = crea_pdf_consenso(consenso_di_prova(), modello.c_str());
         ASSERT_TRUE(esito) << esito.errore;
         const char* percorso = esito.percorso.c_str();
         controlla_documento(percorso, 1, {"LiberationSans-Bold"});

@@ -11,6 +11,7 @@
 #include "output/core/caratteri.h"
 #include "output/core/pdf.h"
 #include "support/cartella_documenti.h"
+#include "support/dati_documenti_prova.h"
 #include "support/core/cartella_lavoro.h"
 #include "support/pagina_prova.h"
 #include "support/timbro_prova.h"
@@ -18,23 +19,6 @@
 namespace {
 
 const std::string CADUCEO = std::string(VELARION_TREE_DIR) + "/img/mt_caduceo.png";
-
-DatiNonSsn olio() {
-    DatiNonSsn d;
-    timbro_di_prova(d);
-    d.medico_specialita = "Neurologia";
-    d.codice_paziente = "PZ0042";
-    d.data = "14/12/26";
-    d.forma = "Estratto oleoso";
-    d.posologia_quantita = "5";
-    d.posologia_frequenza = "3";
-    d.via = "orale";
-    d.metodo = "Romano";
-    d.eccipiente = "Olio di oliva";
-    d.qt_eccipiente = "10";
-    d.sostanze = "FM2 g 1\ne FM19 g 0,5";
-    return d;
-}
 
 class PaginaNonSsn : public CartellaDocumenti {
 protected:
@@ -76,7 +60,7 @@ void controlla_riga(const std::vector<ParolaPdf>& parole, const Riga& r) {
 }
 
 TEST_F(PaginaNonSsn, OgniBloccoAlSuoPosto) {
-    const std::vector<ParolaPdf> parole = pagina(olio());
+    const std::vector<ParolaPdf> parole = pagina(non_ssn_di_prova());
     const Riga righe[] = {
         {"Dott.", "Verdi", 39, Riga::Sinistra, 94},
         {"Neurologia", "Neurologia", 62, Riga::Sinistra, 94},
@@ -107,11 +91,11 @@ TEST_F(PaginaNonSsn, OgniBloccoAlSuoPosto) {
 }
 
 TEST_F(PaginaNonSsn, IlPazienteSoloPerCodiceEITestiComeScritti) {
-    DatiNonSsn senza_paziente = olio();
+    DatiNonSsn senza_paziente = non_ssn_di_prova();
     senza_paziente.codice_paziente = "";
-    DatiNonSsn nullo = olio();
+    DatiNonSsn nullo = non_ssn_di_prova();
     nullo.codice_paziente = nullptr;
-    DatiNonSsn segni = olio();
+    DatiNonSsn segni = non_ssn_di_prova();
     segni.codice_paziente = "A<1&B";
     // A substance or a doctor that looks like markup is still plain text.
     segni.sostanze = "FM2 <b>g</b> 1 & più";
@@ -139,7 +123,7 @@ TEST_F(PaginaNonSsn, UnNoncarattereNonImpedisceLaPagina) {
     // Noncharacters are valid UTF-8 that Pango refuses, and a refused text
     // leaves the page undrawn: typed into a code or a substance they must not
     // stop the document (they print as the replacement character).
-    DatiNonSsn d = olio();
+    DatiNonSsn d = non_ssn_di_prova();
     d.codice_paziente = "PZ\xEF\xBF\xBE" "7";
     d.sostanze = "FM2 \xEF\xB7\x90 g 1";
     const EsitoDocumento esito = crea_pdf_non_ssn(d, CADUCEO.c_str());
@@ -153,7 +137,7 @@ TEST_F(PaginaNonSsn, UnNoncarattereNonImpedisceLaPagina) {
 }
 
 TEST_F(PaginaNonSsn, SenzaCaduceoNeMedicoLaPaginaSiFaLoStesso) {
-    DatiNonSsn d = olio();
+    DatiNonSsn d = non_ssn_di_prova();
     d.medico_nome = d.medico_cognome = d.medico_indirizzo = d.medico_cap = d.medico_citta = d.medico_prov = nullptr;
     d.medico_enpam = d.medico_tel = d.medico_specialita = nullptr;
     const std::vector<ParolaPdf> parole = pagina(d, "../img/manca.png", 0);
@@ -164,7 +148,7 @@ TEST_F(PaginaNonSsn, SenzaCaduceoNeMedicoLaPaginaSiFaLoStesso) {
 }
 
 TEST_F(PaginaNonSsn, UnElencoLungoVaACapoNelRiquadro) {
-    DatiNonSsn d = olio();
+    DatiNonSsn d = non_ssn_di_prova();
     const std::string lungo = std::string("Bedrocan g 0,5 e ") + std::string(20, 'x') + " " +
                               "unnomedisostanzalunghissimochenonstainnessunarigaintera_e_continua_ancora_e_ancora_e_ancora_e_ancora";
     d.sostanze = lungo.c_str();
@@ -180,7 +164,7 @@ TEST_F(PaginaNonSsn, UnElencoLungoVaACapoNelRiquadro) {
 
 TEST_F(PaginaNonSsn, ITestiDiOgniForma) {
     auto con = [](const char* forma, const char* quantita, const char* frequenza) {
-        DatiNonSsn d = olio();
+        DatiNonSsn d = non_ssn_di_prova();
         d.forma = forma;
         d.posologia_quantita = quantita;
         d.posologia_frequenza = frequenza;

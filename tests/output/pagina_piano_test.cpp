@@ -12,25 +12,11 @@
 #include "output/core/pdf.h"
 #include "protect/core/vlr_crypto.h"
 #include "support/cartella_documenti.h"
+#include "support/dati_documenti_prova.h"
 #include "support/core/cartella_lavoro.h"
 #include "support/pdf_prova.h"
 
 namespace {
-
-DatiPianoTerapeutico dati_completi() {
-    DatiPianoTerapeutico d;
-    d.regione = "Sicilia";
-    d.centro = "Centro Terapia Dolore";
-    d.azienda = "ASP Palermo";
-    d.medico = riga_medico_piano("Anna", "Verdi");
-    d.telefono = "091555123";
-    d.email = "anna@studio.it";
-    d.codice = "RSSMRA80A01G273X";
-    d.eta = "45";
-    d.sesso = "M";
-    d.asp = "ASP6";
-    return d;
-}
 
 struct Atteso {
     const char* parola;
@@ -59,7 +45,7 @@ TEST_F(PaginaPiano, OgniTestoEOgniSegnoAlSuoPostoSuEntrambiIModelli) {
     const Caso casi[] = {{"piano-terapeutico-300dpi.png", 128}, {"pt_orvenza.png", 155}};
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.png);
-        DatiPianoTerapeutico d = dati_completi();
+        DatiPianoTerapeutico d = piano_di_prova();
         d.y_regione = c.y_regione;
         d.flag.Rid_Dolore_Cronico = 0;
         d.flag.Rid_Dolore_Neuropatico = 1;
@@ -95,7 +81,7 @@ TEST_F(PaginaPiano, OgniTestoEOgniSegnoAlSuoPostoSuEntrambiIModelli) {
 TEST_F(PaginaPiano, SegniTuttiONessuno) {
     scrivi_modello_prova("modello.png", 826, 1169);
     for (int tutti : {0, 1}) {
-        DatiPianoTerapeutico d = dati_completi();
+        DatiPianoTerapeutico d = piano_di_prova();
         for (int* f : {&d.flag.No_Disturb, &d.flag.No_Terap, &d.flag.No_Gravid, &d.flag.Cons_Inf, &d.flag.Anm_Cardio,
                        &d.flag.Trat_Altri_Farm, &d.flag.Rid_Dolore_Cronico, &d.flag.Rid_Dolore_Spasticita,
                        &d.flag.Rid_Dolore_Neuropatico})
@@ -121,7 +107,7 @@ TEST_F(PaginaPiano, LaRigaDelMedico) {
 }
 
 TEST_F(PaginaPiano, GliErroriLascianoIlMessaggioENessunFile) {
-    EsitoDocumento esito = crea_pdf_piano_terapeutico(dati_completi(), "../png/piano-terapeutico-300dpi.png");
+    EsitoDocumento esito = crea_pdf_piano_terapeutico(piano_di_prova(), "../png/piano-terapeutico-300dpi.png");
     EXPECT_EQ(esito.percorso, "");
     EXPECT_EQ(esito.errore,
               "Errore caricamento modello piano terapeutico ../png/piano-terapeutico-300dpi.png: file not found");
@@ -129,7 +115,7 @@ TEST_F(PaginaPiano, GliErroriLascianoIlMessaggioENessunFile) {
 
     scrivi_modello_prova("modello.png", 826, 1169);
     vlr_crypto_simula_guasto_scrittura(1000);
-    esito = crea_pdf_piano_terapeutico(dati_completi(), "modello.png");
+    esito = crea_pdf_piano_terapeutico(piano_di_prova(), "modello.png");
     vlr_crypto_simula_guasto_scrittura(-1);
     EXPECT_EQ(esito.percorso, "");
     EXPECT_EQ(esito.errore, "Errore creazione PDF piano terapeutico: error while writing to output stream");
@@ -139,7 +125,7 @@ TEST_F(PaginaPiano, GliErroriLascianoIlMessaggioENessunFile) {
     DocumentoPdf doc;
     ASSERT_TRUE(doc.crea("piano-terapeuticoXXXXXX"));
     ASSERT_TRUE(doc.posa_modello("modello.png", scala_modello_826, "Errore caricamento"));
-    disegna_piano_terapeutico(doc.cr(), dati_completi());
+    disegna_piano_terapeutico(doc.cr(), piano_di_prova());
     cairo_scale(doc.cr(), 0, 0);
     esito = doc.concludi("Errore creazione PDF piano terapeutico");
     EXPECT_EQ(esito.percorso, "");

@@ -9,6 +9,7 @@
 #include "output/core/caratteri.h"
 #include "output/core/pdf.h"
 #include "support/cartella_documenti.h"
+#include "support/dati_documenti_prova.h"
 #include "support/core/cartella_lavoro.h"
 #include "support/pagina_prova.h"
 #include "support/timbro_prova.h"
@@ -36,27 +37,6 @@ protected:
     }
 };
 
-DatiPilotaPg1 testi_pg1() {
-    DatiPilotaPg1 d;
-    d.regione = "Lazio";
-    d.asl = "ASL-Roma1";
-    d.medico_nome = "Anna";
-    d.medico_cognome = "Verdi";
-    d.medico_tel = "051123456";
-    d.medico_email = "anna@esempio.it";
-    d.medico_specialita = "Neurologia";
-    d.codice_paziente = "PZ0042";
-    d.eta_paziente = "57";
-    d.sesso_paziente = "F";
-    d.varieta = "Bedrocan";
-    d.data_inizio = "01/12/26";
-    d.dose_die = "g 0,75";
-    d.somministrazioni = "1,5";
-    d.altro = "Emicrania";
-    d.data_sospensione = "31/12/26";
-    return d;
-}
-
 // The texts every page 1 carries, whatever is ticked.
 const std::vector<ParolaAttesa> testi_fissi_pg1 = {
     {"Lazio", 88, 159}, {"ASL-Roma1", 373, 159}, {"Anna", 88, 212}, {"Verdi", 335, 212},
@@ -77,7 +57,7 @@ const std::vector<ParolaAttesa> testi_dei_segni_pg1 = {
     {"Neurologia", 210, 272}, {"Bedrocan", 327, 373}, {"Emicrania", 180, 700}};
 
 TEST_F(PaginePilota, LaPrimaPaginaHaOgniTestoEOgniSegnoAlSuoPosto) {
-    DatiPilotaPg1 tutto = testi_pg1();
+    DatiPilotaPg1 tutto = pilota_pg1_di_prova();
     for (bool DatiPilotaPg1::*f :
          {&DatiPilotaPg1::special, &DatiPilotaPg1::mmg, &DatiPilotaPg1::fm2, &DatiPilotaPg1::fm19,
           &DatiPilotaPg1::importazione, &DatiPilotaPg1::via_orale, &DatiPilotaPg1::via_inalatoria,
@@ -88,7 +68,7 @@ TEST_F(PaginePilota, LaPrimaPaginaHaOgniTestoEOgniSegnoAlSuoPosto) {
           &DatiPilotaPg1::sospensione_peggiorata, &DatiPilotaPg1::sospensione_indesiderati,
           &DatiPilotaPg1::sospensione_stabile, &DatiPilotaPg1::sostituisce, &DatiPilotaPg1::integra})
         tutto.*f = true;
-    DatiPilotaPg1 fm2 = testi_pg1();
+    DatiPilotaPg1 fm2 = pilota_pg1_di_prova();
     fm2.fm2 = true;
     fm2.mmg = true;
 
@@ -98,7 +78,7 @@ TEST_F(PaginePilota, LaPrimaPaginaHaOgniTestoEOgniSegnoAlSuoPosto) {
         std::vector<ParolaAttesa> presenti, assenti;
     } casi[] = {
         {"ogni segno", tutto, segni_pg1, {}},
-        {"nessun segno", testi_pg1(), {}, segni_pg1},
+        {"nessun segno", pilota_pg1_di_prova(), {}, segni_pg1},
         // With FM2 the variety stays unwritten; the doctor's specialty goes with its mark.
         {"FM2 e MMG", fm2, {{"x", 63, 371}, {"x", 290, 254}}, {{"x", 254, 371}, {"x", 61, 254}}},
     };
