@@ -52,6 +52,7 @@ void esegui_pulsante_documento(int prescrizione_presente, GtkWidget* finestra, G
         mostra_errore_documento(esito, ripiego);
         return;
     }
+    if (!esito.avviso.empty()) messaggio(esito.avviso.c_str());
     stampa_e_apri_pdf(esito.percorso.c_str());
 }
 

@@ -63,7 +63,8 @@ void draw_page(GtkPrintOperation*, GtkPrintContext* context, gint, gpointer user
     }
     dati->font_size = 10.0;
     // Read at every drawing, so a position saved a moment ago is the one printed.
-    disegna_ricetta_ssn(cr, dati->dati, posizioni_ssn_salvate());
+    disegna_ricetta_ssn(cr, dati->dati, posizioni_ssn_salvate(), gtk_print_context_get_width(context),
+                        gtk_print_context_get_height(context));
 }
 
 GtkPrintOperation* crea_operazione_stampa_ssn(PrintData* dati) {

@@ -5,6 +5,9 @@
 #include "app/supporto.h"
 #include "archive/core/archivi.h"
 #include "composer/core/prescrizione.h"
+#include "app/widget.h"
+#include "composer/core/quantita.h"
+#include "output/core/pagina_non_ssn.h"
 #include "output/core/pagina_piano.h"
 #include "output/documenti.h"
 #include "plan/core/regione_modello.h"
@@ -13,6 +16,34 @@
 
 namespace {
 const char* t(const char* testo) { return testo ? testo : ""; }
+
+std::string su_una_riga(std::string testo) {
+    for (char& c : testo)
+        if (c == '\n' || c == '\r') c = ' ';
+    return testo;
+}
+
+// The therapy as the private prescription words it: the preparation and
+// the posology, each on the one line the plan has for it.
+void terapia_del_piano(DatiPianoTerapeutico& d) {
+    const SessionePrescrizione& sessione = sessione_prescrizione();
+    DatiNonSsn r;
+    r.forma = testo_o_vuoto(sessione.ricetta.forma_farmaceutica);
+    r.posologia_quantita = testo_o_vuoto(sessione.ricetta.posologia_quantita);
+    r.posologia_frequenza = testo_o_vuoto(sessione.ricetta.posologia_frequenza);
+    r.via = testo_o_vuoto(sessione.ricetta.via_somministrazione);
+    r.metodo = testo_o_vuoto(sessione.ricetta.metodo);
+    r.qt_crt = sessione.Global_qt_crt;
+    r.qt_apribili = sessione.Global_qt_apribili;
+    r.qt_cps = sessione.Global_qt_cps;
+    r.eccipiente = sessione.Global_ecp;
+    r.qt_eccipiente = sessione.Global_qt_ecp;
+    const std::string sostanze = sostanze_con_quantita_ssn(sessione);
+    r.sostanze = sostanze.c_str();
+    const TestiNonSsn testi = testi_non_ssn(r);
+    d.preparazione = su_una_riga(testi.corpo);
+    d.posologia = su_una_riga(testi.posologia);
+}
 }  // namespace
 
 EsitoDocumento print_piano_terapeutico(GtkWidget* finestra) {
@@ -22,6 +53,7 @@ EsitoDocumento print_piano_terapeutico(GtkWidget* finestra) {
     StatoPiano& s = stato_piano_scrivibile();
     s.Regione = testo_combo_entry(finestra ? lookup_widget(finestra, "combo_regione") : nullptr);
     if (!s.Modello_pt_letto) carica_modello_pt();
+    if (const auto errore = errore_regione_modello(s.modello, s.Regione)) return documento_fallito("%s", errore->c_str());
     const ModelloPiano modello = modello_piano(s.modello);
     open_def();
     DatiPianoTerapeutico d;
@@ -35,6 +67,11 @@ EsitoDocumento print_piano_terapeutico(GtkWidget* finestra) {
     d.eta = sessione.Eta_paziente;
     d.sesso = sessione.Sesso_paziente;
     d.asp = sessione.Residenza_asp;
+    terapia_del_piano(d);
+    const char* data = finestra ? get_testo(finestra, "entry_data_sys2") : nullptr;
+    d.validita = validita_piano(finestra ? get_testo(finestra, "scadenza_pt") : nullptr, data,
+                                finestra ? get_testo(finestra, "entry_scadenza") : nullptr);
+    d.data = t(data);
     d.flag = s.piano;
     d.y_regione = modello.y_regione;
     return crea_pdf_piano_terapeutico(d, modello.png);

@@ -44,7 +44,9 @@ EsitoDocumento print_prg_pilota(GtkWidget* finestra) {
     d.codice_paziente = sessione.Codice_paziente.c_str();
     d.eta_paziente = sessione.Eta_paziente.c_str();
     d.sesso_paziente = sessione.Sesso_paziente.c_str();
-    d.varieta = sessione.Global_tipo;
+    // What the window shows, as the doctor may have corrected it.
+    d.varieta = get_testo(finestra, "pp_varieta");
+    d.giorni = get_testo(finestra, "pp_giorni_ter");
     d.data_inizio = get_testo(finestra, "pp_data_init");
     d.dose_die = get_testo(finestra, "pp_dose_die");
     d.somministrazioni = get_testo(finestra, "pp_somm_num");

@@ -41,8 +41,10 @@ protected:
 const std::vector<ParolaAttesa> testi_fissi_pg1 = {
     {"Lazio", 88, 159}, {"ASL-Roma1", 373, 159}, {"Anna", 88, 212}, {"Verdi", 335, 212},
     {"051123456", 143, 232}, {"anna@esempio.it", 350, 232}, {"PZ0042", 150, 326}, {"57", 447, 327},
-    {"F", 524, 326}, {"01/12/26", 190, 397}, {"30", 395, 397}, {"g", 130, 434}, {"1,5", 190, 452},
+    {"F", 524, 326}, {"01/12/26", 190, 397}, {"90", 395, 397}, {"g", 130, 434}, {"1,5", 190, 452},
     {"31/12/26", 322, 794},
+    // The variety as the window shows it, whichever box is ticked (none here).
+    {"Bedrocan", 327, 373},
 };
 
 const std::vector<ParolaAttesa> segni_pg1 = {
@@ -53,8 +55,7 @@ const std::vector<ParolaAttesa> segni_pg1 = {
 };
 
 // The texts that stand beside a mark and go with it.
-const std::vector<ParolaAttesa> testi_dei_segni_pg1 = {
-    {"Neurologia", 210, 272}, {"Bedrocan", 327, 373}, {"Emicrania", 180, 700}};
+const std::vector<ParolaAttesa> testi_dei_segni_pg1 = {{"Neurologia", 210, 272}, {"Emicrania", 180, 700}};
 
 TEST_F(PaginePilota, LaPrimaPaginaHaOgniTestoEOgniSegnoAlSuoPosto) {
     DatiPilotaPg1 tutto = pilota_pg1_di_prova();
@@ -93,10 +94,10 @@ TEST_F(PaginePilota, LaPrimaPaginaHaOgniTestoEOgniSegnoAlSuoPosto) {
         EXPECT_EQ(x, static_cast<long>(c.presenti.size()));
         if (c.dati.special) controlla_presenti(parole, {testi_dei_segni_pg1[0]});
         else controlla_assenti(parole, {testi_dei_segni_pg1[0]});
-        if (c.dati.importazione) controlla_presenti(parole, {testi_dei_segni_pg1[1]});
+        if (c.dati.uso_altro) controlla_presenti(parole, {testi_dei_segni_pg1[1]});
         else controlla_assenti(parole, {testi_dei_segni_pg1[1]});
-        if (c.dati.uso_altro) controlla_presenti(parole, {testi_dei_segni_pg1[2]});
-        else controlla_assenti(parole, {testi_dei_segni_pg1[2]});
+        // The days are those the window shows, never a fixed thirty.
+        controlla_assenti(parole, {{"30", 395, 397}});
     }
 }
 
@@ -136,7 +137,7 @@ TEST_F(PaginePilota, LaSecondaPaginaConESenzaTimbro) {
     vuota.altro = vuota.prodotto = vuota.posologia = vuota.osservazioni = "";
 
     std::vector<ParolaAttesa> testi = {{"Insonnia", 188, 192}, {"Bedrocan", 125, 252}, {"5", 125, 282},
-                                       {"10/12/26", 285, 312}, {"Buona", 65, 560}, {"Bologna", 332, 693},
+                                       {"10/12/26", 285, 312}, {"Buona", 65, 460}, {"Bologna", 332, 693},
                                        {"14/12/26", 465, 693}};
     std::vector<ParolaAttesa> ogni_segno = segni_pg2;
     ogni_segno.push_back({"x", 68, 192});  // "altro" has its mark with its text

@@ -23,11 +23,11 @@ TEST(MotivoDelPiano, IlPuntoTiccatoOppureNiente) {
     };
     const Caso casi[] = {
         {1, 0, 0, "\n Riduzione del dolore cronico refrattario\nalle terapie farmacologiche convenzionali"},
-        {0, 1, 0, "\n Riduzione del dolore associato a spasticità refrattaria\n ad altri trattameti NRS > 5"},
-        {0, 0, 1, "\n Riduzione del dolore neuropatico NRS > 5"},
+        {0, 1, 0, "\n Riduzione del dolore associato a spasticità refrattaria\n ad altri trattameti NRS ≥ 5"},
+        {0, 0, 1, "\n Riduzione del dolore neuropatico NRS ≥ 5"},
         // Nothing ticked: no reason at all, never the one of the previous patient.
         {0, 0, 0, ""},
-        {1, 1, 1, "\n Riduzione del dolore neuropatico NRS > 5"},
+        {1, 1, 1, "\n Riduzione del dolore neuropatico NRS ≥ 5"},
     };
     for (const Caso& c : casi) {
         FlagPiano f;

@@ -155,9 +155,17 @@ TEST(PulsantiDelPiano, MedicoEVarieta) {
               (std::array<int, 3>{0, 1, 0}));
     EXPECT_FALSE(p.attivi["pp_fm2"]);
     EXPECT_EQ(p.testi["pp_varieta"], "");
+    // Neither box ticked: no import either, until its own box is ticked.
     p.imposta("pp_fm19", false);
-    EXPECT_EQ(p.stato.pilota.IMPORTAZIONE, 1);
+    EXPECT_EQ(p.stato.pilota.IMPORTAZIONE, 0);
     EXPECT_EQ(p.testi["pp_varieta"], "Bedrocan");
+    p.imposta("pp_importazione", true);
+    EXPECT_EQ((std::array<int, 3>{p.stato.pilota.FM2, p.stato.pilota.FM19, p.stato.pilota.IMPORTAZIONE}),
+              (std::array<int, 3>{0, 0, 1}));
+    p.imposta("pp_fm2", true);
+    EXPECT_FALSE(p.attivi["pp_importazione"]);
+    EXPECT_EQ((std::array<int, 3>{p.stato.pilota.FM2, p.stato.pilota.FM19, p.stato.pilota.IMPORTAZIONE}),
+              (std::array<int, 3>{1, 0, 0}));
 }
 
 TEST(PulsantiDelPiano, EsitoDellaTerapia) {

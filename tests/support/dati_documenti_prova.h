@@ -68,6 +68,7 @@ inline DatiPilotaPg1 pilota_pg1_di_prova() {
     d.sesso_paziente = "F";
     d.varieta = "Bedrocan";
     d.data_inizio = "01/12/26";
+    d.giorni = "90";
     d.dose_die = "g 0,75";
     d.somministrazioni = "1,5";
     d.altro = "Emicrania";

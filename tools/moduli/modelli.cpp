@@ -48,8 +48,10 @@ void corpo_piano(Foglio& f, bool titolo_medico) {
     f.campo("Sesso:", 100, 344, 200);
     f.campo("ASL di residenza:", 150, 366, MARGINE_DX);
 
-    f.sezione(394, "DIAGNOSI E TERAPIE PRECEDENTI");
-    righe_libere(f, 414, 454, 20);
+    f.sezione(394, "TERAPIA PRESCRITTA");
+    f.campo("Preparazione:", 112, 414, MARGINE_DX);
+    f.campo("Posologia:", 112, 434, MARGINE_DX);
+    f.campo("Validità del piano:", 132, 454, MARGINE_DX);
 
     f.sezione(475, "SCHEDA DI ELEGGIBILITÀ E DATI CLINICI");
     const double w = MARGINE_DX - 77;
@@ -72,8 +74,7 @@ void corpo_piano(Foglio& f, bool titolo_medico) {
                        "convenzionali (antinfiammatori non steroidei, cortisonici od oppioidi) o che presentano "
                        "intolleranza", w);
 
-    f.testo(MARGINE_SX, 808, "Data", 8);
-    f.linea(MARGINE_SX + 22, 810, 200, 810);
+    f.campo("Data:", 64, 808, 200);
     f.testo(300, 808, "Timbro e firma del medico", 8);
     f.linea(400, 810, MARGINE_DX, 810);
     f.testo_centrato(CENTRO, 826, "Il piano terapeutico ha validità massima di sei mesi.", 6.5);

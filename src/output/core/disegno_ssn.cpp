@@ -1,11 +1,13 @@
 // Drawing of the SSN form and of its calibration test page, in millimetres.
 #include <pango/pangocairo.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "output/core/cairo_raii.h"
 #include "output/core/ricetta_ssn.h"
+#include "output/core/testo_adattato.h"
 #include "output/core/testo_cairo.h"
 
 namespace {
@@ -108,20 +110,31 @@ void croce(cairo_t* cr, PangoLayout* etichetta, PuntoMm p, const std::string& no
 
 }  // namespace
 
-void disegna_ricetta_ssn(cairo_t* cr, const DatiRicettaSsn& dati, const PosizioniSsn& posizioni) {
-    Impaginazione layout = impaginazione_mm(cr, "Arial 10");
-    PangoLayout* l = layout.get();
+namespace {
+
+// A block from its position to the printable area's right edge, and down by
+// `righe` lines of 10 points (or to the bottom edge).
+void blocco_ssn(cairo_t* cr, PuntoMm p, const std::string& testo, double larghezza, double altezza, double righe) {
+    StileTesto stile;
+    stile.famiglia = "Arial";
+    stile.risoluzione = 25.4;
+    const double fondo = righe > 0 ? std::min(altezza, static_cast<double>(p.y) + righe * 4.1 + 0.5) : altezza;
+    const double x = p.x, y = p.y;
+    scrivi_adattato(cr, {x, y, std::max(x + 1, larghezza), std::max(y + 1, fondo)}, testo.c_str(), stile);
+}
+
+}  // namespace
+
+void disegna_ricetta_ssn(cairo_t* cr, const DatiRicettaSsn& dati, const PosizioniSsn& posizioni, double larghezza,
+                         double altezza) {
     cairo_save(cr);
     cairo_set_source_rgb(cr, 0, 0, 0);
-    mostra(cr, l, POSIZIONE_CODICE_PAZIENTE.x, POSIZIONE_CODICE_PAZIENTE.y, dati.codice_paziente);
-    mostra(cr, l, posizioni[BLOCCO_ASP].x, posizioni[BLOCCO_ASP].y, dati.asp);
-    // The prescription text wraps, between words where it can, at 420 units.
-    pango_layout_set_width(l, 430080);
-    pango_layout_set_wrap(l, PANGO_WRAP_WORD_CHAR);
-    mostra(cr, l, posizioni[BLOCCO_TESTO].x, posizioni[BLOCCO_TESTO].y, testo_ricetta_ssn(dati));
-    pango_layout_set_width(l, -1);
-    mostra(cr, l, posizioni[BLOCCO_TIMBRO].x, posizioni[BLOCCO_TIMBRO].y, testo_timbro_ssn(dati));
-    mostra(cr, l, posizioni[BLOCCO_DATA].x, posizioni[BLOCCO_DATA].y, testo_data_ssn(dati.data));
+    blocco_ssn(cr, POSIZIONE_CODICE_PAZIENTE, dati.codice_paziente, larghezza, altezza, 1);
+    blocco_ssn(cr, posizioni[BLOCCO_ASP], dati.asp, larghezza, altezza, 1);
+    // The prescription text wraps, between words where it can, down the form.
+    blocco_ssn(cr, posizioni[BLOCCO_TESTO], testo_ricetta_ssn(dati), larghezza, altezza, 0);
+    blocco_ssn(cr, posizioni[BLOCCO_TIMBRO], testo_timbro_ssn(dati), larghezza, altezza, 4);
+    blocco_ssn(cr, posizioni[BLOCCO_DATA], testo_data_ssn(dati.data), larghezza, altezza, 1);
     cairo_restore(cr);
 }
 

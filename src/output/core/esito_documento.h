@@ -12,6 +12,9 @@
 struct EsitoDocumento {
     std::string percorso;
     std::string errore;
+    // Made, but with texts its boxes could not hold whole: what to tell the
+    // doctor before the document is shown ("" when nothing was cut).
+    std::string avviso;
     explicit operator bool() const { return !percorso.empty(); }
 };
 // The longest reason kept, in bytes: it goes into a message window.

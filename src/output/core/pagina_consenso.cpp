@@ -6,22 +6,34 @@ std::string dottore_consenso(const char* nome, const char* cognome) {
     return std::string(nome ? nome : "") + "  " + (cognome ? cognome : "");
 }
 
-void disegna_consenso(cairo_t* cr, const DatiConsenso& d) {
+namespace {
+// Each field of the form: where its text starts, its baseline, where its rule ends.
+struct Campo {
+    const char* DatiConsenso::*testo;
+    double x, y, x_fine;
+    const char* nome;
+};
+const Campo CAMPI[] = {
+    {&DatiConsenso::nome, 85, 142, 252, "Nome"},
+    {&DatiConsenso::nato, 265, 142, 557, "Nato a"},
+    {&DatiConsenso::citta, 75, 165, 205, "Residente a"},
+    {&DatiConsenso::indirizzo, 215, 165, 557, "Indirizzo"},
+    {&DatiConsenso::telefono, 62, 187, 278, "Telefono"},
+    {&DatiConsenso::emergenza, 290, 187, 557, "Telefono per le emergenze"},
+    {&DatiConsenso::dottore, 260, 244, 557, "Medico"},
+    {&DatiConsenso::data, 43, 545, 150, "Data"},
+};
+}  // namespace
+
+void disegna_consenso(cairo_t* cr, const DatiConsenso& d, AvvisiDocumento* avvisi) {
     cairo_set_source_rgb(cr, 0, 0, 0);
-    cairo_select_font_face(cr, "Arial Bold", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr, 10);
-    scrivi_riga(cr, 85, 142, d.nome);
-    scrivi_riga(cr, 265, 142, d.nato);
-    scrivi_riga(cr, 75, 165, d.citta);
-    scrivi_riga(cr, 215, 165, d.indirizzo);
-    scrivi_riga(cr, 62, 187, d.telefono);
-    scrivi_riga(cr, 290, 187, d.emergenza);
-    scrivi_riga(cr, 260, 244, d.dottore);
-    scrivi_riga(cr, 43, 545, d.data);
+    for (const Campo& c : CAMPI) scrivi_su_riga(cr, c.x, c.y, c.x_fine, d.*c.testo, avvisi, c.nome);
 }
 
 EsitoDocumento crea_pdf_consenso(const DatiConsenso& dati, const char* modello_png) {
+    AvvisiDocumento avvisi;
     return documento_su_modello("consensoXXXXXX", modello_png, scala_modello_a4,
                                 std::string("Errore caricamento ") + (modello_png ? modello_png : ""),
-                                "Errore creazione PDF consenso", [&](cairo_t* cr) { disegna_consenso(cr, dati); });
+                                "Errore creazione PDF consenso",
+                                [&](cairo_t* cr) { disegna_consenso(cr, dati, &avvisi); }, &avvisi);
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "output/core/esito_documento.h"
+#include "output/core/testo_adattato.h"
 
 // What the form prints, all from the consent window's entries. A null text is
 // drawn as nothing.
@@ -30,7 +31,8 @@ std::string dottore_consenso(const char* nome, const char* cognome);
 
 // Every text of the form (not the picture), baselines in points from the
 // top-left corner.
-void disegna_consenso(cairo_t* cr, const DatiConsenso& dati);
+// Each inside its field (smaller, else cut and noted in `avvisi`, may be null).
+void disegna_consenso(cairo_t* cr, const DatiConsenso& dati, AvvisiDocumento* avvisi = nullptr);
 
 // The whole form as a temporary PDF over `modello_png`: its path, or the
 // reason with no file left.

@@ -8,6 +8,7 @@
 
 #include "composer/core/forma_farmaceutica.h"
 #include "output/core/pdf.h"
+#include "output/core/testo_adattato.h"
 #include "output/core/testo_cairo.h"
 #include "platform/core/testo.h"
 
@@ -82,12 +83,29 @@ void non_ssn_markup(cairo_t* cr, const char* markup, double y) {
     pango_cairo_show_layout(cr, layout.get());
 }
 
-void non_ssn_section(cairo_t* cr, const char* titolo, const char* corpo, double y, double h) {
+// A text of the page kept inside its box: smaller when it must be, down to
+// `minimo`, then wrapped, then cut (and noted).
+struct Scatola {
+    const char* famiglia;
+    double corpo, minimo;
+    Riquadro box;
+    PangoAlignment allineamento = PANGO_ALIGN_LEFT;
+};
+void non_ssn_adattato(cairo_t* cr, const char* testo, const Scatola& s, AvvisiDocumento* avvisi, const char* nome) {
+    StileTesto stile;
+    stile.famiglia = s.famiglia;
+    stile.corpo = s.corpo;
+    stile.corpo_minimo = s.minimo;
+    stile.allineamento = s.allineamento;
+    scrivi_nel_riquadro(cr, s.box, testo, stile, avvisi, nome);
+}
+
+void non_ssn_section(cairo_t* cr, const char* titolo, const char* corpo, double y, double h, AvvisiDocumento* avvisi) {
     non_ssn_box(cr, 42, y, 511, h);
     colore(cr, TEAL_SEZIONE);
     non_ssn_text(cr, titolo, "Arial Bold 10", 56, y + 11, 483);
     colore(cr, GRIGIO_CORPO);
-    non_ssn_text(cr, corpo, "Arial 11", 56, y + 34, 483);
+    non_ssn_adattato(cr, corpo, {"Arial", 11, 8, {56, y + 34, 539, y + h - 4}}, avvisi, titolo);
 }
 
 void caduceo(cairo_t* cr, cairo_surface_t* figura) {
@@ -103,16 +121,19 @@ void caduceo(cairo_t* cr, cairo_surface_t* figura) {
     cairo_restore(cr);
 }
 
-void intestazione(cairo_t* cr, const DatiNonSsn& d, const TestiNonSsn& testi, cairo_surface_t* figura) {
+// The letterhead's lines, one under the other: each keeps to its own band.
+void intestazione(cairo_t* cr, const DatiNonSsn& d, const TestiNonSsn& testi, cairo_surface_t* figura,
+                  AvvisiDocumento* avvisi) {
     caduceo(cr, figura);
     colore(cr, TEAL_INTESTAZIONE);
-    non_ssn_text(cr, testi.medico.c_str(), "Arial Bold 15", 94, 39, 300);
+    non_ssn_adattato(cr, testi.medico.c_str(), {"Arial Bold", 15, 9, {94, 39, 394, 61}}, avvisi, "Medico");
     colore(cr, GRIGIO_SECONDARIO);
-    non_ssn_text(cr, d.medico_specialita, "Arial 9", 94, 62, 300);
-    non_ssn_text(cr, testi.indirizzo.c_str(), "Arial 8", 94, 77, 330);
-    non_ssn_text(cr, testi.registrazione.c_str(), "Arial 8", 94, 90, 330);
+    non_ssn_adattato(cr, d.medico_specialita, {"Arial", 9, 7, {94, 62, 394, 75}}, avvisi, "Specializzazione");
+    non_ssn_adattato(cr, testi.indirizzo.c_str(), {"Arial", 8, 6, {94, 77, 424, 89}}, avvisi, "Indirizzo");
+    non_ssn_adattato(cr, testi.registrazione.c_str(), {"Arial", 8, 6, {94, 90, 424, 112}}, avvisi, "ENPAM e telefono");
     colore(cr, TEAL_INTESTAZIONE);
-    non_ssn_text(cr, testi.data.c_str(), "Arial Bold 11", 400, 43, 153, PANGO_ALIGN_RIGHT);
+    non_ssn_adattato(cr, testi.data.c_str(), {"Arial Bold", 11, 8, {400, 43, 553, 58}, PANGO_ALIGN_RIGHT}, avvisi,
+                     "Data");
     cairo_set_line_width(cr, 1.5);
     cairo_move_to(cr, 42, 116);
     cairo_line_to(cr, 553, 116);
@@ -137,7 +158,7 @@ void riquadro_paziente(cairo_t* cr, const DatiNonSsn& d) {
                    194);
 }
 
-void avvertenze_timbro_piede(cairo_t* cr, const TestiNonSsn& testi) {
+void avvertenze_timbro_piede(cairo_t* cr, const TestiNonSsn& testi, AvvisiDocumento* avvisi) {
     non_ssn_box(cr, 42, 562, 511, 82);
     colore(cr, TEAL_SEZIONE);
     non_ssn_text(cr, "AVVERTENZE", "Arial Bold 10", 56, 573, 483);
@@ -150,8 +171,10 @@ void avvertenze_timbro_piede(cairo_t* cr, const TestiNonSsn& testi) {
     colore(cr, GRIGIO_TIMBRO);
     non_ssn_text(cr, "TIMBRO E FIRMA DEL MEDICO", "Arial Bold 8", 318, 673, 221, PANGO_ALIGN_CENTER);
     colore(cr, GRIGIO_CORPO);
-    non_ssn_text(cr, testi.medico.c_str(), "Arial Bold 9", 320, 712, 217, PANGO_ALIGN_CENTER);
-    non_ssn_text(cr, testi.registrazione.c_str(), "Arial 7", 320, 729, 217, PANGO_ALIGN_CENTER);
+    non_ssn_adattato(cr, testi.medico.c_str(), {"Arial Bold", 9, 7, {320, 712, 537, 727}, PANGO_ALIGN_CENTER}, avvisi,
+                     "Timbro del medico");
+    non_ssn_adattato(cr, testi.registrazione.c_str(), {"Arial", 7, 6, {320, 729, 537, 766}, PANGO_ALIGN_CENTER},
+                     avvisi, "Timbro del medico");
 
     colore(cr, GRIGIO_PIEDE);
     non_ssn_text(cr, "Prescrizione medica non SSN", "Arial 7", 42, 792, 511, PANGO_ALIGN_CENTER);
@@ -189,21 +212,24 @@ TestiNonSsn testi_non_ssn(const DatiNonSsn& d) {
     return testi;
 }
 
-void disegna_non_ssn(cairo_t* cr, const DatiNonSsn& d, cairo_surface_t* figura) {
+void disegna_non_ssn(cairo_t* cr, const DatiNonSsn& d, cairo_surface_t* figura, AvvisiDocumento* avvisi) {
     const TestiNonSsn testi = testi_non_ssn(d);
     cairo_set_source_rgb(cr, 1, 1, 1);
     cairo_paint(cr);
-    intestazione(cr, d, testi, figura);
+    intestazione(cr, d, testi, figura, avvisi);
     riquadro_paziente(cr, d);
-    non_ssn_section(cr, "PRESCRIZIONE", testi.corpo.c_str(), 257, 175);
-    non_ssn_section(cr, "POSOLOGIA E VIA DI SOMMINISTRAZIONE", testi.posologia.c_str(), 452, 90);
-    avvertenze_timbro_piede(cr, testi);
+    non_ssn_section(cr, "PRESCRIZIONE", testi.corpo.c_str(), 257, 175, avvisi);
+    non_ssn_section(cr, "POSOLOGIA E VIA DI SOMMINISTRAZIONE", testi.posologia.c_str(), 452, 90, avvisi);
+    avvertenze_timbro_piede(cr, testi, avvisi);
 }
 
 EsitoDocumento crea_pdf_non_ssn(const DatiNonSsn& dati, const char* caduceo_png) {
     DocumentoPdf documento;
     if (!documento.crea("non-ssnXXXXXX")) return documento.fallito();
     Superficie figura(cairo_image_surface_create_from_png(caduceo_png ? caduceo_png : ""));
-    disegna_non_ssn(documento.cr(), dati, figura.get());
-    return documento.concludi("Errore creazione PDF non SSN");
+    AvvisiDocumento avvisi;
+    disegna_non_ssn(documento.cr(), dati, figura.get(), &avvisi);
+    EsitoDocumento esito = documento.concludi("Errore creazione PDF non SSN");
+    if (esito) esito.avviso = avvisi.messaggio();
+    return esito;
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "output/core/esito_documento.h"
+#include "output/core/testo_adattato.h"
 
 // What the page reads, taken from the composer's state when the button is
 // pressed. A null text is used as the empty text.
@@ -58,7 +59,9 @@ inline constexpr const char* CADUCEO_NON_SSN = "../img/mt_caduceo.png";
 
 // Draws the whole page on `cr` (points from the top-left corner). `caduceo`
 // may be null: the letterhead is then drawn without it.
-void disegna_non_ssn(cairo_t* cr, const DatiNonSsn& dati, cairo_surface_t* caduceo);
+// Every text keeps to its box (smaller, wrapped, else cut and noted in
+// `avvisi`, which may be null).
+void disegna_non_ssn(cairo_t* cr, const DatiNonSsn& dati, cairo_surface_t* caduceo, AvvisiDocumento* avvisi = nullptr);
 
 // The document as a temporary PDF; the caduceus is read from `caduceo_png`
 // and left out when it does not load. Its path, or the reason with no file

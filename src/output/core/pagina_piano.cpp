@@ -26,31 +26,56 @@ std::string riga_medico_piano(const char* nome, const char* cognome) {
     return taglia_utf8(formato_testo("Dott. %s %s", nome ? nome : "", cognome ? cognome : ""), 39);
 }
 
-void disegna_piano_terapeutico(cairo_t* cr, const DatiPianoTerapeutico& d) {
+std::string validita_piano(const char* mesi, const char* dal, const char* al) {
+    std::string testo;
+    if (mesi && *mesi) testo = g_ascii_strcasecmp(mesi, "Uno") == 0 ? std::string("Un mese") : std::string(mesi) + " mesi";
+    if (dal && *dal) testo += (testo.empty() ? "dal " : ", dal ") + std::string(dal);
+    if (al && *al) testo += (testo.empty() ? "fino al " : " al ") + std::string(al);
+    return testo;
+}
+
+namespace {
+
+// Each field of the form: its baseline, where it starts and where its rule ends.
+struct Campo {
+    std::string DatiPianoTerapeutico::*testo;
+    double x, y, x_fine;
+    const char* nome;
+};
+// The right edge of the form's rules.
+constexpr double FINE_RIGA = 557;
+const Campo CAMPI[] = {
+    {&DatiPianoTerapeutico::centro, 200, 177, FINE_RIGA, "Centro prescrittore"},
+    {&DatiPianoTerapeutico::azienda, 160, 199, FINE_RIGA, "Azienda sanitaria"},
+    {&DatiPianoTerapeutico::medico, 262, 220, FINE_RIGA, "Medico prescrittore"},
+    {&DatiPianoTerapeutico::telefono, 164, 242, 400, "Telefono"},
+    {&DatiPianoTerapeutico::email, 102, 263, 400, "E-mail"},
+    {&DatiPianoTerapeutico::codice, 310, 303, FINE_RIGA, "Codice del paziente"},
+    {&DatiPianoTerapeutico::eta, 150, 323, 250, "Età"},
+    {&DatiPianoTerapeutico::sesso, 100, 344, 200, "Sesso"},
+    {&DatiPianoTerapeutico::asp, 150, 366, FINE_RIGA, "ASL di residenza"},
+    {&DatiPianoTerapeutico::preparazione, 112, 414, FINE_RIGA, "Preparazione"},
+    {&DatiPianoTerapeutico::posologia, 112, 434, FINE_RIGA, "Posologia"},
+    {&DatiPianoTerapeutico::validita, 132, 454, FINE_RIGA, "Validità del piano"},
+    {&DatiPianoTerapeutico::data, 64, 808, 200, "Data"},
+};
+
+}  // namespace
+
+void disegna_piano_terapeutico(cairo_t* cr, const DatiPianoTerapeutico& d, AvvisiDocumento* avvisi) {
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_select_font_face(cr, "Arial Bold", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, 10);
-    cairo_select_font_face(cr, "Arial", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
-    scrivi_riga(cr, 155, d.y_regione, d.regione.c_str());
-    cairo_select_font_face(cr, "Arial Bold", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-
-    scrivi_riga(cr, 200, 177, d.centro.c_str());
-    scrivi_riga(cr, 160, 199, d.azienda.c_str());
-    scrivi_riga(cr, 262, 220, d.medico.c_str());
-    scrivi_riga(cr, 164, 242, d.telefono.c_str());
-    scrivi_riga(cr, 102, 263, d.email.c_str());
-    scrivi_riga(cr, 310, 303, d.codice.c_str());
-    scrivi_riga(cr, 150, 323, d.eta.c_str());
-    scrivi_riga(cr, 100, 344, d.sesso.c_str());
-    scrivi_riga(cr, 150, 366, d.asp.c_str());
-
+    scrivi_su_riga(cr, 155, d.y_regione, 400, d.regione.c_str(), avvisi, "Regione", "Arial Bold");
+    for (const Campo& c : CAMPI) scrivi_su_riga(cr, c.x, c.y, c.x_fine, (d.*c.testo).c_str(), avvisi, c.nome);
     for (const Segno& s : SEGNI)
         if (d.flag.*s.flag) scrivi_riga(cr, 60, s.y, "x");
 }
 
 EsitoDocumento crea_pdf_piano_terapeutico(const DatiPianoTerapeutico& dati, const char* modello_png) {
+    AvvisiDocumento avvisi;
     return documento_su_modello("piano-terapeuticoXXXXXX", modello_png, scala_modello_826,
                                 std::string("Errore caricamento modello piano terapeutico ") + modello_png,
                                 "Errore creazione PDF piano terapeutico",
-                                [&](cairo_t* cr) { disegna_piano_terapeutico(cr, dati); });
+                                [&](cairo_t* cr) { disegna_piano_terapeutico(cr, dati, &avvisi); }, &avvisi);
 }

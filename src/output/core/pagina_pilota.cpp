@@ -73,9 +73,59 @@ const S2 durata_ed_esito_pg2[] = {
     {&D2::comparsa_effetti, 305, 399},
 };
 
+// A field of one line: where its text starts, its baseline, where its rule ends.
 template <typename Dati>
-EsitoDocumento crea_pagina(const char* schema, const char* modello_png, void (*disegna)(cairo_t*, const Dati&),
-                           const Dati& dati) {
+struct Campo {
+    const char* Dati::*testo;
+    double x, y, x_fine;
+    const char* nome;
+};
+
+template <typename Dati, std::size_t N>
+void campi(cairo_t* cr, const Dati& d, const Campo<Dati> (&tabella)[N], AvvisiDocumento* avvisi) {
+    for (const Campo<Dati>& c : tabella) scrivi_su_riga(cr, c.x, c.y, c.x_fine, d.*(c.testo), avvisi, c.nome, "Arial Bold");
+}
+
+constexpr double FINE_RIGA = 557;  // the right edge of the forms' rules
+
+const Campo<D1> campi_pg1[] = {
+    {&D1::regione, 88, 159, 230, "Regione"},
+    {&D1::asl, 373, 159, FINE_RIGA, "ASL"},
+    {&D1::medico_nome, 88, 212, 250, "Nome del medico"},
+    {&D1::medico_cognome, 335, 212, FINE_RIGA, "Cognome del medico"},
+    {&D1::medico_tel, 143, 232, 280, "Telefono"},
+    {&D1::medico_email, 350, 232, FINE_RIGA, "E-mail"},
+    {&D1::codice_paziente, 150, 326, 395, "Codice del paziente"},
+    {&D1::eta_paziente, 447, 327, 488, "Età"},
+    {&D1::sesso_paziente, 524, 326, FINE_RIGA, "Sesso"},
+    {&D1::varieta, 327, 373, FINE_RIGA, "Varietà"},
+    {&D1::data_inizio, 190, 397, 262, "Inizio terapia"},
+    {&D1::giorni, 395, 397, 440, "Durata in giorni"},
+    {&D1::dose_die, 130, 434, FINE_RIGA, "Dose giornaliera"},
+    {&D1::somministrazioni, 190, 452, 330, "Somministrazioni"},
+    {&D1::data_sospensione, 322, 794, 450, "Data sospensione"},
+};
+
+const Campo<D2> campi_pg2[] = {
+    {&D2::data_ultima, 285, 312, 420, "Data ultima assunzione"},
+    {&D2::luogo, 332, 693, 436, "Luogo"},
+    {&D2::data, 465, 693, FINE_RIGA, "Data"},
+};
+
+// The remarks run over the ruled lines of their section, 20 points apart,
+// line breaks kept, at their size: a smaller face would not sit on the rules.
+void osservazioni(cairo_t* cr, const char* testo, AvvisiDocumento* avvisi) {
+    StileTesto stile;
+    stile.famiglia = "Arial Bold";
+    stile.corpo_minimo = stile.corpo;
+    stile.prima_linea = 460;
+    stile.interlinea = 20;
+    scrivi_nel_riquadro(cr, {65, 450, FINE_RIGA, 605}, testo, stile, avvisi, "Osservazioni del medico");
+}
+
+template <typename Dati>
+EsitoDocumento crea_pagina(const char* schema, const char* modello_png,
+                           void (*disegna)(cairo_t*, const Dati&, AvvisiDocumento*), const Dati& dati) {
     DocumentoPdf documento;
     if (!documento.crea(schema)) return documento.fallito();
     if (const cairo_status_t stato = cairo_status(documento.cr()); stato != CAIRO_STATUS_SUCCESS) {
@@ -85,63 +135,47 @@ EsitoDocumento crea_pagina(const char* schema, const char* modello_png, void (*d
     }
     const std::string errore_caricamento = std::string("Errore caricamento modello progetto pilota ") + t(modello_png);
     if (!documento.posa_modello(modello_png, scala_modello_826, errore_caricamento.c_str())) return documento.fallito();
-    disegna(documento.cr(), dati);
-    return documento.concludi("Errore creazione PDF progetto pilota");
+    AvvisiDocumento avvisi;
+    disegna(documento.cr(), dati, &avvisi);
+    EsitoDocumento esito = documento.concludi("Errore creazione PDF progetto pilota");
+    if (esito) esito.avviso = avvisi.messaggio();
+    return esito;
 }
 
 }  // namespace
 
-void disegna_pilota_pg1(cairo_t* cr, const DatiPilotaPg1& d) {
+void disegna_pilota_pg1(cairo_t* cr, const DatiPilotaPg1& d, AvvisiDocumento* avvisi) {
     carattere_pilota(cr);
-    scrivi_riga(cr, 88, 159, d.regione);
-    scrivi_riga(cr, 373, 159, d.asl);
-    scrivi_riga(cr, 88, 212, d.medico_nome);
-    scrivi_riga(cr, 335, 212, d.medico_cognome);
-    scrivi_riga(cr, 143, 232, d.medico_tel);
-    scrivi_riga(cr, 350, 232, d.medico_email);
-    // A mark with a text of its own writes the text only beside its mark.
+    campi(cr, d, campi_pg1, avvisi);
+    // Each mark only with its own tick: no box is ticked on the window's behalf.
     if (d.special) {
         scrivi_riga(cr, 61, 254, "x");
-        scrivi_riga(cr, 210, 272, d.medico_specialita);
+        scrivi_su_riga(cr, 210, 272, FINE_RIGA, d.medico_specialita, avvisi, "Specializzazione");
     }
     if (d.mmg) scrivi_riga(cr, 290, 254, "x");
-    scrivi_riga(cr, 150, 326, d.codice_paziente);
-    scrivi_riga(cr, 447, 327, d.eta_paziente);
-    scrivi_riga(cr, 524, 326, d.sesso_paziente);
     if (d.fm2) scrivi_riga(cr, 63, 371, "x");
     if (d.fm19) scrivi_riga(cr, 158, 371, "x");
-    if (d.importazione) {
-        scrivi_riga(cr, 254, 371, "x");
-        scrivi_riga(cr, 327, 373, d.varieta);
-    }
-    scrivi_riga(cr, 190, 397, d.data_inizio);
-    // The form's days box has always said thirty, whatever the plan's length.
-    scrivi_riga(cr, 395, 397, "30");
-    scrivi_riga(cr, 130, 434, d.dose_die);
-    scrivi_riga(cr, 190, 452, d.somministrazioni);
+    if (d.importazione) scrivi_riga(cr, 254, 371, "x");
     segni(cr, d, segni_pg1);
     if (d.uso_altro) {
         scrivi_riga(cr, 83, 700, "x");
-        scrivi_riga(cr, 180, 700, d.altro);
+        scrivi_su_riga(cr, 180, 700, FINE_RIGA, d.altro, avvisi, "Altro");
     }
-    scrivi_riga(cr, 322, 794, d.data_sospensione);
 }
 
-void disegna_pilota_pg2(cairo_t* cr, const DatiPilotaPg2& d) {
+void disegna_pilota_pg2(cairo_t* cr, const DatiPilotaPg2& d, AvvisiDocumento* avvisi) {
     carattere_pilota(cr);
     segni(cr, d, motivi_pg2);
     if (pieno(d.altro)) {
         scrivi_riga(cr, 68, 192, "x");
-        scrivi_riga(cr, 188, 192, d.altro);
+        scrivi_su_riga(cr, 188, 192, FINE_RIGA, d.altro, avvisi, "Altro");
     }
-    if (pieno(d.prodotto)) scrivi_riga(cr, 125, 252, d.prodotto);
-    if (pieno(d.posologia)) scrivi_riga(cr, 125, 282, d.posologia);
-    scrivi_riga(cr, 285, 312, d.data_ultima);
+    scrivi_su_riga(cr, 125, 252, FINE_RIGA, d.prodotto, avvisi, "Prodotto");
+    scrivi_su_riga(cr, 125, 282, FINE_RIGA, d.posologia, avvisi, "Posologia");
     segni(cr, d, durata_ed_esito_pg2);
-    if (pieno(d.osservazioni)) scrivi_riga(cr, 65, 560, d.osservazioni);
-    if (d.timbro && pieno(d.medico_nome)) scrivi_timbro(cr, 60, 655, d);
-    scrivi_riga(cr, 332, 693, d.luogo);
-    scrivi_riga(cr, 465, 693, d.data);
+    osservazioni(cr, d.osservazioni, avvisi);
+    if (d.timbro && pieno(d.medico_nome)) scrivi_timbro(cr, 60, 655, 292, d, avvisi);
+    campi(cr, d, campi_pg2, avvisi);
 }
 
 EsitoDocumento crea_pdf_pilota_pg1(const DatiPilotaPg1& dati, const char* modello_png) {

@@ -6,6 +6,7 @@
 #include <cairo.h>
 
 #include "output/core/esito_documento.h"
+#include "output/core/testo_adattato.h"
 
 // Page 1: region, doctor, patient, prescription, use and kind of therapy.
 // A null text is drawn as nothing.
@@ -20,7 +21,8 @@ struct DatiPilotaPg1 {
     const char* codice_paziente = nullptr;
     const char* eta_paziente = nullptr;
     const char* sesso_paziente = nullptr;
-    const char* varieta = nullptr;         // the substance names, written after the import mark
+    const char* varieta = nullptr;         // entry pp_varieta, as the window shows it
+    const char* giorni = nullptr;          // entry pp_giorni_ter ("Durata /gg")
     const char* data_inizio = nullptr;     // entry pp_data_init
     const char* dose_die = nullptr;        // entry pp_dose_die
     const char* somministrazioni = nullptr;  // entry pp_somm_num
@@ -70,8 +72,10 @@ inline constexpr const char* MODELLO_PILOTA_PG2 = "../png/progetto-pilota-pg2-30
 
 // Every text and "x" of the page (not the template), in points from the
 // top-left corner, baselines at the given y.
-void disegna_pilota_pg1(cairo_t* cr, const DatiPilotaPg1& dati);
-void disegna_pilota_pg2(cairo_t* cr, const DatiPilotaPg2& dati);
+// Every text stays inside its field (the remarks on their ruled lines); the
+// texts cut to fit are noted in `avvisi` (may be null).
+void disegna_pilota_pg1(cairo_t* cr, const DatiPilotaPg1& dati, AvvisiDocumento* avvisi = nullptr);
+void disegna_pilota_pg2(cairo_t* cr, const DatiPilotaPg2& dati, AvvisiDocumento* avvisi = nullptr);
 
 // The whole page as a temporary PDF over the template `modello_png`: its path
 // or the reason with no file left.

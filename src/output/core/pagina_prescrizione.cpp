@@ -56,15 +56,20 @@ RigaDose riga_dose_prescrizione(const DatiPaginaPrescrizione& d) {
     return {325, formato_testo("mg %.2f / %s gocce", d.mg_giorno / static_cast<float>(frequenza), t(d.posologia_quantita))};
 }
 
-void disegna_prescrizione(cairo_t* cr, const DatiPaginaPrescrizione& d) {
+void disegna_prescrizione(cairo_t* cr, const DatiPaginaPrescrizione& d, AvvisiDocumento* avvisi) {
     cairo_set_source_rgb(cr, 0, 0, 0);
     cairo_select_font_face(cr, "Arial Bold", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, 10);
 
     if (d.codice_paziente && *d.codice_paziente)
-        scrivi_riga_formato(cr, X_CODICE_PAZIENTE, Y_CODICE_PAZIENTE, "Codice paziente: %s", d.codice_paziente);
+        scrivi_su_riga(cr, X_CODICE_PAZIENTE, Y_CODICE_PAZIENTE, 553,
+                       formato_testo("Codice paziente: %s", d.codice_paziente).c_str(), avvisi, "Codice paziente");
 
-    scrivi_paragrafo(cr, 60, 150, 420, "Arial Bold 10", testo_preparazione_prescrizione(d).c_str());
+    // The preparation wraps over the lines of its box, 420 points wide.
+    StileTesto preparazione;
+    preparazione.corpo_minimo = 8;
+    scrivi_nel_riquadro(cr, {60, 150, 480, 244}, testo_preparazione_prescrizione(d).c_str(), preparazione, avvisi,
+                        "Preparazione");
 
     segno(cr, d.via_orale, 60, 274);
     segno(cr, d.via_inalatoria, 60, 307);
@@ -88,14 +93,15 @@ void disegna_prescrizione(cairo_t* cr, const DatiPaginaPrescrizione& d) {
     scrivi_riga(cr, 60, d.prima_prescrizione ? 612 : 632, "x");
 
     // An empty default doctor (no "default.bin") leaves the block out, as an absent one does.
-    if (d.medico_nome && *d.medico_nome) scrivi_timbro(cr, 345, 665, d);
+    if (d.medico_nome && *d.medico_nome) scrivi_timbro(cr, 345, 665, 552, d, avvisi);
 
     scrivi_riga(cr, 100, 664, d.data_prescrizione);
     scrivi_riga(cr, 75, 765, d.data_scadenza);
 }
 
 EsitoDocumento crea_pdf_prescrizione(const DatiPaginaPrescrizione& dati, const char* modello_png) {
+    AvvisiDocumento avvisi;
     return documento_su_modello("prescrizioneXXXXXX", modello_png, scala_modello_826,
                                 std::string("Errore caricamento ") + modello_png, "Errore creazione PDF prescrizione",
-                                [&](cairo_t* cr) { disegna_prescrizione(cr, dati); });
+                                [&](cairo_t* cr) { disegna_prescrizione(cr, dati, &avvisi); }, &avvisi);
 }

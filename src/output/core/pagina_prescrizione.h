@@ -7,6 +7,7 @@
 #include <string>
 
 #include "output/core/esito_documento.h"
+#include "output/core/testo_adattato.h"
 
 // What the page reads, taken from the composer's state when the button is
 // pressed. A null text is an absent field (drawn as nothing, and some lines
@@ -73,7 +74,9 @@ inline constexpr double Y_CODICE_PAZIENTE = 119;
 
 // Draws every text and mark of the page (not the template) on `cr`, in points
 // from the top-left corner.
-void disegna_prescrizione(cairo_t* cr, const DatiPaginaPrescrizione& dati);
+// Every text stays inside its box; the texts cut to fit are noted in `avvisi`
+// (may be null).
+void disegna_prescrizione(cairo_t* cr, const DatiPaginaPrescrizione& dati, AvvisiDocumento* avvisi = nullptr);
 
 // The whole document: a temporary PDF with the template `modello_png` under
 // the page; its path, or the reason with no file left.

@@ -13,6 +13,7 @@
 
 #include "output/core/cairo_raii.h"
 #include "output/core/esito_documento.h"
+#include "output/core/testo_adattato.h"
 
 // The page of every document: A4 portrait in PDF points.
 inline constexpr double LARGHEZZA_PAGINA_PDF = 595.0;
@@ -119,15 +120,18 @@ private:
 // The whole of a document over a template: the file from `schema`, the
 // picture `png` (a failure to load it says "<errore_caricamento>: ..."),
 // `disegna(cr)` over it, then the page closed ("<errore_creazione>: ...").
+// What `disegna` noted in `avvisi` becomes the finished document's warning.
 template <class Disegna>
 EsitoDocumento documento_su_modello(const char* schema, const char* png, ScalaModello (*scala)(int, int),
                                     const std::string& errore_caricamento, const char* errore_creazione,
-                                    Disegna&& disegna) {
+                                    Disegna&& disegna, const AvvisiDocumento* avvisi = nullptr) {
     DocumentoPdf documento;
     if (!documento.crea(schema) || !documento.posa_modello(png, scala, errore_caricamento.c_str()))
         return documento.fallito();
     disegna(documento.cr());
-    return documento.concludi(errore_creazione);
+    EsitoDocumento esito = documento.concludi(errore_creazione);
+    if (esito && avvisi) esito.avviso = avvisi->messaggio();
+    return esito;
 }
 
 // ---- drawing texts ---------------------------------------------------------------------

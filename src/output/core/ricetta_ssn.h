@@ -53,8 +53,14 @@ std::string testo_timbro_ssn(const DatiRicettaSsn& dati);
 
 // Draws the five blocks: the patient code at its fixed place, the health
 // authority, the prescription text, the stamp and the date at `posizioni`.
-// `cr` is in millimetres from the top-left corner of the printable area.
-void disegna_ricetta_ssn(cairo_t* cr, const DatiRicettaSsn& dati, const PosizioniSsn& posizioni);
+// `cr` is in millimetres from the top-left corner of the printable area,
+// `larghezza` x `altezza` millimetres (A4 with the default margins unless
+// said): no block runs past it; a block too long for the room between its
+// position and the area's edge is written smaller, then wrapped, then cut.
+inline constexpr double LARGHEZZA_AREA_SSN = 210 - 2 * 6.35;
+inline constexpr double ALTEZZA_AREA_SSN = 297 - 2 * 6.35;
+void disegna_ricetta_ssn(cairo_t* cr, const DatiRicettaSsn& dati, const PosizioniSsn& posizioni,
+                         double larghezza = LARGHEZZA_AREA_SSN, double altezza = ALTEZZA_AREA_SSN);
 
 // The calibration test page on plain paper: a millimetre grid over
 // `larghezza` x `altezza` millimetres from the origin, and at each of the

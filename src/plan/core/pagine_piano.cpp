@@ -20,8 +20,8 @@ const char* t(const char* testo) { return testo ? testo : ""; }
 
 const char* motivo_da_impiego(const FlagPiano& f) {
     // The three exclude each other; should more be set, the last one wins.
-    if (f.Rid_Dolore_Neuropatico) return "\n Riduzione del dolore neuropatico NRS > 5";
-    if (f.Rid_Dolore_Spasticita) return "\n Riduzione del dolore associato a spasticità refrattaria\n ad altri trattameti NRS > 5";
+    if (f.Rid_Dolore_Neuropatico) return "\n Riduzione del dolore neuropatico NRS ≥ 5";
+    if (f.Rid_Dolore_Spasticita) return "\n Riduzione del dolore associato a spasticità refrattaria\n ad altri trattameti NRS ≥ 5";
     if (f.Rid_Dolore_Cronico) return "\n Riduzione del dolore cronico refrattario\nalle terapie farmacologiche convenzionali";
     return "";
 }

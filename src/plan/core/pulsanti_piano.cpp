@@ -59,6 +59,7 @@ const Regola REGOLE[] = {
      false},
     {"pp_fm2", &L::FM2, false, VARIETA, {}, {}, {}, Testo::svuota_varieta, Testo::varieta_della_ricetta},
     {"pp_fm19", &L::FM19, false, VARIETA, {}, {}, {}, Testo::svuota_varieta, Testo::varieta_della_ricetta},
+    {"pp_importazione", &L::IMPORTAZIONE, false, VARIETA, {}, {}, {}, Testo::varieta_della_ricetta},
 
     {"pp_spasticita", &L::PP_SPA, false, USO},
     {"pp_cronico", &L::PP_CRONIC, true, USO},
@@ -151,7 +152,6 @@ std::vector<EffettoPulsante> pulsante_cambiato(const char* nome, bool attivo, St
         for (const char* b : r->accendi) effetti.push_back({EffettoPulsante::Tipo::spunta, b, {}});
     }
     aggiungi_testo(effetti, attivo ? r->testo_spuntato : r->testo_tolto, c);
-    if (r->gruppo == VARIETA) s.pilota.IMPORTAZIONE = !(s.pilota.FM2 || s.pilota.FM19);
     if (r->pagina1 != Pagina1::no) effetti.push_back({EffettoPulsante::Tipo::fuoco, "cerca_sostanze", {}});
     return effetti;
 }

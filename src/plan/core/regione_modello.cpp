@@ -1,6 +1,7 @@
 #include "plan/core/regione_modello.h"
 
 #include <glib.h>
+#include <glib/gi18n.h>
 
 #include <cstring>
 
@@ -86,6 +87,20 @@ std::string modello_pt_scelto(int indice, const char* testo) {
 }
 
 ModelloPiano modello_piano(const char* modello) {
-    if (modello && std::strcmp(modello, "pt_orvenza.png") == 0) return {"../png/pt_orvenza.png", 155};
-    return {"../png/piano-terapeutico-300dpi.png", 128};
+    if (modello && std::strcmp(modello, "pt_orvenza.png") == 0) return {"../png/pt_orvenza.png", 155, "Orvenza"};
+    return {"../png/piano-terapeutico-300dpi.png", 128, nullptr};
+}
+
+std::optional<std::string> errore_regione_modello(const char* modello, const std::string& regione) {
+    const ModelloPiano m = modello_piano(modello);
+    if (!m.regione) return std::nullopt;
+    std::string scelta = regione;
+    g_strstrip(scelta.data());
+    scelta.resize(std::strlen(scelta.c_str()));
+    if (g_ascii_strcasecmp(scelta.c_str(), m.regione) == 0) return std::nullopt;
+    g_autofree gchar* testo = g_strdup_printf(
+        _("Il modello di piano terapeutico scelto è quello della regione %s, ma la regione indicata è \"%s\": "
+          "scegli la regione %s oppure il modello standard (Seleziona Modello Piano Terapeutico)"),
+        m.regione, scelta.c_str(), m.regione);
+    return std::string(testo);
 }

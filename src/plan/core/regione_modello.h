@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 #include "protect/core/tracciati.h"  // FILE_REGIONE, FILE_MODELLO_PT
@@ -49,5 +50,14 @@ std::string modello_pt_scelto(int indice, const char* testo);
 struct ModelloPiano {
     const char* png;    // relative to the program folder
     double y_regione;
+    // The region a regional model is made for (its letterhead names it);
+    // null for the standard model, which serves every region.
+    const char* regione;
 };
 ModelloPiano modello_piano(const char* modello);
+
+// A regional model printed with another region's name would be a form of one
+// region filled in for another: the reason, naming both and the way out, when
+// `regione` (the combo's text) is not the model's region (ignoring case and
+// blanks at both ends); nothing when they agree or the model is standard.
+std::optional<std::string> errore_regione_modello(const char* modello, const std::string& regione);

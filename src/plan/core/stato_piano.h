@@ -33,8 +33,9 @@ struct FlagPiano {
 // Flags of the two pilot-project pages (1 = ticked).
 struct FlagPilota {
     int MMG = 0, SPECIAL = 1;                 // one of the two
-    int FM2 = 0, FM19 = 0;                    // one of the two, or neither
-    int IMPORTAZIONE = 1;                     // neither FM2 nor FM19: an imported variety
+    // One of FM2, FM19 or an imported variety, or none: the form marks only
+    // the box the doctor ticked.
+    int FM2 = 0, FM19 = 0, IMPORTAZIONE = 0;
     int PP_SPA = 0, PP_CRONIC = 1, PP_ANTIEMET = 0, PP_STIMOL = 0,  // one of the seven uses
         PP_GLAUC = 0, PP_GILLES = 0, PP_ALTRO = 0;
     int PP_PRIMA = 0, PP_PROSEC = 1, PP_STOP_TR = 0;

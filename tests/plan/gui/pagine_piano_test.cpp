@@ -141,7 +141,9 @@ TEST_F(PaginePiano, SpunteEDipendenzeFraLePagine) {
     EXPECT_EQ((std::array<int, 3>{s.pilota.FM2, s.pilota.FM19, s.pilota.IMPORTAZIONE}), (std::array<int, 3>{0, 1, 0}));
     spunta("pp_fm19", false);
     EXPECT_EQ(testo("pp_varieta"), "Bedrocan");
-    EXPECT_EQ(s.pilota.IMPORTAZIONE, 1);
+    EXPECT_EQ(s.pilota.IMPORTAZIONE, 0);  // no box ticked, no import marked
+    spunta("pp_importazione");
+    EXPECT_EQ((std::array<int, 3>{s.pilota.FM2, s.pilota.FM19, s.pilota.IMPORTAZIONE}), (std::array<int, 3>{0, 0, 1}));
 
     spunta("pp_mmg");
     EXPECT_FALSE(attivo("pp_special"));
@@ -161,7 +163,7 @@ TEST_F(PaginePiano, OgniAperturaRiparteDaiValoriIniziali) {
     EXPECT_EQ(stato_piano().testi.TEXT_OSSERVAZIONI, "dolore notturno");
     EXPECT_EQ(stato_piano().testi.TEXT_PRODOTTO, "Bedrocan");
     pagina(1);
-    EXPECT_STREQ(sessione.Motivo, "\n Riduzione del dolore neuropatico NRS > 5");
+    EXPECT_STREQ(sessione.Motivo, "\n Riduzione del dolore neuropatico NRS ≥ 5");
 
     riapri();
     const StatoPiano nuovo;
@@ -371,6 +373,16 @@ TEST_F(PulsantePiano, IlPianoDelPazienteScelto) {
     // Without its template the document says so and leaves nothing.
     stato_piano_scrivibile().Modello_pt_letto = true;
     copia_campo(stato_piano_scrivibile().modello, 60, "pt_orvenza.png");
+    // A regional model and another region: refused, naming both.
+    g_signal_emit_by_name(w("stampa_piano_t"), "clicked");
+    svuota_eventi();
+    const std::vector<std::string> messaggi = messaggi_aperti();
+    ASSERT_EQ(messaggi.size(), 1u);
+    EXPECT_NE(messaggi[0].find("regione Orvenza, ma la regione indicata è \"Sicilia\""), std::string::npos) << messaggi[0];
+    EXPECT_EQ(file_temporanei(), std::vector<std::string>{});
+    for (GtkWidget* m : finestre_aperte("mex")) gtk_widget_destroy(m);
+    svuota_eventi();
+    gtk_entry_set_text(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(w("combo_regione")))), "orvenza ");
     ASSERT_EQ(g_remove("../png"), 0);
     ASSERT_EQ(g_mkdir("../png", 0755), 0);
     g_signal_emit_by_name(w("stampa_piano_t"), "clicked");
