@@ -42,7 +42,7 @@ protected:
 
         composer = costruisci_finestra("Prescrizione.ui", "Prescrizione");
         const char* entries[][2] = {
-            {"pp_data_init", "01/12/2026"}, {"pp_dose_die", "g 0,75"}, {"pp_somm_num", "1,5"},
+            {"pp_data_init", "01/12/2026"}, {"pp_varieta", "Bedrocan"}, {"pp_giorni_ter", "90"}, {"pp_dose_die", "g 0,75"}, {"pp_somm_num", "1,5"},
             {"entry_luogo", "Bologna"},      {"entry_data_prescrizione", "14/12/2026"}, {"entry_data_sys2", "14/12/26"},
         };
         for (const auto& e : entries) gtk_entry_set_text(GTK_ENTRY(lookup_widget(composer, e[0])), e[1]);
@@ -106,7 +106,7 @@ TEST_F(StampePagine, OgniPulsanteStampaOppureDiceIlPercheSenzaLasciareFile) {
          "Errore caricamento modello progetto pilota ../png/progetto-pilota-pg1.png: file not found",
          // The region as typed, the doctor reloaded, the entries as they hold.
          {{"Alto", 88, 159}, {"AUSL-Bologna", 373, 159}, {"Anna", 88, 212}, {"anna@esempio.it", 350, 232},
-          {"Neurologia", 210, 272}, {"PZ0042", 150, 326}, {"Bedrocan", 327, 373}, {"01/12/2026", 190, 397},
+          {"Neurologia", 210, 272}, {"PZ0042", 150, 326}, {"Bedrocan", 327, 373}, {"01/12/2026", 190, 397}, {"90", 395, 397},
           {"g", 130, 434}, {"1,5", 190, 452}, {"x", 83, 487}, {"x", 83, 585}},
          {"g 0,75"}},
         {"button_pp_pg2", [&] { return composer; }, modelli[1],

@@ -106,6 +106,13 @@ TEST_F(PaginePiano, IPulsantiPartonoComeLeLoroBandiere) {
     }
 }
 
+// The plan's doctor is the default doctor of the registry: its fields show
+// it and take no typing the documents would then ignore.
+TEST_F(PaginePiano, LaSezioneMedicoSoloDaLeggere) {
+    for (const char* nome : {"Entry_centro", "entry_Azienda_San", "entry_Med_Pres", "entry_tel", "entry_mail"})
+        EXPECT_FALSE(gtk_editable_get_editable(GTK_EDITABLE(w(nome)))) << nome;
+}
+
 TEST_F(PaginePiano, SpunteEDipendenzeFraLePagine) {
     SessionePrescrizione& sessione = sessione_prescrizione_scrivibile();
     const StatoPiano& s = stato_piano();
