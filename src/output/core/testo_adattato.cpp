@@ -143,7 +143,10 @@ TestoAdattato scrivi_adattato(cairo_t* cr, const Riquadro& box, const char* test
 }
 
 void AvvisiDocumento::annota(const TestoAdattato& esito, const char* nome) {
-    if (esito.come == Adattamento::tagliato && nome) tagliati.emplace_back(nome);
+    if (esito.come != Adattamento::tagliato || !nome) return;
+    for (const std::string& gia : tagliati)
+        if (gia == nome) return;  // a box of several lines is named once
+    tagliati.emplace_back(nome);
 }
 
 std::string AvvisiDocumento::messaggio() const {
