@@ -17,6 +17,7 @@
 #include "composer/core/prescrizione.h"
 #include "composer/core/quantita.h"
 #include "composer/pagina_ricetta.h"
+#include "composer/quantita_ricostruite.h"
 #include "composer/prescrizione.h"
 #include "registry/MateriePrime.h"
 
@@ -155,6 +156,8 @@ gboolean on_quantita_sostanze_key_press_event(GtkWidget* entry, GdkEventKey* eve
         return FALSE;
     }
     if (testo.empty()) {
+        // Enter on the empty quantity accepts what is shown, rebuilt quantities too.
+        mostra_quantita_ricostruite(finestra, false);
         concludi(finestra);
         return FALSE;
     }
@@ -195,6 +198,7 @@ void pulisci_composizione(GtkWidget* finestra)
     text_to(finestra, "capsule_qt", "30");
     cerca_widget_prescrizione();
     pulisci_sostanze_stato();
+    mostra_quantita_ricostruite(finestra, false);
     // A sachet entry left halfway asked for the number: the frame is as the window opened.
     text_to(finestra, "quantita_sostanze", "");
     gtk_label_set_markup(GTK_LABEL(lookup_widget(finestra, "label_quantita")), _("<b>Quantità</b>"));

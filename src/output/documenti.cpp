@@ -47,6 +47,10 @@ void esegui_pulsante_documento(int prescrizione_presente, GtkWidget* finestra, G
         messaggio(_("Inserisci prima una prescrizione"));
         return;
     }
+    if (sessione_prescrizione().quantita_ricostruite) {
+        messaggio(_(TESTO_QUANTITA_RICOSTRUITE));
+        return;
+    }
     const EsitoDocumento esito = generatore(finestra);
     if (!esito) {
         mostra_errore_documento(esito, ripiego);
@@ -71,6 +75,8 @@ bool prescrizione_pronta(GtkWidget* finestra) {
     std::optional<std::string> errore;
     if (!s.Salva_prescrizione) {
         errore = _("Inserisci prima una prescrizione");
+    } else if (s.quantita_ricostruite) {
+        errore = _(TESTO_QUANTITA_RICOSTRUITE);
     } else {
         // The posology as the register and the document will write it.
         errore = errore_prescrizione({get_testo(finestra, "entry_data_sys2"), testo_o_vuoto(s.ricetta.posologia_quantita),

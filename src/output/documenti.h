@@ -18,8 +18,8 @@ void mostra_errore_documento(const EsitoDocumento& esito, const char* ripiego);
 using GeneratorePdf = EsitoDocumento (*)(GtkWidget* finestra);
 
 // The document-button behaviour: without a composed prescription a beep and
-// "Inserisci prima una prescrizione"; otherwise the generator, then the
-// viewer or the error.
+// "Inserisci prima una prescrizione", with rebuilt quantities not yet
+// confirmed the note on them; otherwise the generator, then the viewer or the error.
 void esegui_pulsante_documento(int prescrizione_presente, GtkWidget* finestra, GeneratorePdf generatore,
                                const char* ripiego);
 
@@ -29,7 +29,8 @@ void apri_manuale_velarion();
 
 // The gate of "Salva" and of the documents of the composed prescription: true when the composer
 // holds a prescription that may be written. Otherwise a beep and one message:
-// "Inserisci prima una prescrizione" when nothing is composed, else the fault
+// "Inserisci prima una prescrizione" when nothing is composed, the note on
+// rebuilt quantities while a reopened record's wait for confirmation, else the fault
 // errore_prescrizione finds (an impossible date, a posology of zero, ...).
 bool prescrizione_pronta(GtkWidget* finestra);
 

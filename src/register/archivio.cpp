@@ -13,6 +13,7 @@
 #include "app/widget.h"
 #include "composer/core/prescrizione.h"
 #include "platform/core/testo.h"
+#include "register/core/composizioni.h"
 #include "register/core/registrazione.h"
 #include "register/core/esito_riapertura.h"
 #include "register/lista_registro.h"
@@ -189,7 +190,8 @@ void on_elimina_elemento_clicked(GtkButton* bottone, gpointer) {
     if (scelto >= 0) Item_lista = scelto;
     // A deletion that cannot read or rewrite the register changes nothing,
     // says so and leaves the question open.
-    if (!registro_elimina(FILE_REGISTRO, Item_lista)) {
+    // The record's composition goes with it.
+    if (!elimina_con_composizione(FILE_REGISTRO, FILE_COMPOSIZIONI, Item_lista)) {
         messaggio(formato_registro(FILE_REGISTRO) == FormatoRegistro::irriconoscibile
                       ? TESTO_REGISTRO_IRRICONOSCIBILE
                       : _("Impossibile eliminare la prescrizione: il registro non è stato modificato."));
@@ -202,7 +204,7 @@ void on_elimina_elemento_clicked(GtkButton* bottone, gpointer) {
 void on_elimina_conferma_clicked(GtkButton* bottone, gpointer) {
     if (archivi_bloccati()) return messaggio(testo_archivi_bloccati().c_str());
     stato_archivio_scrivibile().Ricerca_arc = 0;
-    if (!registro_svuota(FILE_REGISTRO)) {
+    if (!svuota_con_composizioni(FILE_REGISTRO, FILE_COMPOSIZIONI)) {
         messaggio(_("Impossibile svuotare il registro: il registro non è stato modificato."));
         return;
     }

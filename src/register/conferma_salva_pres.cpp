@@ -17,6 +17,8 @@
 #include "protect/core/formato_registro.h"
 #include "protect/core/protezione_dati.h"
 #include "register/archivio.h"
+#include "register/composizione_composer.h"
+#include "register/core/composizioni.h"
 #include "register/core/registrazione.h"
 #include "register/core/testi_accorciati.h"
 #include "registry/MateriePrime.h"
@@ -46,11 +48,13 @@ DatiRegistrazione dati_registrazione(const std::string& totale, const std::strin
     d.sostanze = s.Global_tipo;
     d.totale = totale.c_str();
     d.forma = testo_o_vuoto(s.ricetta.forma_farmaceutica);
-    d.eccipiente = s.Global_ecp;
+    // The forms without excipient or method store "Nessuno"; the composer
+    // keeps what it shows, so a later print is the same page.
+    d.eccipiente = salva.eccipiente_nessuno ? "Nessuno" : s.Global_ecp;
     d.quantita_eccipiente = testo_o_vuoto(s.ricetta.quantita_eccipiente);
     d.unita = unita.c_str();
     d.forma_farmaceutica = s.Global_ff;
-    d.metodo = testo_o_vuoto(s.ricetta.metodo);
+    d.metodo = salva.metodo_nessuno ? "Nessuno" : testo_o_vuoto(s.ricetta.metodo);
     d.posologia = salva.Posologia_conferma;
     d.via = testo_o_vuoto(s.ricetta.via_somministrazione);
     d.data_prescrizione = salva.Inizio_conferma.c_str();
@@ -66,9 +70,9 @@ GtkWidget* create_conferma_salva_pres() { return costruisci_finestra("conferma_s
 extern "C" {
 
 void on_salva_prescrizione_clicked(GtkToolButton*, gpointer) {
-    // The save writes the session: the texts it stores for a form without
-    // excipient or method, and the quantity it takes.
-    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
+    // The session is left as it is: what the record stores for a form
+    // without excipient or method is noted for the record alone.
+    const SessionePrescrizione& s = sessione_prescrizione();
     StatoSalvataggio& salva = stato_salvataggio_scrivibile();
     salva.Inizio_conferma = testo_composer("entry_data_sys2");
     salva.Durata_conferma = testo_composer("scadenza_pt");
@@ -76,8 +80,8 @@ void on_salva_prescrizione_clicked(GtkToolButton*, gpointer) {
                                                   testo_o_vuoto(s.ricetta.posologia_quantita),
                                                   testo_o_vuoto(s.ricetta.posologia_frequenza));
     std::fprintf(stderr, "Salva prescrizione: forma %s\n", testo_o_vuoto(s.ricetta.forma_farmaceutica));
-    if (p.eccipiente_nessuno) copia_campo(s.Global_ecp, sizeof s.Global_ecp, "Nessuno");
-    if (p.metodo_nessuno) s.ricetta.metodo = "Nessuno";
+    salva.eccipiente_nessuno = p.eccipiente_nessuno;
+    salva.metodo_nessuno = p.metodo_nessuno;
     copia_campo(salva.Posologia_conferma, sizeof salva.Posologia_conferma, p.testo.c_str());
     // The posology is composed whatever the state; only a complete
     // prescription with a real date and numbers is offered for saving, and
@@ -90,7 +94,6 @@ void on_salva_prescrizione_clicked(GtkToolButton*, gpointer) {
     const std::string accorciati = messaggio_testi_accorciati(testi_accorciati(dati_registrazione(totale, unita)));
     if (!accorciati.empty()) messaggio(accorciati.c_str());
     gtk_widget_show(create_conferma_salva_pres());
-    s.ricetta.quantita_cn.reset();
 }
 
 void on_annulla_salva_clicked(GtkButton* bottone, gpointer) {
@@ -106,7 +109,10 @@ void on_conferma_salva_clicked(GtkButton* bottone, gpointer) {
     // A register that cannot take the record is left as it was, and the
     // question stays open.
     EsitoRegistrazione esito = EsitoRegistrazione::fallita;
-    if (!registro_aggiungi(FILE_REGISTRO, componi_registrazione(dati_registrazione(totale, unita)), &esito)) {
+    // The whole composition goes beside the record, so a reopening prints the same pages.
+    const VociComposizione composizione = Prescrizione ? cattura_composizione(Prescrizione) : VociComposizione{};
+    if (!registra_con_composizione(FILE_REGISTRO, FILE_COMPOSIZIONI,
+                                   componi_registrazione(dati_registrazione(totale, unita)), composizione, &esito)) {
         if (esito == EsitoRegistrazione::irriconoscibile) messaggio(TESTO_REGISTRO_IRRICONOSCIBILE);
         return;
     }

@@ -11,6 +11,8 @@ struct StatoSalvataggio {
     char Posologia_conferma[600] = "";  // the posology text the save stores
     std::string Inizio_conferma;        // prescription date, as the composer showed it at "Salva"
     std::string Durata_conferma;        // plan duration in months, likewise
+    bool eccipiente_nessuno = false;    // the record's excipient is "Nessuno" (forms without one)
+    bool metodo_nessuno = false;        // the record's method is "Nessuno"
 };
 StatoSalvataggio& stato_salvataggio_scrivibile();
 inline const StatoSalvataggio& stato_salvataggio() { return stato_salvataggio_scrivibile(); }

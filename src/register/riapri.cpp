@@ -15,8 +15,11 @@
 #include "app/widget.h"
 #include "archive/core/archivi.h"
 #include "composer/prescrizione.h"
+#include "composer/quantita_ricostruite.h"
 #include "plan/pagine_piano.h"
 #include "register/archivio.h"
+#include "register/composizione_composer.h"
+#include "register/core/composizioni.h"
 #include "register/core/esito_riapertura.h"
 
 namespace {
@@ -111,6 +114,8 @@ extern "C" void on_treeview6_row_activated(GtkTreeView*, GtkTreePath*, GtkTreeVi
     const int pazienti = elementi_file(FILE_PAZIENTI);
     if (!pazienti_per_riapertura(pazienti) || !browser.archivio) return;
 
+    // The record shown by the browser: its position finds its composition.
+    const int indice = browser.treeview6 ? posizione_selezionata(browser.treeview6) : -1;
     RegistrazioneRiaperta r = leggi_dettaglio(browser.archivio);
     r.pazienti = pazienti;
     r.composer_aperto = sessione_prescrizione().PRESCRIZIONE_OPEN;
@@ -123,4 +128,12 @@ extern "C" void on_treeview6_row_activated(GtkTreeView*, GtkTreePath*, GtkTreeVi
         if (!Prescrizione) return;
     }
     applica(e);
+    // A record saved with its composition comes back exactly; an older one
+    // was rebuilt from its texts, and the doctor confirms it before printing.
+    const auto composizione =
+        indice >= 0 ? composizione_registrata(FILE_REGISTRO, FILE_COMPOSIZIONI, static_cast<std::size_t>(indice))
+                    : std::nullopt;
+    if (composizione)
+        ripristina_composizione(Prescrizione, *composizione);
+    mostra_quantita_ricostruite(Prescrizione, !composizione);
 }

@@ -46,6 +46,7 @@ std::map<std::string, Byte> archivi_in_chiaro() {
     scrivi_archivio<card>("anagrafica.bin", {medico_con("Niccolò", "Bianchi"), medico_con("Giulia")});
     scrivi_archivio<card>("default.bin", {medico_con("Niccolò", "Bianchi")});
     scrivi_registro_file("registro.bin", {registrazione_con("MARIO ROSSI"), registrazione_con("ANNA VERDI", "Bedrocan, Bediol")});
+    scrivi_byte_file("composizioni.bin", campo_60("VC 1 2 1 0123456789abcdef0123456789abcdef"));
     scrivi_byte_file("regione.bin", campo_60("Sicilia"));
     scrivi_byte_file("mod_pt.bin", campo_60("pt_orvenza.png"));
     std::map<std::string, Byte> tutti;
@@ -295,7 +296,7 @@ TEST_F(Protezione, CartellaNonScrivibile) {
         if (::mkdir("chiusa", 0700) != 0 || ::chdir("chiusa") != 0) return 1;
         archivi_in_chiaro();
         const auto prima = istantanea();
-        if (prima.size() != 6 || ::chmod(".", 0500) != 0) return 2;
+        if (prima.size() != 7 || ::chmod(".", 0500) != 0) return 2;
         vlr_crypto_set_password("password1");
         int modo = -1;
         const bool riuscita = riscrivi_archivi_protetti(1, modo);

@@ -175,7 +175,12 @@ TEST_F(PazienteDelRegistro, UltimoNomeContenutoSenzaMaiuscole) {
         const char *registrato, *codice;
         int posizione;  // of the patient whose code is taken
     } casi[] = {
-        {"ROSSI MARIO Cod. R1", "R2", 2},  // "ROSSI" is contained too, and comes later
+        // The record's code names the patient, although "ROSSI" is contained too and comes later.
+        {"ROSSI MARIO Cod. R1", "R1", 0},
+        // Without a code that matches, the last contained name.
+        {"ROSSI MARIO Cod. X9", "R2", 2},
+        // A name shortened to leave the code whole is found by its code.
+        {"ROSS Cod. R2", "R2", 2},
         {"bianchi Cod. B1", "B1", 1},
         {"NERI Cod. N1", nullptr, -1},
     };

@@ -41,15 +41,15 @@ TEST(TestiAccorciati, ContaIByteNonICaratteri) {
         {"ROSSI MARIO", "Olio di oliva", "Estratto oleoso", {}},
         {trentadue, "Olio di oliva", "Estratto oleoso", {}},
         {trentadue + "BBBBB", "Olio di oliva", "Estratto oleoso", {}},  // 59 bytes exactly
-        {trentadue + "BBBBBB", "Olio di oliva", "Estratto oleoso", {"nome e codice del paziente"}},
+        {trentadue + "BBBBBB", "Olio di oliva", "Estratto oleoso", {"nome del paziente"}},
         {senza_accenti, "Olio di oliva", "Estratto oleoso", {}},
-        {accentato, "Olio di oliva", "Estratto oleoso", {"nome e codice del paziente"}},
+        {accentato, "Olio di oliva", "Estratto oleoso", {"nome del paziente"}},
         {"ROSSI MARIO", olio_lungo, "Estratto oleoso", {}},
         {"ROSSI MARIO", olio_lungo + "à", "Estratto oleoso", {}},      // 55 bytes
         {"ROSSI MARIO", olio_lungo + " freddo", "Estratto oleoso", {"eccipiente"}},
         // the unit forms join a longer text to the same name
         {"ROSSI MARIO", olio_lungo, "Cartine", {"eccipiente"}},
-        {accentato, olio_lungo + " freddo", "Estratto oleoso", {"nome e codice del paziente", "eccipiente"}},
+        {accentato, olio_lungo + " freddo", "Estratto oleoso", {"nome del paziente", "eccipiente"}},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome + " / " + c.eccipiente + " / " + c.forma);
@@ -71,6 +71,6 @@ TEST(TestiAccorciati, ContaIByteNonICaratteri) {
 
 TEST(TestiAccorciati, IlMessaggioLiElencaTutti) {
     EXPECT_EQ(messaggio_testi_accorciati({}), "");
-    EXPECT_EQ(messaggio_testi_accorciati({"nome e codice del paziente", "eccipiente"}),
-              "Nel registro non entrano interi, e saranno accorciati: nome e codice del paziente, eccipiente");
+    EXPECT_EQ(messaggio_testi_accorciati({"nome del paziente", "eccipiente"}),
+              "Nel registro non entrano interi, e saranno accorciati: nome del paziente, eccipiente");
 }

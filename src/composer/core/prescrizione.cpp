@@ -37,6 +37,7 @@ void chiudi_prescrizione_stato()
     s.Cerca_in_ricetta = 0;
     s.PRESCRIZIONE_OPEN = 0;
     s.ARCHIVIO_IS_OPEN = 0;
+    s.quantita_ricostruite = false;
     // A two-step entry left half done must not make the next composer take
     // its first number for the second one.
     s.NUM_SOSTANZE = 0;
@@ -68,6 +69,7 @@ void pulisci_sostanze_stato()
     s.N_CARTINE = 0;
     s.N_APRIBILI = 0;
     s.Salva_prescrizione = 0;
+    s.quantita_ricostruite = false;
 }
 
 void nessun_paziente_scelto()

@@ -114,6 +114,10 @@ struct SessionePrescrizione {
     int PRESCRIZIONE_OPEN = 0;    // the composer window exists (the main window's launcher reads it too)
     int Salva_prescrizione = 0;   // the composer holds a prescription that may be saved or printed
     int ARCHIVIO_IS_OPEN = 0;     // the composer holds a prescription reopened from the register
+    // The reopened record had no composition beside it: its quantities were
+    // rebuilt from the record's texts and wait for the doctor's confirmation;
+    // until then no document prints and nothing is saved.
+    bool quantita_ricostruite = false;
     // The form whose flag is on: the form button on, or, when the user has
     // switched the last one off, the form that button leaves in its place
     // (pulsanti_forma.h). Exactly one flag is ever on, so one value holds
@@ -172,6 +176,11 @@ inline std::optional<Forma> forma_ricetta()
     return forma ? forma_da_testo(*forma) : std::nullopt;
 }
 
+// What the composer says, and the documents' gate answers, while the
+// quantities of a reopened record wait for the doctor's confirmation.
+inline constexpr const char* TESTO_QUANTITA_RICOSTRUITE =
+    "Quantità ricostruite dal registro: controllarle prima di stampare";
+
 // ---- lifecycle -------------------------------------------------------------------------
 
 // The state part of closing the composer (every exit calls it before the
@@ -188,7 +197,8 @@ void chiudi_prescrizione_stato();
 
 // The substance part of "Cancella": the joined texts, the picked names and the
 // arrays emptied; Cerca_in_ricetta, NUM_SOSTANZE, N_CARTINE, N_APRIBILI,
-// Ricetta_sostanze_count and Salva_prescrizione 0; quantita_cn a new empty
+// Ricetta_sostanze_count and Salva_prescrizione 0, no quantities waiting for
+// confirmation; quantita_cn a new empty
 // text, and nome_can empty too, since the names it showed are gone. The form,
 // the route, the excipient name and the copies for the documents stay.
 void pulisci_sostanze_stato();

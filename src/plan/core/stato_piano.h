@@ -14,6 +14,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 // Flags of the plan page (1 = ticked).
 struct FlagPiano {
@@ -92,3 +94,13 @@ inline const StatoPiano& stato_piano() { return stato_piano_scrivibile(); }
 // patient; the duration words, region and model untouched. Called when the
 // composer is built.
 void azzera_stato_piano();
+
+// The choices of one prescription on the plan and pilot pages (every flag,
+// the pilot texts, the duration words, the region and the first-prescription
+// mark), as named values ("p.<name>") and back, so that a prescription
+// reopened from the register prints the same plan and pilot pages. The plan
+// model is a setting of the installation and is not among them.
+using VociPiano = std::vector<std::pair<std::string, std::string>>;
+void voci_stato_piano(const StatoPiano& stato, VociPiano& voci);
+// Puts back every value `voci` holds; the others stay as they are.
+void applica_voci_stato_piano(const VociPiano& voci, StatoPiano& stato);

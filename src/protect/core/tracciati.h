@@ -16,21 +16,26 @@ inline constexpr const char* FILE_MEDICO_DEFAULT = "default.bin";
 inline constexpr const char* FILE_PAZIENTI = "pazienti.bin";
 inline constexpr const char* FILE_SOSTANZE = "sostanze.bin";
 inline constexpr const char* FILE_REGISTRO = "registro.bin";
+// Beside the register: the whole composition of each saved prescription
+// (register/core/composizioni.h describes its entries).
+inline constexpr const char* FILE_COMPOSIZIONI = "composizioni.bin";
 inline constexpr const char* FILE_REGIONE = "regione.bin";
 inline constexpr const char* FILE_MODELLO_PT = "mod_pt.bin";
 inline constexpr const char* FILE_PAZIENTI_TMP = "pazienti.tmp";
 inline constexpr const char* FILE_MEDICI_TMP = "anagrafica.tmp";
 inline constexpr const char* FILE_REGISTRO_TMP = "registro.tmp";
+inline constexpr const char* FILE_COMPOSIZIONI_TMP = "composizioni.tmp";
 inline constexpr const char* FILE_SOSTANZE_TMP = "sostanze.tmp";
 
 // The archives that hold personal data, converted when protection changes.
 inline constexpr const char* ARCHIVI_PROTETTI[] = {FILE_PAZIENTI, FILE_MEDICI,  FILE_MEDICO_DEFAULT,
-                                                   FILE_REGISTRO, FILE_REGIONE, FILE_MODELLO_PT};
+                                                   FILE_REGISTRO, FILE_COMPOSIZIONI, FILE_REGIONE, FILE_MODELLO_PT};
 // The names the file layer scrambles: the personal archives and the
 // temporaries their sorts and rewrites have always used.
 inline constexpr const char* NOMI_PERSONALI[] = {FILE_PAZIENTI,     FILE_PAZIENTI_TMP, FILE_MEDICI,
                                                  FILE_MEDICI_TMP,   FILE_MEDICO_DEFAULT, FILE_REGISTRO,
-                                                 FILE_REGISTRO_TMP, FILE_REGIONE,      FILE_MODELLO_PT};
+                                                 FILE_REGISTRO_TMP, FILE_COMPOSIZIONI, FILE_COMPOSIZIONI_TMP,
+                                                 FILE_REGIONE,      FILE_MODELLO_PT};
 
 // ---- the register ----------------------------------------------------------------
 // One prescription as held in memory and as every record is written.

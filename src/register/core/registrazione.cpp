@@ -45,10 +45,20 @@ PosologiaConferma componi_posologia(const char* forma, const char* quantita, con
     return p;
 }
 
+std::string paziente_registrato(const char* nome, const char* codice) {
+    const std::string n = o_vuoto(nome);
+    const std::string coda = std::string(" Cod. ") + o_vuoto(codice);
+    constexpr std::size_t SPAZIO = sizeof(archivia::nome_paziente) - 1;
+    if (n.size() + coda.size() <= SPAZIO) return n + coda;
+    const std::size_t resto = coda.size() < SPAZIO ? SPAZIO - coda.size() : 0;
+    const std::string unito = n.substr(0, taglio_utf8(n.c_str(), resto)) + coda;
+    return unito.substr(0, taglio_utf8(unito.c_str(), SPAZIO));
+}
+
 archivia componi_registrazione(const DatiRegistrazione& d) {
     archivia r;
     std::memset(&r, 0, sizeof r);
-    componi_campo(r.nome_paziente, sizeof r.nome_paziente, {d.nome_paziente, " Cod. ", d.codice_paziente});
+    copia_campo(r.nome_paziente, sizeof r.nome_paziente, paziente_registrato(d.nome_paziente, d.codice_paziente).c_str());
     copia_campo(r.asp_residenza_paziente, sizeof r.asp_residenza_paziente, o_vuoto(d.residenza_asp));
     copia_campo(r.indirizzo_paziente, sizeof r.indirizzo_paziente, o_vuoto(d.indirizzo_paziente));
     copia_campo(r.nome_cannabis_paziente, sizeof r.nome_cannabis_paziente, o_vuoto(d.sostanze));

@@ -44,8 +44,14 @@ struct DatiRegistrazione {
     const char* durata;                // Durata_conferma
     const char* data_prima_prescrizione;
 };
+// The register's patient text "<name> Cod. <code>" within its field (59
+// bytes): when it does not fit, the name is shortened (between characters),
+// never the code, which is the legal reference to the patient; only a code
+// that cannot fit even alone is cut.
+std::string paziente_registrato(const char* nome, const char* codice);
+
 // A zero-filled record, every text cut to its field's width - 1 bytes on a
-// character boundary.
+// character boundary (the patient's text as paziente_registrato makes it).
 archivia componi_registrazione(const DatiRegistrazione& dati);
 
 // Appends the record and sorts the register by patient. A legacy register

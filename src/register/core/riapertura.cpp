@@ -1,5 +1,7 @@
 #include "register/core/riapertura.h"
 
+#include <glib.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -132,14 +134,41 @@ std::string anteprima_riapertura(const DatiRiapertura& d) {
     return "";
 }
 
+namespace {
+
+// The record's text split back into its name and its code; a record without
+// " Cod. " has no code.
+void dividi_paziente(const char* registrato, std::string& nome, std::string& codice) {
+    const std::string testo = registrato ? registrato : "";
+    const std::size_t p = testo.rfind(" Cod. ");
+    nome = p == std::string::npos ? testo : testo.substr(0, p);
+    codice = p == std::string::npos ? "" : testo.substr(p + 6);
+}
+
+bool inizia_con(const char* testo, const std::string& inizio) {
+    return g_ascii_strncasecmp(testo, inizio.c_str(), inizio.size()) == 0;
+}
+
+}  // namespace
+
 int posizione_paziente_registrato(const char* nome_file, const char* paziente_registrato, std::string& codice) {
-    int posizione = -1;
+    int per_nome = -1, per_codice = -1;
+    std::string nome_registrato, codice_registrato;
+    dividi_paziente(paziente_registrato, nome_registrato, codice_registrato);
     const std::vector<scheda> pazienti = leggi_pazienti(nome_file);
     for (std::size_t i = 0; i < pazienti.size(); ++i) {
         const scheda& p = pazienti[i];
-        if (!Mystrcasestr(paziente_registrato, p.nome)) continue;
+        // The code identifies the patient; the name may have been shortened
+        // to leave the code whole, so it need only begin the patient's name.
+        if (!codice_registrato.empty() && codice_registrato == p.codice && *p.nome &&
+            inizia_con(p.nome, nome_registrato))
+            per_codice = static_cast<int>(i);
+        if (Mystrcasestr(paziente_registrato, p.nome)) per_nome = static_cast<int>(i);
+    }
+    const int posizione = per_codice >= 0 ? per_codice : per_nome;
+    if (posizione >= 0) {
+        const scheda& p = pazienti[static_cast<std::size_t>(posizione)];
         codice.assign(p.codice, strnlen(p.codice, LUNGHEZZA_CAMPO - 1));
-        posizione = static_cast<int>(i);
     }
     return posizione;
 }

@@ -19,7 +19,9 @@ std::vector<std::string> testi_accorciati(const DatiRegistrazione& d) {
         std::string testo;
         std::size_t larghezza;
     } const parti[] = {
-        {N_("nome e codice del paziente"), t(d.nome_paziente) + " Cod. " + t(d.codice_paziente), 60},
+        // The name gives way to the code: the code is said only when even it does not fit.
+        {N_("nome del paziente"), t(d.nome_paziente) + " Cod. " + t(d.codice_paziente), 60},
+        {N_("codice del paziente"), " Cod. " + t(d.codice_paziente), 60},
         {N_("ASP di residenza"), t(d.residenza_asp), 60},
         {N_("indirizzo del paziente"), t(d.indirizzo_paziente), 60},
         {N_("sostanze"), t(d.sostanze), 300},

@@ -142,9 +142,11 @@ TEST_F(Strada, ComponiSalvaCercaRiapriCancella) {
     EXPECT_EQ(h, 105);
     EXPECT_STREQ(gtk_label_get_label(GTK_LABEL(lookup_widget(domanda[0], "label_conferma_salva"))),
                  "<b>Vuoi salvare la prescrizione ?</b>");
-    EXPECT_STREQ(sessione_prescrizione().Global_ecp, "Nessuno");
-    EXPECT_EQ(*sessione_prescrizione().ricetta.metodo, "Nessuno");
-    EXPECT_FALSE(sessione_prescrizione().ricetta.quantita_cn.has_value());
+    // The question leaves the composition as it is, so a page printed after
+    // it is the same; "Nessuno" goes into the record alone (checked below).
+    EXPECT_STRNE(sessione_prescrizione().Global_ecp, "Nessuno");
+    EXPECT_NE(*sessione_prescrizione().ricetta.metodo, "Nessuno");
+    EXPECT_TRUE(sessione_prescrizione().ricetta.quantita_cn.has_value());
     clic(lookup_widget(domanda[0], "annulla_salva"));
     EXPECT_TRUE(finestre_aperte("conferma_salva_pres").empty());
     EXPECT_FALSE(esiste_file(FILE_REGISTRO));
@@ -197,7 +199,8 @@ TEST_F(Strada, ComponiSalvaCercaRiapriCancella) {
     EXPECT_EQ(con_punto(*sessione_prescrizione().ricetta.quantita_cn), "0.25");
     EXPECT_EQ(*sessione_prescrizione().ricetta.quantita_crt, "30");
     EXPECT_STREQ(sessione_prescrizione().Global_qt_crt, "30");
-    EXPECT_STREQ(sessione_prescrizione().Global_ecp, "Nessuno");
+    // The composition comes back as the composer held it; "Nessuno" is the record's alone.
+    EXPECT_STREQ(sessione_prescrizione().Global_ecp, "");
     EXPECT_EQ(*sessione_prescrizione().ricetta.posologia_quantita, "1");
     EXPECT_EQ(*sessione_prescrizione().ricetta.posologia_frequenza, "2");
     EXPECT_EQ(combo("combo_posologia"), "1");
@@ -206,9 +209,9 @@ TEST_F(Strada, ComponiSalvaCercaRiapriCancella) {
     EXPECT_EQ(testo(c("pp_data_init")), "01/06/26");
     EXPECT_STREQ(sessione_prescrizione().piano.codice_paziente, "RSSMRA");
     EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(c("label_codice_paziente"))), "Codice paziente: RSSMRA");
-    EXPECT_EQ(con_punto(anteprima()),
-              "Prepara Bedrocan cartine da g 0.25 numero 30\n somministra 1 cartina 2 volte al giorno per via orale\n "
-              "Validità 30 giorni ");
+    // The preview the composer showed at the save, the indication included.
+    EXPECT_EQ(con_punto(anteprima()).rfind("Prepara Bedrocan cartin", 0), 0u) << anteprima();
+    EXPECT_NE(anteprima().find("30 giorni \n Riduzione del dolore cronico"), std::string::npos) << anteprima();
     for (GtkWidget* m : finestre_aperte("mex")) gtk_widget_destroy(m);
 
     // Deleted from the browser.
@@ -344,6 +347,8 @@ TEST_F(Strada, LaRiaperturaPortaNelPianoIlPazienteDelRecord) {
     EXPECT_EQ(testo(c("entry_cod")), "");
     const std::string sezione = gtk_label_get_text(GTK_LABEL(c("label18")));
     EXPECT_EQ(sezione, "Sezione Paziente  (paziente non più in archivio)");
+    // The record has no composition beside it: its rebuilt quantities are confirmed first.
+    clic(c("conferma_quantita"));
     clic(c("stampa_piano_t"));
     EXPECT_EQ(messaggi_aperti(), std::vector<std::string>{"Il paziente della prescrizione riaperta non è più in archivio: "
                                                           "scegli il paziente nel piano terapeutico prima di stampare"});
@@ -480,7 +485,8 @@ TEST_F(StradaOlio, RiaprireUnOlioNonScriveNomiNelDiario) {
     ASSERT_NE(Prescrizione, nullptr);
     EXPECT_STREQ(sessione_prescrizione().Global_ecp, "Olio di oliva");
     EXPECT_EQ(*sessione_prescrizione().ricetta.quantita_eccipiente, "50");
-    EXPECT_NE(anteprima().find(" in Olio di oliva\n"), std::string::npos) << anteprima();
+    // The preview the composer showed at the save, millilitres included.
+    EXPECT_NE(anteprima().find(" in Olio di oliva ml 50\n"), std::string::npos) << anteprima();
     EXPECT_STREQ(sessione_prescrizione().piano.codice_paziente, "RSSMRA");
     // The diagnostics say what was reopened, never whose it is.
     EXPECT_NE(uscita.find("Riapertura: forma Estratto oleoso"), std::string::npos) << uscita;
@@ -524,7 +530,8 @@ TEST_F(StradaOlio, UnOlioRiapertoNelComposerApertoAccendeIlSuoBottone) {
     EXPECT_STREQ(sessione_prescrizione().Global_ff, "Estratto oleoso");
     EXPECT_TRUE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(c("check_olio"))));
     EXPECT_FALSE(gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(c("check_cartine"))));
-    EXPECT_NE(anteprima().find(" in Olio di oliva\n"), std::string::npos) << anteprima();
+    // The preview the composer showed at the save, millilitres included.
+    EXPECT_NE(anteprima().find(" in Olio di oliva ml 50\n"), std::string::npos) << anteprima();
     ASSERT_TRUE(sessione_prescrizione().ricetta.nome_can.has_value());
     EXPECT_EQ(*sessione_prescrizione().ricetta.nome_can, "FM2");
 }
