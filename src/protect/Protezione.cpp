@@ -4,14 +4,58 @@
 
 #include <glib/gi18n.h>
 
+#include <string>
+#include <vector>
+
+#include "app/cancella.h"
 #include "app/messaggio.h"
 #include "app/supporto.h"
 #include "app/widget.h"
+#include "archive/core/copie_protette.h"
 #include "protect/accesso.h"
 #include "protect/core/conferma_accesso.h"
 #include "protect/primo_accesso.h"
 
 GtkWidget* Protezione = nullptr;
+
+namespace {
+
+// The copies that stayed plain, while the question about them is open.
+std::vector<std::string> copie_in_chiaro;
+GtkWidget* domanda_copie = nullptr;
+
+void chiudi_domanda_copie() {
+    if (domanda_copie) gtk_widget_destroy(domanda_copie);
+    domanda_copie = nullptr;
+}
+
+void su_tieni_copie(GtkButton*, gpointer) {
+    chiudi_domanda_copie();
+    copie_in_chiaro.clear();
+}
+
+void su_togli_copie(GtkButton*, gpointer) {
+    chiudi_domanda_copie();
+    if (!togli_copie(".", copie_in_chiaro)) messaggio(_("Non è stato possibile eliminare tutte le copie di sicurezza non protette."));
+    copie_in_chiaro.clear();
+}
+
+}  // namespace
+
+void proteggi_copie_di_sicurezza() {
+    copie_in_chiaro = proteggi_copie(".").non_convertite;
+    if (copie_in_chiaro.empty()) return;
+    chiudi_domanda_copie();
+    g_autofree gchar* domanda = g_markup_printf_escaped(
+        _("<b>Copie di sicurezza non protette</b>\nNon è stato possibile proteggere %zu copie di sicurezza: contengono "
+          "ancora i dati in chiaro. Eliminarle?"),
+        copie_in_chiaro.size());
+    domanda_copie = crea_finestra_cancella(
+        {"conferma_togli_copie", 520, "tieni_copie", "togli_copie_in_chiaro", su_tieni_copie, su_togli_copie, nullptr});
+    gtk_label_set_markup(GTK_LABEL(lookup_widget(domanda_copie, "label_conferma_togli_copie")), domanda);
+    gtk_window_set_title(GTK_WINDOW(domanda_copie), _("Protezione dati"));
+    gtk_widget_show(domanda_copie);
+}
 
 GtkWidget* create_Protezione() { return costruisci_finestra("Protezione.ui", "Protezione"); }
 

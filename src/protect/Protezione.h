@@ -11,6 +11,10 @@ GtkWidget* create_Protezione();
 // open, otherwise builds it with the mode in force selected.
 void apri_protezione();
 
+// Once protection is switched on: converts the copies of the data made with
+// protection off; when some cannot be, says so and offers to remove them.
+void proteggi_copie_di_sicurezza();
+
 extern "C" {
 void on_cifratura_changed(GtkComboBox* combo, gpointer user_data);
 void on_conferma_scelta_clicked(GtkButton* button, gpointer user_data);

@@ -47,6 +47,8 @@ void applica(const EsitoAccesso& esito, AccessoRichiesta richiesta) {
         Richiesta_accesso = ACCESSO_AVVIO;
         if (Protezione) gtk_widget_destroy(Protezione);
         for (const std::string& testo : esito.messaggi) messaggio(_(testo.c_str()));
+        // The copies made while protection was off hold the data in plain form.
+        if (richiesta == ACCESSO_ATTIVA_PROTEZIONE) proteggi_copie_di_sicurezza();
         return;
     }
     Accesso_sbloccato = TRUE;

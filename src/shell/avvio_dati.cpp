@@ -32,7 +32,16 @@ bool prendi_cartella_dati(const std::string& cartella) {
 }
 
 void copia_sicurezza_all_avvio(const std::string& cartella) {
-    const RisultatoCopia r = copia_se_cambiati(cartella.empty() ? "." : cartella, std::time(nullptr));
+    const std::string dati = cartella.empty() ? "." : cartella;
+    // A restore a kill cut short is finished before anything else reads or
+    // copies the folder: the copy must not take a half-restored state.
+    std::string errore;
+    if (!completa_ripristino_interrotto(dati, errore)) {
+        stato_copia = errore;
+        g_warning("%s", stato_copia.c_str());
+        return;
+    }
+    const RisultatoCopia r = copia_se_cambiati(dati, std::time(nullptr));
     stato_copia = r.esito == EsitoCopia::fallita ? r.errore : std::string();
     if (!stato_copia.empty()) g_warning("%s", stato_copia.c_str());
 }

@@ -10,8 +10,10 @@
 // writable) does not stop the start.
 bool prendi_cartella_dati(const std::string& cartella);
 
-// Copies the data files into backup/ when they changed since the last copy.
-// Never stops the start: a failure is kept for the status bar.
+// Finishes a restore a kill cut short, then copies the data files into
+// backup/ when they changed since the last copy. Never stops the start: a
+// failure is kept for the status bar (and with a restore that could not be
+// finished no copy is made, so the half-restored state never becomes one).
 void copia_sicurezza_all_avvio(const std::string& cartella);
 
 // The status-bar text about the copy made at start: empty when it went well.

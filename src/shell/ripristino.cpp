@@ -12,13 +12,14 @@
 #include "archive/core/copie_sicurezza.h"
 #include "platform/core/processo.h"
 #include "platform/core/oggetto_raii.h"
+#include "protect/accesso.h"
 
 GtkWidget* ripristino = nullptr;
 void (*riavvio_dopo_ripristino)() = riavvia_programma;
 
 namespace {
 
-enum Colonna { COL_QUANDO, COL_FILE, COL_DIMENSIONE, COL_NOME, N_COLONNE };
+enum Colonna { COL_QUANDO, COL_FILE, COL_DIMENSIONE, COL_PROTEZIONE, COL_NOME, N_COLONNE };
 
 std::string copia_scelta;  // the copy the confirmation window is about
 GtkWidget* conferma = nullptr;
@@ -32,14 +33,16 @@ void aggiungi_colonna(GtkTreeView* vista, const char* titolo, int colonna) {
 void riempi_elenco(GtkWidget* finestra) {
     GtkTreeView* vista = GTK_TREE_VIEW(lookup_widget(finestra, "treeview_copie"));
     const Oggetto<GtkListStore> modello(
-        gtk_list_store_new(N_COLONNE, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING));
+        gtk_list_store_new(N_COLONNE, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING, G_TYPE_STRING));
     GtkListStore* elenco = modello.get();
     for (const DescrizioneCopia& c : descrivi_copie(".")) {
-        const std::string file = std::to_string(c.file);
+        // A copy made before copies kept a list: what it lacks is unknown.
+        const std::string file = std::to_string(c.file) + (c.con_elenco ? "" : std::string(" ") + _("(senza elenco)"));
         GtkTreeIter riga;
         gtk_list_store_append(elenco, &riga);
         gtk_list_store_set(elenco, &riga, COL_QUANDO, c.quando.c_str(), COL_FILE, file.c_str(), COL_DIMENSIONE,
-                           c.dimensione.c_str(), COL_NOME, c.nome.c_str(), -1);
+                           c.dimensione.c_str(), COL_PROTEZIONE, c.protezione ? _("attiva") : _("non attiva"), COL_NOME,
+                           c.nome.c_str(), -1);
     }
     gtk_tree_view_set_model(vista, GTK_TREE_MODEL(elenco));
 }
@@ -64,6 +67,25 @@ void su_conferma(GtkButton*, gpointer) {
     messaggio(_("Copia ripristinata: chiudere e riaprire Velarion."));
 }
 
+const char* testo_modo(int modo) { return modo ? _("attiva") : _("non attiva"); }
+
+// The question, with the protection mode the copy was made in and the one
+// the folder will be in after it: a restore may switch protection on or off.
+std::string testo_conferma(const std::string& nome, const char* quando) {
+    g_autofree gchar* domanda = g_markup_printf_escaped(_("<b>Ripristinare la copia del %s?</b>"), quando);
+    std::string testo = domanda;
+    const ModiRipristino modi = modi_del_ripristino(".", nome);
+    if (modi.copia < 0) return testo;
+    g_autofree gchar* copia = g_markup_printf_escaped(_("La copia è stata fatta con la protezione dati %s."), testo_modo(modi.copia));
+    g_autofree gchar* dopo = g_markup_printf_escaped(_("Dopo il ripristino la protezione dati sarà %s (ora è %s)."),
+                                                     testo_modo(modi.dopo), testo_modo(Protezione_dati_attiva ? 1 : 0));
+    testo += std::string("\n") + copia + "\n" + dopo;
+    for (const DescrizioneCopia& c : descrivi_copie("."))
+        if (c.nome == nome && !c.con_elenco)
+            testo += std::string("\n") + _("Copia senza elenco: si rimettono i file che contiene, nessun altro file viene tolto.");
+    return testo;
+}
+
 void chiedi_conferma() {
     GtkTreeModel* modello = nullptr;
     GtkTreeIter riga;
@@ -77,10 +99,10 @@ void chiedi_conferma() {
     gtk_tree_model_get(modello, &riga, COL_NOME, &nome, COL_QUANDO, &quando, -1);
     copia_scelta = nome ? nome : "";
     chiudi_conferma();
-    g_autofree gchar* domanda = g_markup_printf_escaped(_("<b>Ripristinare la copia del %s?</b>"), quando ? quando : "");
+    const std::string testo = testo_conferma(copia_scelta, quando ? quando : "");
     conferma = crea_finestra_cancella(
-        {"conferma_ripristino", 480, "annulla_ripristino", "conferma_ripristino_ok", su_annulla, su_conferma, nullptr});
-    gtk_label_set_markup(GTK_LABEL(lookup_widget(conferma, "label_conferma_ripristino")), domanda);
+        {"conferma_ripristino", 560, "annulla_ripristino", "conferma_ripristino_ok", su_annulla, su_conferma, nullptr});
+    gtk_label_set_markup(GTK_LABEL(lookup_widget(conferma, "label_conferma_ripristino")), testo.c_str());
     gtk_window_set_title(GTK_WINDOW(conferma), _("Ripristina copia di sicurezza"));
     gtk_image_set_from_stock(GTK_IMAGE(lookup_widget(conferma, "image_conferma_ripristino")), GTK_STOCK_DIALOG_QUESTION,
                              GTK_ICON_SIZE_DIALOG);
@@ -101,6 +123,7 @@ void apri_ripristino() {
     aggiungi_colonna(vista, _("Copia del"), COL_QUANDO);
     aggiungi_colonna(vista, _("File"), COL_FILE);
     aggiungi_colonna(vista, _("Dimensione"), COL_DIMENSIONE);
+    aggiungi_colonna(vista, _("Protezione dati"), COL_PROTEZIONE);
     riempi_elenco(ripristino);
     gtk_widget_show(ripristino);
 }

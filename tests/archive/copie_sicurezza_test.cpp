@@ -78,7 +78,8 @@ TEST_F(CopieSicurezza, CopiaSoloQuandoIDatiSonoCambiati) {
     }
     // Each copy holds exactly the data files of its moment, byte for byte.
     const std::string ultima = elenco_copie(".").back();
-    EXPECT_EQ(file_in(std::string(CARTELLA_COPIE) + "/" + ultima), (std::vector<std::string>{"pazienti.bin", "registro.bin"}));
+    EXPECT_EQ(file_in(std::string(CARTELLA_COPIE) + "/" + ultima),
+              (std::vector<std::string>{FILE_ELENCO_COPIA, "pazienti.bin", "registro.bin"}));
     EXPECT_EQ(byte_del_file(nella_copia(ultima, "pazienti.bin")), byte_del_file("pazienti.bin"));
     EXPECT_EQ(byte_del_file(nella_copia(prima.nome, "anagrafica.bin")), byte_casuali(720, 2));
     EXPECT_EQ(copia_se_cambiati(".", alle(60)).esito, EsitoCopia::invariata);

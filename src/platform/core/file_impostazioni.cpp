@@ -32,7 +32,11 @@ bool leggi_file_impostazioni(const char* percorso, std::string& testo, std::size
 
 bool scrivi_file_impostazioni(const char* percorso, const std::string& testo) {
     const auto modi = static_cast<GFileSetContentsFlags>(G_FILE_SET_CONTENTS_CONSISTENT | G_FILE_SET_CONTENTS_DURABLE);
-    return g_file_set_contents_full(percorso, testo.data(), static_cast<gssize>(testo.size()), modi, 0600, nullptr);
+    if (!g_file_set_contents_full(percorso, testo.data(), static_cast<gssize>(testo.size()), modi, 0600, nullptr))
+        return false;
+    // Written is not enough: the program must be able to read it back.
+    std::string riletto;
+    return leggi_file_impostazioni(percorso, riletto, testo.size()) && riletto == testo;
 }
 
 bool leggi_voce_con_impronta(const char* percorso, const char* gruppo, const char* nome, std::string& valore,

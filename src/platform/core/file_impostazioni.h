@@ -16,7 +16,8 @@ bool leggi_file_impostazioni(const char* percorso, std::string& testo,
                              std::size_t massimo = MASSIMO_FILE_IMPOSTAZIONI);
 
 // Writes a settings file whole and durably (a temporary beside it, synced,
-// renamed over it), readable by its owner only. False when it could not be.
+// renamed over it), readable and writable by its owner only. False when it
+// could not be, or when it does not read back as written.
 bool scrivi_file_impostazioni(const char* percorso, const std::string& testo);
 
 // A value of the installation's settings (a key file) is kept with the

@@ -78,15 +78,20 @@ std::uint64_t hash_password_accesso(const char* utente, const char* password, st
     return h;
 }
 
+bool testo_accesso_valido(const std::string& testo) {
+    g_auto(GStrv) parti = g_strsplit(testo.c_str(), "\n", 4);
+    // Three lines each ended by a line feed leave an empty fourth part:
+    // that is a file without its hash line.
+    return g_strv_length(parti) == 4 && *parti[3] && std::strcmp(parti[0], MAGIA_ACCESSO) == 0;
+}
+
 int leggi_config_accesso(char** utente, std::uint64_t* sale, std::uint64_t* hash) {
     if (utente) *utente = nullptr;
     std::string testo;
     // A regular file of a few dozen bytes; anything else is not ours.
     if (!leggi_file_impostazioni(FILE_ACCESSO, testo, MASSIMO_FILE_ACCESSO)) return 0;
+    if (!testo_accesso_valido(testo)) return 0;
     g_auto(GStrv) parti = g_strsplit(testo.c_str(), "\n", 4);
-    // Three lines each ended by a line feed leave an empty fourth part:
-    // that is a file without its hash line.
-    if (g_strv_length(parti) != 4 || !*parti[3] || std::strcmp(parti[0], MAGIA_ACCESSO) != 0) return 0;
     if (utente) *utente = g_strdup(parti[1]);
     if (sale) *sale = esadecimale(parti[2]);
     if (hash) *hash = esadecimale(parti[3]);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 inline constexpr const char* FILE_ACCESSO = "velarion_access.cfg";
 inline constexpr const char* MAGIA_ACCESSO = "VELARION_ACCESS_V1";
@@ -26,6 +27,8 @@ const char* errore_costante_accesso();
 // round number. Null texts count as empty.
 std::uint64_t hash_password_accesso(const char* utente, const char* password, std::uint64_t sale);
 
+// The shape of a valid access file's text (four lines, the first the magic).
+bool testo_accesso_valido(const std::string& testo);
 // 1 when the access file exists and is valid (four lines, the first the magic),
 // else 0. Each output may be null; `utente` receives a g_malloc'ed copy.
 int leggi_config_accesso(char** utente, std::uint64_t* sale, std::uint64_t* hash);

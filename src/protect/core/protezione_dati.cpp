@@ -37,7 +37,8 @@ struct Disposizione {
 // False for a register whose layout is not recognisable.
 bool disposizione_di(const char* nome_file, FILE* f, long dimensione, Disposizione& d) {
     static constexpr std::size_t UN_CAMPO[] = {LUNGHEZZA_CAMPO};
-    if (std::strcmp(nome_file, FILE_REGISTRO) != 0) {
+    const char* barra = std::strrchr(nome_file, '/');
+    if (std::strcmp(barra ? barra + 1 : nome_file, FILE_REGISTRO) != 0) {
         d = {UN_CAMPO, 1, LUNGHEZZA_CAMPO};
         return true;
     }
@@ -87,16 +88,19 @@ bool esiste(const char* nome_file) { return g_file_test(nome_file, G_FILE_TEST_E
 
 }  // namespace
 
-int leggi_config_protezione(int* attiva) {
-    std::string testo;
-    if (!leggi_file_impostazioni(FILE_PROTEZIONE, testo)) return 0;
+bool testo_protezione_attiva(const std::string& testo) {
     g_auto(GStrv) parti = g_strsplit(testo.c_str(), "\n", 3);
     // Lines ended by CR LF (the file edited or copied on another system) read the same.
     for (gchar** p = parti; *p; ++p)
         if (const std::size_t n = std::strlen(*p); n && (*p)[n - 1] == '\r') (*p)[n - 1] = '\0';
-    const bool on = g_strv_length(parti) >= 2 && std::strcmp(parti[0], MAGIA_PROTEZIONE) == 0 &&
-                    std::strtol(parti[1], nullptr, 10) != 0;
-    if (attiva) *attiva = on ? 1 : 0;
+    return g_strv_length(parti) >= 2 && std::strcmp(parti[0], MAGIA_PROTEZIONE) == 0 &&
+           std::strtol(parti[1], nullptr, 10) != 0;
+}
+
+int leggi_config_protezione(int* attiva) {
+    std::string testo;
+    if (!leggi_file_impostazioni(FILE_PROTEZIONE, testo)) return 0;
+    if (attiva) *attiva = testo_protezione_attiva(testo) ? 1 : 0;
     return 1;
 }
 

@@ -16,6 +16,8 @@ inline constexpr const char* MAGIA_PROTEZIONE = "VELARION_PROTEZIONE_V1";
 
 // The archives converted when the mode changes, in this order: ARCHIVI_PROTETTI.
 
+// The rule of the protection file's text: the magic, then a non-zero number.
+bool testo_protezione_attiva(const std::string& testo);
 // 1 when the protection file could be read (then *attiva is 1 only for the
 // magic and a non-zero number on the second line), 0 when it cannot be read.
 int leggi_config_protezione(int* attiva);

@@ -81,7 +81,10 @@ bool prepara_riscrittura(const char* percorso, const ScriviContenuto& scrivi, Ri
     std::setvbuf(f, nullptr, _IOFBF, 1 << 20);
 
     struct stat originale;
-    if (::stat(reale.c_str(), &originale) == 0) ::fchmod(fileno(f), originale.st_mode & 07777);
+    // The original's permissions, but always readable and writable by its
+    // owner: a file left at mode 000 would be written and then silently
+    // read back as missing.
+    if (::stat(reale.c_str(), &originale) == 0) ::fchmod(fileno(f), (originale.st_mode & 07777) | S_IRUSR | S_IWUSR);
 
     bool ok = scrivi ? scrivi(f) : true;
     ok = ok && std::fflush(f) == 0 && !std::ferror(f) && ::fsync(fileno(f)) == 0;

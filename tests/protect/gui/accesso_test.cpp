@@ -2,7 +2,10 @@
 // as the user drives them: first access, login, switching protection on and
 // off from the menu, a restart in between, and the failures on the way.
 #include <gdk/gdkkeysyms.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <ctime>
 
 #include <algorithm>
 #include <map>
@@ -12,6 +15,7 @@
 #include "shell/deskbase.h"
 #include "app/supporto.h"
 #include "archive/core/archivi.h"
+#include "archive/core/copie_sicurezza.h"
 #include "protect/Protezione.h"
 #include "protect/accesso.h"
 #include "protect/core/credenziali.h"
@@ -595,4 +599,31 @@ TEST_F(Accesso, UnPrimoAttivamentoInterrottoNonLasciaUnAvvioProtetto) {
         EXPECT_TRUE(messaggi_aperti().empty());
         EXPECT_FALSE(esiste_file("pazienti.tmp"));  // the start removed what the kill left
     }
+}
+
+TEST_F(Accesso, AttivandoLaProtezioneSiProteggonoAncheLeCopie) {
+    avvia_con_credenziali(OFF, true);
+    const RisultatoCopia copia = copia_se_cambiati(".", std::time(nullptr));
+    ASSERT_EQ(copia.esito, EsitoCopia::fatta) << copia.errore;
+    ASSERT_TRUE(contiene("backup/" + copia.nome + "/pazienti.bin", "ROSSI"));
+    // An older copy whose patients no key in use can read: it cannot be converted.
+    ASSERT_EQ(mkdir("backup/2020-01-01_000000", 0700), 0);
+    std::string rumore(600, '\0');
+    for (std::size_t i = 0; i < rumore.size(); ++i) rumore[i] = static_cast<char>(0x80 + (i * 37) % 97);
+    scrivi_file("backup/2020-01-01_000000/pazienti.bin", rumore);
+
+    scegli_protezione(1);
+    accedi(nullptr, "password1");
+    EXPECT_TRUE(Protezione_dati_attiva);
+    EXPECT_FALSE(contiene("backup/" + copia.nome + "/pazienti.bin", "ROSSI"));
+    EXPECT_EQ(leggi_file("backup/" + copia.nome + "/protezione_dati.cfg"), ON);
+    // The one left plain is named, and removed when the user says so.
+    const auto domande = finestre_aperte("conferma_togli_copie");
+    ASSERT_EQ(domande.size(), 1u);
+    const std::string testo = gtk_label_get_text(GTK_LABEL(lookup_widget(domande[0], "label_conferma_togli_copie")));
+    EXPECT_NE(testo.find("Non è stato possibile proteggere 1 copie di sicurezza"), std::string::npos) << testo;
+    gtk_button_clicked(GTK_BUTTON(lookup_widget(domande[0], "togli_copie_in_chiaro")));
+    svuota_eventi();
+    EXPECT_EQ(elenco_copie("."), std::vector<std::string>{copia.nome});
+    EXPECT_TRUE(finestre_aperte("conferma_togli_copie").empty());
 }

@@ -1,6 +1,8 @@
 // The restore window: lists the copies newest first, restores only after the
 // confirmation (the state before it kept as a copy), then starts the program
 // again; and the status bar tells when the copy at start failed.
+#include <sys/stat.h>
+
 #include <ctime>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "shell/ripristino.h"
 #include "app/supporto.h"
 #include "archive/core/copie_sicurezza.h"
+#include "protect/accesso.h"
 #include "support/gui/prova_gui.h"
 
 namespace {
@@ -36,6 +39,18 @@ protected:
             g_free(t);
         }
         return date;
+    }
+    std::vector<std::string> colonna(int n) {
+        std::vector<std::string> testi;
+        GtkTreeModel* m = gtk_tree_view_get_model(GTK_TREE_VIEW(lookup_widget(ripristino, "treeview_copie")));
+        GtkTreeIter riga;
+        for (bool c = m && gtk_tree_model_get_iter_first(m, &riga); c; c = gtk_tree_model_iter_next(m, &riga)) {
+            gchar* t = nullptr;
+            gtk_tree_model_get(m, &riga, n, &t, -1);
+            testi.emplace_back(t);
+            g_free(t);
+        }
+        return testi;
     }
     void scegli_riga(int n) {
         GtkTreeView* vista = GTK_TREE_VIEW(lookup_widget(ripristino, "treeview_copie"));
@@ -79,7 +94,9 @@ TEST_F(Ripristino, RipristinaDopoLaConfermaTenendoLoStatoAttuale) {
     auto conferme = finestre_aperte("conferma_ripristino");
     ASSERT_EQ(conferme.size(), 1u);
     EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(lookup_widget(conferme[0], "label_conferma_ripristino"))),
-                 "Ripristinare la copia del 02/01/2026 09:00:00?");
+                 "Ripristinare la copia del 02/01/2026 09:00:00?\n"
+                 "La copia è stata fatta con la protezione dati non attiva.\n"
+                 "Dopo il ripristino la protezione dati sarà non attiva (ora è non attiva).");
     premi(conferme[0], "annulla_ripristino");
     EXPECT_TRUE(finestre_aperte("conferma_ripristino").empty());
     EXPECT_EQ(leggi_file("pazienti.bin"), std::string(600, 'C'));
@@ -129,4 +146,45 @@ TEST_F(Ripristino, ConLaCopiaRiuscitaLaBarraRestaVuota) {
     EXPECT_EQ(finestre_aperte("ripristino").size(), 1u);
     premi(ripristino, "chiudi_ripristino");
     EXPECT_EQ(ripristino, nullptr);
+}
+
+TEST_F(Ripristino, LaDomandaDiceInQualeModoSaraLaCartella) {
+    // A copy made with protection on; protection was switched off since.
+    scrivi_file("pazienti.bin", std::string(600, 'A'));
+    scrivi_file("protezione_dati.cfg", "VELARION_PROTEZIONE_V1\n1\n");
+    ASSERT_EQ(copia_se_cambiati(".", alle(9)).esito, EsitoCopia::fatta);
+    scrivi_file("protezione_dati.cfg", "VELARION_PROTEZIONE_V1\n0\n");
+    Protezione_dati_attiva = FALSE;
+    // and one made before copies kept a list
+    ASSERT_EQ(mkdir("backup/2025-06-01_080000", 0700), 0);
+    scrivi_file("backup/2025-06-01_080000/pazienti.bin", std::string(600, 'V'));
+
+    apri_ripristino();
+    svuota_eventi();
+    ASSERT_EQ(date_elencate(), (std::vector<std::string>{"02/01/2026 09:00:00", "01/06/2025 08:00:00"}));
+    EXPECT_EQ(colonna(1), (std::vector<std::string>{"2", "1 (senza elenco)"}));
+    EXPECT_EQ(colonna(3), (std::vector<std::string>{"attiva", "non attiva"}));
+    struct Caso {
+        int riga;
+        const char* testo;
+    };
+    const Caso casi[] = {
+        {0, "Ripristinare la copia del 02/01/2026 09:00:00?\n"
+            "La copia è stata fatta con la protezione dati attiva.\n"
+            "Dopo il ripristino la protezione dati sarà attiva (ora è non attiva)."},
+        {1, "Ripristinare la copia del 01/06/2025 08:00:00?\n"
+            "La copia è stata fatta con la protezione dati non attiva.\n"
+            "Dopo il ripristino la protezione dati sarà non attiva (ora è non attiva).\n"
+            "Copia senza elenco: si rimettono i file che contiene, nessun altro file viene tolto."},
+    };
+    for (const Caso& c : casi) {
+        scegli_riga(c.riga);
+        premi(ripristino, "esegui_ripristino");
+        const auto conferme = finestre_aperte("conferma_ripristino");
+        ASSERT_EQ(conferme.size(), 1u);
+        EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(lookup_widget(conferme[0], "label_conferma_ripristino"))), c.testo);
+        premi(conferme[0], "annulla_ripristino");
+    }
+    EXPECT_EQ(leggi_file("pazienti.bin"), std::string(600, 'A'));
+    EXPECT_EQ(riavvii, 0);
 }
