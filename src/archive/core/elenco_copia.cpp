@@ -18,7 +18,8 @@ struct FileDiDati {
 // The archives first, then the settings and calibration files.
 constexpr FileDiDati DATI[] = {
     {FILE_MEDICI, false},          {FILE_MEDICO_DEFAULT, true},    {FILE_PAZIENTI, false},
-    {FILE_SOSTANZE, false},        {FILE_REGISTRO, false},         {FILE_REGIONE, true},
+    {FILE_SOSTANZE, false},        {FILE_REGISTRO, false},         {FILE_COMPOSIZIONI, false},
+    {FILE_REGIONE, true},
     {FILE_MODELLO_PT, true},       {"coordinate.bin", true},       {"coordinate_testo.bin", true},
     {"coordinate_data.bin", true}, {"coordinate_asp.bin", true},   {FILE_PROTEZIONE, true},
     {FILE_ACCESSO, true},
