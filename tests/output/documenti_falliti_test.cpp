@@ -78,9 +78,10 @@ TEST_F(DocumentiFalliti, OgniDocumentoDiceIlPercheENonLasciaFile) {
     }
 }
 
-// Runs `crea` in a child process, which must answer within two seconds:
-// "<percorso>\n<errore>", or "appeso" when it is still waiting.
-std::string entro_due_secondi(const std::function<EsitoDocumento()>& crea) {
+// Runs `crea` in a child process, which must answer within a bound far
+// above a document's time even under the sanitizers on a loaded machine
+// (a pipe waits for ever): "<percorso>\n<errore>", or "appeso".
+std::string senza_attesa(const std::function<EsitoDocumento()>& crea) {
     int tubo[2];
     if (pipe(tubo) != 0) return "pipe";
     const pid_t figlio = fork();
@@ -93,7 +94,7 @@ std::string entro_due_secondi(const std::function<EsitoDocumento()>& crea) {
     close(tubo[1]);
     pollfd attesa{tubo[0], POLLIN, 0};
     std::string risposta = "appeso";
-    if (poll(&attesa, 1, 2000) == 1) {
+    if (poll(&attesa, 1, 30000) == 1) {
         risposta.clear();
         char pezzo[512];
         for (ssize_t n; (n = read(tubo[0], pezzo, sizeof pezzo)) > 0;) risposta.append(pezzo, static_cast<std::size_t>(n));
@@ -122,13 +123,13 @@ TEST_F(DocumentiFalliti, UnModelloCheNonEUnFileNormaleNonFermaIlDocumento) {
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
         c.prepara("strano.png");
-        EXPECT_EQ(entro_due_secondi([&] { return crea_pdf_consenso(consenso, "strano.png"); }),
+        EXPECT_EQ(senza_attesa([&] { return crea_pdf_consenso(consenso, "strano.png"); }),
                   "\nErrore caricamento strano.png: non è un file normale");
         EXPECT_TRUE(file_in(temp).empty());
         // The non-SSN page's picture: the page is made without it.
-        const std::string esito = entro_due_secondi([&] { return crea_pdf_non_ssn(non_ssn, "strano.png"); });
+        const std::string esito = senza_attesa([&] { return crea_pdf_non_ssn(non_ssn, "strano.png"); });
         EXPECT_EQ(esito.rfind(temp, 0), 0u) << esito;
-        g_unlink(esito.substr(0, esito.find('\n')).c_str());
+        for (const std::string& f : file_in(temp)) g_unlink((temp + "/" + f).c_str());
         if (g_rmdir("strano.png") != 0) g_unlink("strano.png");
     }
 }
