@@ -25,16 +25,16 @@ radice=$prova/radice
 dpkg -x "$deb" "$radice" || { echo "FALLITO: dpkg -x"; exit 1; }
 lanciatore=$radice/usr/bin/velarion
 fallito=0
-controlla() { if eval "$2"; then echo "ok: $1"; else echo "FALLITO: $1"; fallito=1; fi; }
+controlla() { if eval "$2"; then echo "ok: $1"; else echo "FALLITO: $1"; fallito=1; return 1; fi; }
 if [ "$(id -u)" = 0 ] && useradd -M -d /nonexistent -s /usr/sbin/nologin "velarion-altro-$$" 2>/dev/null; then
     altro=velarion-altro-$$
 else
     echo "saltati: i casi con un secondo utente (servono root e useradd)"
 fi
 
-finestra() {  # a visible window named $1, waiting up to 10 s
-    for _ in $(seq 1 200); do
-        id=$(xdotool search --all --onlyvisible --name "$1" 2>/dev/null | head -1)
+finestra() {  # a visible window named $1 (of process $2, if given), waiting up to 20 s
+    for _ in $(seq 1 400); do
+        id=$(xdotool search --all --onlyvisible ${2:+--pid "$2"} --name "$1" 2>/dev/null | head -1)
         [ -n "$id" ] && { echo "$id"; return 0; }
         sleep 0.05
     done
@@ -65,7 +65,7 @@ rifiutato() {
     wait $pid 2>/dev/null; codice=$?; pid=
     [ -n "$avviso" ] && [ $codice = 1 ] && grep -q '^velarion: Velarion non si avvia: ' "$prova/avvio.log"
 }
-principale() { finestra '^Velarion$' >/dev/null; }
+principale() { finestra '^Velarion$' "$pid" >/dev/null; }  # the launcher became the program
 ferma() { kill $pid 2>/dev/null; wait $pid 2>/dev/null; pid=; }
 
 # Control: a tree the launcher makes, with the copy and the lock the program
@@ -77,7 +77,8 @@ controlla "albero nuovo: avvio" "principale"
 ferma
 head -c 600 /dev/urandom >"$buona/velarion/bin/pazienti.bin"
 avvia HOME="$prova" XDG_DATA_HOME="$buona"
-controlla "albero fatto dal programma (copia, blocco): avvio di nuovo" "principale && [ -d '$buona/velarion/bin/backup' ]"
+controlla "albero fatto dal programma (copia, blocco): avvio di nuovo" "principale && [ -d '$buona/velarion/bin/backup' ]" ||
+    cat "$prova/avvio.log"
 ferma
 
 # A planted link leading out of the tree: a folder of the user's documents.

@@ -107,7 +107,7 @@ std::string senza_attesa(const std::function<EsitoDocumento()>& crea) {
 
 TEST_F(DocumentiFalliti, UnModelloCheNonEUnFileNormaleNonFermaIlDocumento) {
     // A pipe in place of a template would keep the document button waiting
-    // for a writer for ever; a link or a folder is no template either.
+    // for a writer for ever; a device (through a link) or a folder is no template either.
     struct Caso {
         const char* nome;
         std::function<void(const char*)> prepara;

@@ -115,11 +115,12 @@ cairo_status_t leggi_da_descrittore(void* chiusura, unsigned char* dati, unsigne
 }  // namespace
 
 ImmaginePng carica_png(const char* percorso) {
-    const int fd = percorso ? ::open(percorso, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC) : -1;
+    const int fd = percorso ? ::open(percorso, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC) : -1;
     if (fd < 0) {
-        // The texts Cairo gives when it opens the file itself; a link is not followed.
+        // The texts Cairo gives when it opens the file itself. A link is
+        // followed (the tree's templates may be links), but what it leads
+        // to must be a regular file too.
         const int errore = percorso ? errno : ENOENT;
-        if (errore == ELOOP) return {Superficie(), "non è un file normale"};
         return {Superficie(), cairo_status_to_string(errore == ENOENT ? CAIRO_STATUS_FILE_NOT_FOUND
                                                                       : CAIRO_STATUS_READ_ERROR)};
     }

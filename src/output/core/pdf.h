@@ -71,7 +71,7 @@ inline constexpr long MASSIMO_FILE_MODELLO = 64L * 1024 * 1024;
 // Reads a PNG picture from a regular file only, without waiting: a pipe in
 // its place would keep the document (and the window) waiting for ever. The
 // picture, or no surface and why ("non è un file normale", the system's or
-// Cairo's text).
+// Cairo's text). A link counts as what it leads to.
 struct ImmaginePng {
     Superficie superficie;
     std::string errore;
