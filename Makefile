@@ -3,6 +3,7 @@
 # program wrote at run time: the user's archives live in $(DIST)/bin.
 BUILD      ?= build
 BUILD_ASAN ?= build-asan
+BUILD_FUZZ ?= build-fuzz
 DIST       ?= $(CURDIR)/dist/velarion
 JOBS       := $(shell nproc)
 SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
@@ -20,7 +21,7 @@ help:
 	@echo "make deb        il pacchetto Debian in $(BUILD)/pacchetto (si installa con apt install ./velarion_*.deb)"
 	@echo "make test       tutti i test (quelli con le finestre sotto Xvfb)"
 	@echo "make bench      le misure dei tempi"
-	@echo "make clean      toglie solo i prodotti della compilazione ($(BUILD), $(BUILD_ASAN))"
+	@echo "make clean      toglie solo i prodotti della compilazione ($(BUILD), $(BUILD_ASAN), $(BUILD_FUZZ))"
 	@echo "make disinstalla CONFERMA=si   toglie $(DIST) (rifiuta se ci sono dati senza CONFERMA=si)"
 	@echo "Variabili: DIST=<cartella> installa altrove, BUILD=<cartella> compila altrove."
 
@@ -59,14 +60,19 @@ run: dist
 	cd /tmp && $(DIST)/bin/velarion
 
 # Every test: core and GUI suites (GUI under Xvfb), the core again under
-# AddressSanitizer and UndefinedBehaviorSanitizer, and an installed tree of
-# its own (never $(DIST)).
+# AddressSanitizer and UndefinedBehaviorSanitizer, the fuzz targets of the
+# readers of files others can write (clang and libFuzzer, a few seconds
+# each), and an installed tree of its own (never $(DIST)).
 test: deb
 	cmake --build $(BUILD) -j$(JOBS) --target velarion_core_tests velarion_gui_tests
 	cmake --install $(BUILD) --prefix $(PROVA_DIST) >/dev/null
 	cmake -S . -B $(BUILD_ASAN) -DCMAKE_BUILD_TYPE=Debug -DVELARION_SANITIZE=ON >/dev/null
 	cmake --build $(BUILD_ASAN) -j$(JOBS) --target velarion_core_tests
 	cd $(BUILD_ASAN) && ctest -j$(JOBS) -L core --output-on-failure
+	cmake -S . -B $(BUILD_FUZZ) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELARION_FUZZ=ON \
+	    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	cmake --build $(BUILD_FUZZ) -j$(JOBS) --target velarion_fuzz
+	cd $(BUILD_FUZZ) && ctest -j$(JOBS) -L fuzz --output-on-failure
 	cd $(BUILD) && VELARION_DIST=$(PROVA_DIST) $(XVFB) ctest -j$(JOBS) --output-on-failure
 
 bench: build
@@ -75,7 +81,7 @@ bench: build
 
 # Build output only: the installed tree and its data are never touched here.
 clean:
-	rm -rf $(BUILD) $(BUILD_ASAN)
+	rm -rf $(BUILD) $(BUILD_ASAN) $(BUILD_FUZZ)
 
 # Removes the installed tree; while its bin/ holds anything but the program's
 # own files (the user's data), only with CONFERMA=si.

@@ -8,6 +8,7 @@
 #include "composer/core/prescrizione.h"
 #include "composer/core/quantita.h"
 #include "output/core/cairo_raii.h"
+#include "output/core/stampa_su_file.h"
 #include "output/documenti.h"
 #include "output/medico_documenti.h"
 #include "platform/core/testo.h"
@@ -79,7 +80,16 @@ GtkPrintOperation* crea_operazione_stampa_ssn(PrintData* dati) {
                                                                            gtk_paper_size_free);
     gtk_page_setup_set_paper_size_and_default_margins(pagina.get(), a4.get());
     gtk_print_operation_set_default_page_setup(operazione, pagina.get());
-    if (Impostazioni_stampa_ssn) gtk_print_operation_set_print_settings(operazione, Impostazioni_stampa_ssn.get());
+    // "Print to File" proposes the documents folder, never the data folder
+    // the program works in: the form carries the patient's data.
+    Oggetto<GtkPrintSettings> impostazioni(Impostazioni_stampa_ssn ? gtk_print_settings_copy(Impostazioni_stampa_ssn.get())
+                                                                   : gtk_print_settings_new());
+    g_autofree gchar* cartella_dati = g_get_current_dir();
+    const std::string uri = uri_stampa_su_file(
+        gtk_print_settings_get(impostazioni.get(), GTK_PRINT_SETTINGS_OUTPUT_URI),
+        g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS), g_get_home_dir(), g_get_tmp_dir(), cartella_dati);
+    if (!uri.empty()) gtk_print_settings_set(impostazioni.get(), GTK_PRINT_SETTINGS_OUTPUT_URI, uri.c_str());
+    gtk_print_operation_set_print_settings(operazione, impostazioni.get());
     return operazione;
 }
 

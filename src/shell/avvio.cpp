@@ -5,6 +5,7 @@
 #include <libintl.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <string>
 
 #include "shell/avvio_dati.h"
@@ -29,6 +30,23 @@ const char* imposta_cartella_eseguibile() {
     return cartella_avvio.c_str();
 }
 
+namespace {
+// `velarion --avviso TESTO`: only a message window, for the package's
+// launcher when it refuses to start the program (it may have no other way
+// to show one). Nothing of any data folder is touched.
+bool solo_avviso(int argc, char** argv) {
+    if (argc != 3 || std::strcmp(argv[1], "--avviso") != 0) return false;
+    GtkWidget* avviso = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_ERROR, GTK_BUTTONS_NONE, "%s",
+                                               g_utf8_validate(argv[2], -1, nullptr) ? argv[2] : "?");
+    gtk_dialog_add_button(GTK_DIALOG(avviso), _("Chiudi"), GTK_RESPONSE_CLOSE);
+    gtk_window_set_title(GTK_WINDOW(avviso), "Velarion: avvio impossibile");
+    gtk_window_set_position(GTK_WINDOW(avviso), GTK_WIN_POS_CENTER);
+    gtk_dialog_run(GTK_DIALOG(avviso));
+    gtk_widget_destroy(avviso);
+    return true;
+}
+}  // namespace
+
 int velarion_main(int argc, char** argv) {
     // Every file the program creates holds personal data or sits beside it
     // (archives, configuration, temporary documents): its owner's only.
@@ -44,6 +62,7 @@ int velarion_main(int argc, char** argv) {
     gtk_set_locale();
     gtk_init(&argc, &argv);
     proteggi_ricerca_del_puntatore(gdk_display_get_default());
+    if (solo_avviso(argc, argv)) return 1;
     // Nothing of the data folder, nor the documents another program shows,
     // is touched before this program owns the folder.
     if (!prendi_cartella_dati(cartella)) return 1;

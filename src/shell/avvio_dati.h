@@ -6,8 +6,10 @@
 // Takes the data folder for this program. When another running program
 // holds it, shows "Velarion è già aperto su questi archivi." (and waits for
 // the window to be closed) and returns false: the caller ends at once,
-// having touched nothing. A folder where no lock file can be made (not
-// writable) does not stop the start.
+// having touched nothing. When the lock cannot be taken for another reason
+// (the lock file is a link, a folder, a pipe; the file system has no locks)
+// it says why and what to remove, and returns false too. A folder that
+// cannot be written does not stop the start: nothing can change there.
 bool prendi_cartella_dati(const std::string& cartella);
 
 // Finishes a restore a kill cut short, then copies the data files into

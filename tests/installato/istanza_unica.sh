@@ -10,8 +10,8 @@ if [ -z "$origine" ] || [ "$origine" = / ] || [ ! -x "$origine/bin/velarion" ]; 
     exit 1
 fi
 prova=$(mktemp -d /tmp/velarion-unica-XXXXXX)
-pid1= pid2= pid3=
-fine() { for p in $pid1 $pid2 $pid3; do kill -9 "$p" 2>/dev/null; done; rm -rf "$prova"; }
+pid1= pid2= pid3= pid4=
+fine() { for p in $pid1 $pid2 $pid3 $pid4; do kill -9 "$p" 2>/dev/null; done; rm -rf "$prova"; }
 trap fine EXIT
 albero=$prova/albero
 mkdir "$albero"
@@ -53,4 +53,26 @@ kill -9 $pid1; wait $pid1 2>/dev/null; pid1=
 "$albero/bin/velarion" >"$prova/terzo.log" 2>&1 & pid3=$!
 controlla "dopo SIGKILL del primo: nuovo avvio" "finestra $pid3 '^Velarion$' >/dev/null && ! grep -q 'già aperto' '$prova/terzo.log'"
 controlla "dopo SIGKILL del primo: nessuna nuova copia (dati invariati)" "[ \$(ls '$albero/bin/backup' | wc -l) = 1 ]"
+kill -9 $pid3; wait $pid3 2>/dev/null; pid3=
+
+# A lock file no lock can be taken on (a folder, a link): a second program
+# would go unseen, so the start says why and ends, touching nothing.
+for caso in cartella collegamento; do
+    rm -f "$albero/bin/velarion.lock"
+    case $caso in
+        cartella) mkdir "$albero/bin/velarion.lock" ;;
+        collegamento) ln -s "$prova/altrove.lock" "$albero/bin/velarion.lock" ;;
+    esac
+    stato >"$prova/prima"
+    "$albero/bin/velarion" >"$prova/$caso.log" 2>&1 & pid4=$!
+    avviso=$(finestra $pid4 '^Velarion$')
+    controlla "blocco su $caso: l'avviso dice perché" "[ -n '$avviso' ] && grep -q '^Velarion non può avviarsi' '$prova/$caso.log' && grep -q 'velarion.lock' '$prova/$caso.log'"
+    [ -n "$avviso" ] && xdotool key --window "$avviso" Return 2>/dev/null
+    for _ in $(seq 1 100); do kill -0 $pid4 2>/dev/null || break; sleep 0.05; done
+    kill -9 $pid4 2>/dev/null; wait $pid4 2>/dev/null; codice=$?; pid4=
+    controlla "blocco su $caso: esce con stato 1" "[ $codice = 1 ]"
+    stato >"$prova/dopo"
+    controlla "blocco su $caso: archivi e copie intatti" "cmp -s '$prova/prima' '$prova/dopo' && [ ! -e '$prova/altrove.lock' ]"
+    rm -rf "$albero/bin/velarion.lock"
+done
 exit $fallito

@@ -1,6 +1,11 @@
 // Each document that cannot be finished says why and leaves no file: a
 // template that is missing, bytes that do not reach the disk.
 #include <glib/gstdio.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <functional>
 
@@ -70,6 +75,62 @@ TEST_F(DocumentiFalliti, OgniDocumentoDiceIlPercheENonLasciaFile) {
             EXPECT_EQ(esito.errore, c.errore_scrittura);
             EXPECT_TRUE(file_in(temp).empty());
         }
+    }
+}
+
+// Runs `crea` in a child process, which must answer within a bound far
+// above a document's time even under the sanitizers on a loaded machine
+// (a pipe waits for ever): "<percorso>\n<errore>", or "appeso".
+std::string senza_attesa(const std::function<EsitoDocumento()>& crea) {
+    int tubo[2];
+    if (pipe(tubo) != 0) return "pipe";
+    const pid_t figlio = fork();
+    if (figlio == 0) {
+        close(tubo[0]);
+        const EsitoDocumento esito = crea();
+        const std::string risposta = esito.percorso + "\n" + esito.errore;
+        _exit(write(tubo[1], risposta.data(), risposta.size()) == static_cast<ssize_t>(risposta.size()) ? 0 : 1);
+    }
+    close(tubo[1]);
+    pollfd attesa{tubo[0], POLLIN, 0};
+    std::string risposta = "appeso";
+    if (poll(&attesa, 1, 30000) == 1) {
+        risposta.clear();
+        char pezzo[512];
+        for (ssize_t n; (n = read(tubo[0], pezzo, sizeof pezzo)) > 0;) risposta.append(pezzo, static_cast<std::size_t>(n));
+    }
+    close(tubo[0]);
+    kill(figlio, SIGKILL);
+    waitpid(figlio, nullptr, 0);
+    return risposta;
+}
+
+TEST_F(DocumentiFalliti, UnModelloCheNonEUnFileNormaleNonFermaIlDocumento) {
+    // A pipe in place of a template would keep the document button waiting
+    // for a writer for ever; a device (through a link) or a folder is no template either.
+    struct Caso {
+        const char* nome;
+        std::function<void(const char*)> prepara;
+    } casi[] = {
+        {"pipe", [](const char* m) { mkfifo(m, 0600); }},
+        {"collegamento a /dev/zero", [](const char* m) { symlink("/dev/zero", m); }},
+        {"cartella", [](const char* m) { g_mkdir(m, 0700); }},
+    };
+    DatiConsenso consenso;
+    consenso.nome = "Mario Rossi";
+    DatiNonSsn non_ssn;
+    non_ssn.sostanze = "FM2 g 1";
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        c.prepara("strano.png");
+        EXPECT_EQ(senza_attesa([&] { return crea_pdf_consenso(consenso, "strano.png"); }),
+                  "\nErrore caricamento strano.png: non è un file normale");
+        EXPECT_TRUE(file_in(temp).empty());
+        // The non-SSN page's picture: the page is made without it.
+        const std::string esito = senza_attesa([&] { return crea_pdf_non_ssn(non_ssn, "strano.png"); });
+        EXPECT_EQ(esito.rfind(temp, 0), 0u) << esito;
+        for (const std::string& f : file_in(temp)) g_unlink((temp + "/" + f).c_str());
+        if (g_rmdir("strano.png") != 0) g_unlink("strano.png");
     }
 }
 

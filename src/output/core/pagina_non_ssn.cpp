@@ -226,7 +226,8 @@ void disegna_non_ssn(cairo_t* cr, const DatiNonSsn& d, cairo_surface_t* figura, 
 EsitoDocumento crea_pdf_non_ssn(const DatiNonSsn& dati, const char* caduceo_png) {
     DocumentoPdf documento;
     if (!documento.crea("non-ssnXXXXXX")) return documento.fallito();
-    Superficie figura(cairo_image_surface_create_from_png(caduceo_png ? caduceo_png : ""));
+    // A picture that does not load leaves its place empty; it never holds the document up.
+    Superficie figura = carica_png(caduceo_png).superficie;
     AvvisiDocumento avvisi;
     disegna_non_ssn(documento.cr(), dati, figura.get(), &avvisi);
     EsitoDocumento esito = documento.concludi("Errore creazione PDF non SSN");

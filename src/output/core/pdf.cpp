@@ -100,6 +100,49 @@ SuperficiePdf crea_superficie_pdf_portabile(const char* percorso, double larghez
     return {std::move(superficie), {}};
 }
 
+namespace {
+cairo_status_t leggi_da_descrittore(void* chiusura, unsigned char* dati, unsigned int lunghezza) {
+    const int fd = *static_cast<int*>(chiusura);
+    while (lunghezza > 0) {
+        const ssize_t n = ::read(fd, dati, lunghezza);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return CAIRO_STATUS_READ_ERROR;
+        dati += n;
+        lunghezza -= static_cast<unsigned int>(n);
+    }
+    return CAIRO_STATUS_SUCCESS;
+}
+}  // namespace
+
+ImmaginePng carica_png(const char* percorso) {
+    const int fd = percorso ? ::open(percorso, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC) : -1;
+    if (fd < 0) {
+        // The texts Cairo gives when it opens the file itself. A link is
+        // followed (the tree's templates may be links), but what it leads
+        // to must be a regular file too.
+        const int errore = percorso ? errno : ENOENT;
+        return {Superficie(), cairo_status_to_string(errore == ENOENT ? CAIRO_STATUS_FILE_NOT_FOUND
+                                                                      : CAIRO_STATUS_READ_ERROR)};
+    }
+    struct stat st {};
+    ImmaginePng esito;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        esito.errore = "non è un file normale";
+    else if (st.st_size > MASSIMO_FILE_MODELLO)
+        esito.errore = "file troppo grande";
+    else {
+        int descrittore = fd;
+        esito.superficie.reset(cairo_image_surface_create_from_png_stream(leggi_da_descrittore, &descrittore));
+        const cairo_status_t stato = cairo_surface_status(esito.superficie.get());
+        if (stato != CAIRO_STATUS_SUCCESS) {
+            esito.errore = cairo_status_to_string(stato);
+            esito.superficie.reset();
+        }
+    }
+    ::close(fd);
+    return esito;
+}
+
 ScalaModello scala_modello_826(int larghezza, int altezza) {
     return {larghezza / 826.0 * 1.33, altezza / 1169.0 * 1.29};
 }
@@ -140,10 +183,10 @@ bool DocumentoPdf::crea(const char* schema) {
 }
 
 bool DocumentoPdf::posa_modello(const char* png, ScalaModello (*scala)(int, int), const char* errore_caricamento) {
-    Superficie immagine(cairo_image_surface_create_from_png(png));
-    const cairo_status_t stato = cairo_surface_status(immagine.get());
-    if (stato != CAIRO_STATUS_SUCCESS)
-        return abbandona_per(documento_fallito("%s: %s", errore_caricamento, cairo_status_to_string(stato)));
+    ImmaginePng caricata = carica_png(png);
+    if (!caricata.superficie)
+        return abbandona_per(documento_fallito("%s: %s", errore_caricamento, caricata.errore.c_str()));
+    Superficie immagine = std::move(caricata.superficie);
     const ScalaModello s = scala(cairo_image_surface_get_width(immagine.get()),
                                  cairo_image_surface_get_height(immagine.get()));
     cairo_surface_set_device_scale(immagine.get(), s.x, s.y);

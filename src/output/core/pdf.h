@@ -66,6 +66,18 @@ void chiudi_pdf_stream(void* closure);
 bool chiudi_pdf_stream_verificato(cairo_surface_t* superficie);
 
 // ---- page templates -------------------------------------------------------------------
+// The largest picture file a document reads: the templates are well under a
+// megabyte; a sparse or endless file in their place is not decoded.
+inline constexpr long MASSIMO_FILE_MODELLO = 64L * 1024 * 1024;
+// Reads a PNG picture from a regular file only, without waiting: a pipe in
+// its place would keep the document (and the window) waiting for ever. The
+// picture, or no surface and why ("non è un file normale", the system's or
+// Cairo's text). A link counts as what it leads to.
+struct ImmaginePng {
+    Superficie superficie;
+    std::string errore;
+};
+ImmaginePng carica_png(const char* percorso);
 // How a template of W × H pixels is scaled onto the page.
 struct ScalaModello {
     double x;

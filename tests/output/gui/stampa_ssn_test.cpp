@@ -251,6 +251,9 @@ TEST_F(PulsanteSsn, IlPulsanteApreIlDialogoDiStampaDelSistema) {
 }
 
 TEST_F(PulsanteSsn, DalDialogoSuFileEIlDialogoSeguenteRicordaLaScelta) {
+    // The program works in its data folder; the file is chosen outside it.
+    ASSERT_EQ(g_mkdir("dati", 0700), 0);
+    ASSERT_EQ(g_chdir("dati"), 0);
     const std::string pdf = cartella + "/su-file.pdf";
     Impostazioni_stampa_ssn.reset(impostazioni_stampa_su_file(pdf));
     RispostaDialogo stampa{GTK_RESPONSE_OK, true};
@@ -266,6 +269,35 @@ TEST_F(PulsanteSsn, DalDialogoSuFileEIlDialogoSeguenteRicordaLaScelta) {
     EXPECT_NE(testo.find("Prepara FM2 g 1,5 n. 30 cartine"), std::string::npos) << testo;
     ASSERT_NE(Impostazioni_stampa_ssn, nullptr);
     EXPECT_STREQ(gtk_print_settings_get_printer(Impostazioni_stampa_ssn.get()), g_dgettext("gtk20", "Print to File"));
+    EXPECT_EQ(g_chdir(cartella.c_str()), 0);
+}
+
+TEST_F(PulsanteSsn, StampaSuFileNonProponeLaCartellaDeiDati) {
+    // The form carries the patient's data: a file proposed in the folder the
+    // program works in would sit beside the archives and in every copy.
+    auto proposto = [] {
+        const Oggetto<GtkPrintOperation> operazione(crea_operazione_stampa_ssn(new PrintData));
+        GtkPrintSettings* s = gtk_print_operation_get_print_settings(operazione.get());
+        const char* uri = s ? gtk_print_settings_get(s, GTK_PRINT_SETTINGS_OUTPUT_URI) : nullptr;
+        g_autofree gchar* file = uri ? g_filename_from_uri(uri, nullptr, nullptr) : nullptr;
+        return std::string(file ? file : "");
+    };
+    const char* documenti = g_get_user_special_dir(G_USER_DIRECTORY_DOCUMENTS);
+    const std::string attesa =
+        documenti && g_file_test(documenti, G_FILE_TEST_IS_DIR) ? documenti : g_get_home_dir();
+
+    Impostazioni_stampa_ssn.reset();
+    std::string file = proposto();
+    EXPECT_EQ(file, attesa + "/output.pdf");
+    // A choice in the data folder (or a copy in it) from an earlier print of
+    // the session is moved out; the name stays.
+    ASSERT_EQ(g_mkdir("backup", 0700), 0);
+    Impostazioni_stampa_ssn.reset(impostazioni_stampa_su_file(cartella + "/backup/ricetta.pdf"));
+    EXPECT_EQ(proposto(), attesa + "/ricetta.pdf");
+    // One outside it is the user's: kept.
+    Impostazioni_stampa_ssn.reset(impostazioni_stampa_su_file(attesa + "/scelta.pdf"));
+    EXPECT_EQ(proposto(), attesa + "/scelta.pdf");
+    Impostazioni_stampa_ssn.reset();
 }
 
 }  // namespace
