@@ -31,5 +31,8 @@ void apri_manuale_velarion();
 // holds a prescription that may be written. Otherwise a beep and one message:
 // "Inserisci prima una prescrizione" when nothing is composed, else the fault
 // errore_prescrizione finds (an impossible date, a posology of zero, ...).
+// A dose beyond the usual limits (dose_insolita) is then asked about,
+// "Dose insolitamente alta: confermi?", once for the same composition:
+// false when the doctor says no.
 bool prescrizione_pronta(GtkWidget* finestra);
 
