@@ -116,11 +116,10 @@ void on_button_gocce_clicked(GtkToolButton* button, gpointer)
 {
     GtkWidget* finestra = finestra_di(button);
     const char* mg = get_testo(finestra, "entry5");
-    if (vuoto(mg)) {
+    if (vuoto(mg))
         std::puts("Convertitore: mg di THC per grammo mancanti");
-        return;
-    }
-    mostra_esito(finestra, solo_goccia(mg, get_testo(finestra, "entry4")), false);
+    else
+        mostra_esito(finestra, solo_goccia(mg, get_testo(finestra, "entry4")), false);
     focus_to(finestra, "entry4");
 }
 
