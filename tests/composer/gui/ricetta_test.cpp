@@ -21,6 +21,7 @@
 #include "composer/core/totali.h"
 #include "composer/pagina_ricetta.h"
 #include "composer/prescrizione.h"
+#include "output/core/pdf.h"
 #include "output/prescrizione_pdf.h"
 #include "registry/MateriePrime.h"
 #include "support/pdf_prova.h"
@@ -392,6 +393,8 @@ TEST_F(Composizione, CapsuleApribiliInDuePassi)
 TEST_F(Composizione, GrammiPerUnitaNumeroETotaleSempreCoerenti)
 {
     const SessionePrescrizione& s = sessione_prescrizione();
+    // The documents go to this test's own folders, away from tests run beside it.
+    imposta_basi_temporanee((cartella + "/cache").c_str(), (cartella + "/tmp").c_str());
     struct Caso {
         const char* forma;
         const char* grammi;
@@ -453,6 +456,7 @@ TEST_F(Composizione, GrammiPerUnitaNumeroETotaleSempreCoerenti)
         ASSERT_NE(Prescrizione, nullptr);
         gtk_notebook_set_current_page(GTK_NOTEBOOK(w("notebook4")), 1);
     }
+    imposta_basi_temporanee(nullptr, nullptr);
 }
 
 TEST_F(Composizione, CapsuleDecarbossilateContateSuTrentaGiorni)
