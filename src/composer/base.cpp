@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/messaggio.h"
 #include "app/supporto.h"
 #include "app/widget.h"
 #include "composer/core/convertitore.h"
@@ -30,23 +31,21 @@ void scrivi_risultato(GtkWidget* finestra, const char* nome, const std::string& 
     gtk_entry_set_text(GTK_ENTRY(entry), testo.c_str());
 }
 
-// Milligrams of THC in one drop from entry5 and entry4 into entry6; false
-// (entry6 untouched) when a value is missing or there are 0 drops per gram.
-bool scrivi_goccia(GtkWidget* finestra)
+// Writes what the calculator found, or tells why it found nothing and clears
+// every result (a result left from other values would be read as this one).
+bool mostra_esito(GtkWidget* finestra, const EsitoConvertitore& esito, bool conversione)
 {
-    const char* mg = get_testo(finestra, "entry5");
-    const char* gocce = get_testo(finestra, "entry4");
-    if (vuoto(mg) || vuoto(gocce)) {
-        std::puts("Convertitore: mg di THC per grammo o gocce per grammo mancanti");
+    if (esito.errore) {
+        for (const char* nome : {"entry3", "entry5", "entry6"})
+            if (conversione || std::string(nome) == "entry6") text_to(finestra, nome, "");
+        messaggio(_(esito.errore));
         return false;
     }
-    const auto goccia = thc_per_goccia(static_cast<float>(numero_da_testo(mg)),
-                                       static_cast<float>(numero_da_testo(gocce)));
-    if (!goccia) {
-        std::puts("Convertitore: zero gocce per grammo");
-        return false;
+    if (conversione) {
+        scrivi_risultato(finestra, "entry3", esito.convertito);
+        scrivi_risultato(finestra, "entry5", esito.mg_per_grammo);
     }
-    text_to(finestra, "entry6", testo_risultato(*goccia, "%3.2f").c_str());
+    text_to(finestra, "entry6", esito.per_goccia.c_str());
     return true;
 }
 
@@ -103,30 +102,24 @@ void on_button_exit_clicked(GtkToolButton* button, gpointer) { gtk_widget_destro
 void on_button_thc_clicked(GtkToolButton* button, gpointer)
 {
     GtkWidget* finestra = finestra_di(button);
-    const char* densita = get_testo(finestra, "entry1");
     const char* concentrazione = get_testo(finestra, "entry2");
-    if (vuoto(densita) || vuoto(concentrazione)) {
-        std::puts("Convertitore: densità o concentrazione mancante");
+    if (vuoto(concentrazione)) {
+        std::puts("Convertitore: concentrazione mancante");
         return;
     }
-    const auto risultato = converti_concentrazione(static_cast<float>(numero_da_testo(concentrazione)),
-                                                   static_cast<float>(numero_da_testo(densita)),
-                                                   Da_grammo_a_ml != 0);
-    if (!risultato) {
-        std::puts("Convertitore: densità nulla, nessuna conversione");
-        return;
-    }
-    const std::string testo = testo_risultato(*risultato, "%5.3f");
-    scrivi_risultato(finestra, "entry3", testo);
-    scrivi_risultato(finestra, "entry5", testo);
-    if (!scrivi_goccia(finestra)) return;
-    focus_to(finestra, "entry2");
+    const EsitoConvertitore esito = converti_e_goccia(get_testo(finestra, "entry1"), concentrazione,
+                                                      get_testo(finestra, "entry4"), Da_grammo_a_ml != 0);
+    if (mostra_esito(finestra, esito, true)) focus_to(finestra, "entry2");
 }
 
 void on_button_gocce_clicked(GtkToolButton* button, gpointer)
 {
     GtkWidget* finestra = finestra_di(button);
-    scrivi_goccia(finestra);
+    const char* mg = get_testo(finestra, "entry5");
+    if (vuoto(mg))
+        std::puts("Convertitore: mg di THC per grammo mancanti");
+    else
+        mostra_esito(finestra, solo_goccia(mg, get_testo(finestra, "entry4")), false);
     focus_to(finestra, "entry4");
 }
 

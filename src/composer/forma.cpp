@@ -59,6 +59,7 @@ void controllo_cambiato(GtkWidget* widget, Controllo controllo)
     SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     GtkWidget* finestra = gtk_widget_get_toplevel(widget);
     if (controllo != Controllo::metodo) s.Global_qt_cps = capsule_scritte(finestra);
+    if (controllo == Controllo::capsule) numero_unita_scritto(get_testo(finestra, "capsule_qt"));
     rinfresca_da_combo(controllo, testo_combo(finestra, "combo_metodi").c_str(),
                        testo_combo(finestra, "combo_freq").c_str(), testo_combo(finestra, "combo_posologia").c_str());
     if (const auto testo = anteprima_combo(controllo)) set_label(finestra, "label_anteprima", testo->c_str());
@@ -96,8 +97,9 @@ void calcola_totale_in(GtkWidget* finestra)
     sessione.ricetta.metodo = testo_combo(finestra, "combo_metodi");
     sessione.ricetta.scadenza_mesi = std::string(get_testo(finestra, "scadenza_pt"));
     sessione.ricetta.data_prescrizione = std::string(get_testo(finestra, "entry_data_sys2"));
+    // Sachets and opening capsules count the units the N° entry shows.
     const Totali totali = calcola_totali(posologia.c_str(), frequenza.c_str(), sessione.Global_ff,
-                                         totale_quantita_sostanze_ricetta(), sessione.Global_qt_crt);
+                                         totale_quantita_sostanze_ricetta(), get_testo(finestra, "capsule_qt"));
     text_to(finestra, "totale_cannabis", totali.totale.c_str());
     // An unchanged text raises no "changed", so the capsule handler's own
     // call of the totals ends the chain.

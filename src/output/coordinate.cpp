@@ -26,9 +26,6 @@ const PaginaCoordinate pagine[NUMERO_BLOCCHI_SSN] = {
     {"asse_x", "asse_y"},
 };
 
-// What a 4-character entry can hold.
-constexpr int MINIMO_MM = -999;
-constexpr int MASSIMO_MM = 9999;
 
 GtkWidget* finestra_di(GtkButton* pulsante) {
     return pulsante ? gtk_widget_get_toplevel(GTK_WIDGET(pulsante)) : coordinate;
@@ -38,14 +35,14 @@ void dimentica_finestra(GtkWidget* finestra, gpointer) {
     if (coordinate == finestra) coordinate = nullptr;
 }
 
-// One millimetre along X or Y. A step that would leave the range the entry
-// can show is refused with a beep, so the value is never silently cut.
+// One millimetre along X or Y. A step that would leave the form's area is
+// refused with a beep, so no arrow makes a value the save would refuse.
 void sposta(GtkButton* pulsante, BloccoSsn blocco, int dx, int dy) {
     GtkWidget* finestra = finestra_di(pulsante);
     if (!finestra) return;
     const char* nome = dx != 0 ? pagine[blocco].x : pagine[blocco].y;
     const long nuovo = static_cast<long>(std::atoi(get_testo(finestra, nome))) + dx + dy;
-    if (nuovo < MINIMO_MM || nuovo > MASSIMO_MM) {
+    if (nuovo < 0 || nuovo > (dx != 0 ? LARGHEZZA_AREA_SSN_MM : ALTEZZA_AREA_SSN_MM)) {
         gdk_beep();
         return;
     }
@@ -64,6 +61,11 @@ void salva(GtkButton* pulsante, BloccoSsn blocco) {
     GtkWidget* finestra = finestra_di(pulsante);
     if (!finestra) return;
     const char* file = blocchi_ssn[blocco].file;
+    if (const char* errore = errore_coordinate(get_testo(finestra, pagine[blocco].x), get_testo(finestra, pagine[blocco].y))) {
+        g_autofree gchar* testo = g_strdup_printf(_(errore), LARGHEZZA_AREA_SSN_MM, ALTEZZA_AREA_SSN_MM);
+        messaggio(testo);
+        return;
+    }
     if (!salva_coordinate(blocco, get_testo(finestra, pagine[blocco].x), get_testo(finestra, pagine[blocco].y))) {
         g_autofree gchar* testo = g_strdup_printf(_("Posizione non salvata: impossibile scrivere %s"), file);
         messaggio(testo);
@@ -76,16 +78,13 @@ void chiudi(GtkButton* pulsante) {
     if (GtkWidget* finestra = finestra_di(pulsante)) gtk_widget_destroy(finestra);
 }
 
-// Every page shows what its file holds, the health authority's too (its file
-// keeps Y first), so saving a page unchanged never empties its file.
+// Every page opens on the position the print uses now: what its file holds
+// or, without a file (or with a value off the form), the print's default.
 void riempi_dai_file(GtkWidget* finestra) {
+    const PosizioniSsn in_uso = posizioni_ssn_salvate();
     for (int i = 0; i < NUMERO_BLOCCHI_SSN; ++i) {
-        const std::optional<TestiCoordinate> testi = leggi_testi_coordinate(blocchi_ssn[i].file);
-        if (!testi) continue;
-        const std::string& x = blocchi_ssn[i].riga_prima ? testi->seconda : testi->prima;
-        const std::string& y = blocchi_ssn[i].riga_prima ? testi->prima : testi->seconda;
-        if (!x.empty()) text_to(finestra, pagine[i].x, x.c_str());
-        if (!y.empty()) text_to(finestra, pagine[i].y, y.c_str());
+        text_to(finestra, pagine[i].x, std::to_string(in_uso[i].x).c_str());
+        text_to(finestra, pagine[i].y, std::to_string(in_uso[i].y).c_str());
     }
 }
 

@@ -70,6 +70,43 @@ void apri_manuale_velarion() {
     g_warning("Manuale Velarion non trovato");
 }
 
+namespace {
+
+// The composition last confirmed as unusual: the same one is not asked again
+// for each document and the save.
+std::string dose_confermata;
+
+// "Dose insolitamente alta: confermi?", modal, with the reason beneath.
+bool conferma_dose(GtkWidget* finestra, const std::string& motivo) {
+    GtkWidget* domanda = gtk_message_dialog_new(finestra ? GTK_WINDOW(finestra) : nullptr, GTK_DIALOG_MODAL,
+                                                GTK_MESSAGE_WARNING, GTK_BUTTONS_YES_NO, "%s",
+                                                _("Dose insolitamente alta: confermi?"));
+    gtk_window_set_title(GTK_WINDOW(domanda), _("Dose insolitamente alta"));
+    gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(domanda), "%s", motivo.c_str());
+    gtk_dialog_set_default_response(GTK_DIALOG(domanda), GTK_RESPONSE_NO);
+    gdk_beep();
+    const gint risposta = gtk_dialog_run(GTK_DIALOG(domanda));
+    gtk_widget_destroy(domanda);
+    return risposta == GTK_RESPONSE_YES;
+}
+
+// An unusual dose goes on only once the doctor has confirmed it.
+bool dose_accettata(GtkWidget* finestra) {
+    const SessionePrescrizione& s = sessione_prescrizione();
+    const DatiDoseControllo dati{s.Global_ff, testo_o_vuoto(s.ricetta.posologia_quantita),
+                                 testo_o_vuoto(s.ricetta.posologia_frequenza), get_testo(finestra, "totale_cannabis")};
+    const std::optional<std::string> motivo = dose_insolita(dati);
+    if (!motivo) return true;
+    const std::string chiave = std::string(dati.forma) + '\n' + dati.posologia + '\n' + dati.frequenza + '\n' +
+                               (dati.totale ? dati.totale : "") + '\n' + testo_o_vuoto(s.ricetta.nome_can);
+    if (chiave == dose_confermata) return true;
+    if (!conferma_dose(finestra, *motivo)) return false;
+    dose_confermata = chiave;
+    return true;
+}
+
+}  // namespace
+
 bool prescrizione_pronta(GtkWidget* finestra) {
     const SessionePrescrizione& s = sessione_prescrizione();
     std::optional<std::string> errore;
@@ -83,8 +120,7 @@ bool prescrizione_pronta(GtkWidget* finestra) {
                                       testo_o_vuoto(s.ricetta.posologia_frequenza), s.Global_ff,
                                       get_testo(finestra, "capsule_qt")});
     }
-    if (!errore) return true;
+    if (!errore) return dose_accettata(finestra);
     messaggio(errore->c_str());  // with its beep
     return false;
 }
-

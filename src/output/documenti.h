@@ -32,5 +32,8 @@ void apri_manuale_velarion();
 // "Inserisci prima una prescrizione" when nothing is composed, the note on
 // rebuilt quantities while a reopened record's wait for confirmation, else the fault
 // errore_prescrizione finds (an impossible date, a posology of zero, ...).
+// A dose beyond the usual limits (dose_insolita) is then asked about,
+// "Dose insolitamente alta: confermi?", once for the same composition:
+// false when the doctor says no.
 bool prescrizione_pronta(GtkWidget* finestra);
 

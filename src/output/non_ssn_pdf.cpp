@@ -31,6 +31,7 @@ EsitoDocumento modello_non_ssn(GtkWidget* finestra) {
     d.qt_eccipiente = sessione.Global_qt_ecp;
     const std::string sostanze = sostanze_con_quantita_ssn(sessione);  // lives until the page is made
     d.sostanze = sostanze.c_str();
+    d.grammi_unita = totale_quantita_sostanze_ricetta();
     return crea_pdf_non_ssn(d, CADUCEO_NON_SSN);
 }
 

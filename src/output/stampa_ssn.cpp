@@ -45,6 +45,7 @@ DatiRicettaSsn dati_ricetta_ssn(GtkWidget* finestra) {
     d.ecp = sessione.Global_ecp;
     d.qt_ecp = sessione.Global_qt_ecp;
     d.sostanze = sostanze_con_quantita_ssn(sessione);
+    d.grammi_unita = totale_quantita_sostanze_ricetta();
     d.motivo = sessione.Motivo;
     d.codice_paziente = sessione.Codice_paziente;
     d.asp = sessione.Residenza_asp;
@@ -58,8 +59,8 @@ void draw_page(GtkPrintOperation*, GtkPrintContext* context, gint, gpointer user
     if (!dati) return;
     cairo_t* cr = gtk_print_context_get_cairo_context(context);
     if (dati->prova) {
-        disegna_pagina_prova_ssn(cr, *dati->prova, gtk_print_context_get_width(context),
-                                 gtk_print_context_get_height(context));
+        dati->fuori = disegna_pagina_prova_ssn(cr, *dati->prova, gtk_print_context_get_width(context),
+                                               gtk_print_context_get_height(context));
         return;
     }
     dati->font_size = 10.0;
@@ -93,11 +94,26 @@ GtkPrintOperation* crea_operazione_stampa_ssn(PrintData* dati) {
     return operazione;
 }
 
+namespace {
+
+// The test page marked a block at the sheet's edge: its position is off this printer's page.
+void avvisa_fuori_dal_foglio(const PrintData& dati) {
+    if (dati.fuori.empty()) return;
+    std::string nomi;
+    for (const std::string& n : dati.fuori) nomi += (nomi.empty() ? "" : ", ") + n;
+    g_autofree gchar* testo =
+        g_strdup_printf(_("Fuori dal foglio, segnati sul bordo: %s. Correggi le coordinate."), nomi.c_str());
+    messaggio(testo);
+}
+
+}  // namespace
+
 GtkPrintOperationResult esegui_stampa_ssn(PrintData* dati, GtkPrintOperationAction azione, GtkWindow* genitore,
                                           const char* file_esportazione, GError** errore) {
     const Oggetto<GtkPrintOperation> operazione(crea_operazione_stampa_ssn(dati));
     if (file_esportazione) gtk_print_operation_set_export_filename(operazione.get(), file_esportazione);
     const GtkPrintOperationResult esito = gtk_print_operation_run(operazione.get(), azione, genitore, errore);
+    avvisa_fuori_dal_foglio(*dati);
     if (esito == GTK_PRINT_OPERATION_RESULT_APPLY && azione != GTK_PRINT_OPERATION_ACTION_EXPORT) {
         // The settings are kept for the next dialog by a reference of our own.
         if (GtkPrintSettings* usate = gtk_print_operation_get_print_settings(operazione.get()))

@@ -6,6 +6,8 @@
 #include <gtk/gtk.h>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "output/core/cairo_raii.h"
 #include "output/core/ricetta_ssn.h"
@@ -14,6 +16,7 @@
 struct PrintData {
     DatiRicettaSsn dati;                // the prescription, as it was when the button was pressed
     std::optional<PosizioniSsn> prova;  // set for the test page: the positions it marks
+    std::vector<std::string> fuori;     // blocks of the test page drawn at the sheet's edge
     double font_size = 0;               // set to 10 when the form is drawn
     int num_pages = 1;
 };

@@ -44,3 +44,36 @@ TEST(Controllo, DataPosologiaEUnitaPrimaDiScrivere)
         }
     }
 }
+
+// Beyond the usual limits a dose is asked about before it is saved or
+// printed; at the limit it is not.
+TEST(DoseInsolita, OltreILimitiDiOgniForma) {
+    struct Caso {
+        DatiDoseControllo dati;
+        const char* motivo;  // null: a usual dose
+    } casi[] = {
+        {{"Estratto oleoso", "5", "2", "1.50"}, nullptr},
+        {{"Estratto oleoso", "100", "3", "30.00"}, nullptr},
+        {{"Estratto oleoso", "101", "1", "1.50"}, "101 gocce"},
+        {{"Estratto oleoso", "5", "2", "30.50"}, "30,5 g"},
+        {{"Cartine", "1", "2", "3.00"}, nullptr},
+        {{"Cartine", "10", "1", "30.00"}, nullptr},
+        {{"Cartine", "11", "1", "3.00"}, "11 unità"},
+        {{"Capsule apribili", "12", "1", "3.00"}, "12 unità"},
+        {{"Capsule decarbossilate", "2", "2", "31.00"}, "31 g"},
+        {{"Cartine", "1", "11", "3.00"}, "11 somministrazioni"},
+        // Drops are counted for the oil only; a unit form's limit is 10.
+        {{"Estratto oleoso", "50", "1", "1.00"}, nullptr},
+        {{nullptr, nullptr, nullptr, nullptr}, nullptr},
+    };
+    for (const Caso& c : casi) {
+        const auto motivo = dose_insolita(c.dati);
+        SCOPED_TRACE(std::string(c.dati.forma ? c.dati.forma : "(null)") + " " + (c.dati.posologia ? c.dati.posologia : ""));
+        if (!c.motivo) {
+            EXPECT_FALSE(motivo) << *motivo;
+        } else {
+            ASSERT_TRUE(motivo);
+            EXPECT_NE(motivo->find(c.motivo), std::string::npos) << *motivo;
+        }
+    }
+}

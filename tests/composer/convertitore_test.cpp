@@ -5,6 +5,7 @@
 
 #include "composer/core/convertitore.h"
 #include "composer/core/numeri.h"
+#include "composer/core/totali.h"
 
 namespace {
 
@@ -80,29 +81,55 @@ TEST(Convertitore, IlPiuGrandeRisultatoNonVieneTagliato)
     EXPECT_EQ(testo.substr(testo.size() - 4), ".000");
 }
 
-}  // namespace
-
-TEST(Convertitore, ValoriDiAperturaEDiPulisci)
+// "Mg di THC in 1g" is the milligrams in one gram of oil in both
+// directions, and the drop is that over the drops per gram: from mg/g to
+// mg/ml the typed 100, not the converted 92, and 100 / 28 = 3,57.
+TEST(Convertitore, LaGocciaVieneDaiMgPerGrammo)
 {
-    // The values the window opens with (and "Pulisci" puts back) convert as
-    // the defaults always did: 100 mg/ml is 108.696 mg/g, 3.88 mg per drop.
-    auto valore = [](const char* entry) {
-        for (const ValoreIniziale& v : VALORI_CONVERTITORE)
-            if (std::string(v.entry) == entry) return std::string(v.testo);
-        return std::string("(manca)");
+    struct Caso {
+        const char *densita, *concentrazione, *gocce;
+        bool da_grammo_a_ml;
+        const char *convertito, *mg_per_grammo, *per_goccia;
+    } casi[] = {
+        {"0,92", "100", "28", true, "92.000", "100.000", "3.57"},
+        {"0,92", "100", "28", false, "108.696", "108.696", "3.88"},
+        {"0.92", "100", "30", true, "92.000", "100.000", "3.33"},
+        {"1", "25,5", "28", false, "25.500", "25.500", "0.91"},
+        {"0,92", " ", "28", true, "0.000", "0.000", "0.00"},
     };
-    const float densita = static_cast<float>(numero_da_testo(valore("entry1").c_str()));
-    const float gocce = static_cast<float>(numero_da_testo(valore("entry4").c_str()));
-    const auto mg_per_grammo = converti_concentrazione(100.0f, densita, false);
-    ASSERT_TRUE(mg_per_grammo);
-    EXPECT_EQ(testo_risultato(*mg_per_grammo, "%5.3f"), "108.696");
-    const auto goccia = thc_per_goccia(*mg_per_grammo, gocce);
-    ASSERT_TRUE(goccia);
-    EXPECT_EQ(testo_risultato(*goccia, "%3.2f"), "3.88");
-    // One decimal separator for everything the window writes: the results'.
-    const char separatore = testo_risultato(0.5f, "%3.2f").find('.') != std::string::npos ? '.' : ',';
-    for (const ValoreIniziale& v : VALORI_CONVERTITORE)
-        EXPECT_EQ(std::string(v.testo).find(separatore == '.' ? ',' : '.'), std::string::npos) << v.entry;
-    for (const char* entry : {"entry1", "entry2", "entry3", "entry4", "entry5", "entry6"})
-        EXPECT_NE(valore(entry), "(manca)") << entry;
+    for (const auto& c : casi) {
+        SCOPED_TRACE(std::string(c.concentrazione) + (c.da_grammo_a_ml ? " g→ml" : " ml→g"));
+        const EsitoConvertitore e = converti_e_goccia(c.densita, c.concentrazione, c.gocce, c.da_grammo_a_ml);
+        ASSERT_EQ(e.errore, nullptr) << e.errore;
+        EXPECT_EQ(e.convertito, c.convertito);
+        EXPECT_EQ(e.mg_per_grammo, c.mg_per_grammo);
+        EXPECT_EQ(e.per_goccia, c.per_goccia);
+    }
+    // The calculator starts from the composer's own drops figure and density.
+    EXPECT_EQ(numero_da_testo(VALORI_CONVERTITORE[3].testo), GOCCE_PER_GRAMMO);
+    EXPECT_FLOAT_EQ(numero_da_testo(VALORI_CONVERTITORE[0].testo), DENSITA_OLIO);
 }
+
+// A density of letters or zero, drops per gram of letters or zero: a message
+// and no result at all.
+TEST(Convertitore, ValoriImpossibiliDannoUnMessaggioENessunRisultato)
+{
+    struct Caso {
+        const char *densita, *concentrazione, *gocce;
+    } casi[] = {
+        {"abc", "100", "28"}, {"0", "100", "28"}, {"", "100", "28"},   {"0,92", "100", "0"},
+        {"0,92", "100", "x"}, {"0,92", "1a", "28"}, {"-1", "100", "28"}, {"0,92", "100", "1.000,5"},
+    };
+    for (const auto& c : casi) {
+        for (bool verso : {true, false}) {
+            const EsitoConvertitore e = converti_e_goccia(c.densita, c.concentrazione, c.gocce, verso);
+            EXPECT_NE(e.errore, nullptr) << c.densita << " " << c.concentrazione << " " << c.gocce;
+            EXPECT_TRUE(e.convertito.empty() && e.mg_per_grammo.empty() && e.per_goccia.empty());
+        }
+    }
+    EXPECT_NE(solo_goccia("100", "0").errore, nullptr);
+    EXPECT_NE(solo_goccia("abc", "28").errore, nullptr);
+    EXPECT_EQ(solo_goccia("100", "28").per_goccia, "3.57");
+}
+
+}  // namespace

@@ -74,4 +74,39 @@ TEST(NumeroDaTesto, NonDipendeDalLocale)
     std::setlocale(LC_ALL, "C");
 }
 
+// Every document prints its numbers with the decimal comma, whatever the
+// session's locale: a C or English session must not print "mg 17.86".
+TEST(NumeriDeiDocumenti, VirgolaDecimaleInOgniLocale)
+{
+    struct Fisso {
+        double valore;
+        int decimali;
+        const char* atteso;
+    } fissi[] = {
+        {17.857, 2, "17,86"}, {5, 2, "5,00"}, {0.005, 2, "0,01"}, {1234.5, 1, "1234,5"},
+        {3, 0, "3"},          {-1.5, 2, "-1,50"}, {-0.001, 2, "0,00"},
+    };
+    struct Quantita {
+        double valore;
+        const char* atteso;
+    } quantita[] = {
+        {3, "3"}, {0.75, "0,75"}, {0.025, "0,025"}, {0.1 * 3, "0,3"}, {2.0004, "2"}, {0, "0"}, {1500, "1500"},
+    };
+    struct Scritto {
+        const char* testo;
+        const char* atteso;
+    } scritti[] = {
+        {"FM2 g 0.5", "FM2 g 0,5"}, {"0.5 + 1.25", "0,5 + 1,25"}, {"1,5", "1,5"}, {"q.b.", "q.b."},
+        {"fine.", "fine."},         {".5", ".5"},                 {"", ""},
+    };
+    for (const char* locale : {"C", "it_IT.UTF-8"}) {
+        if (!std::setlocale(LC_ALL, locale)) continue;
+        SCOPED_TRACE(locale);
+        for (const Fisso& f : fissi) EXPECT_EQ(numero_documento(f.valore, f.decimali), f.atteso) << f.valore;
+        for (const Quantita& q : quantita) EXPECT_EQ(quantita_documento(q.valore), q.atteso) << q.valore;
+        for (const Scritto& t : scritti) EXPECT_EQ(virgola_decimale(t.testo), t.atteso) << t.testo;
+    }
+    std::setlocale(LC_ALL, "C");
+}
+
 }  // namespace

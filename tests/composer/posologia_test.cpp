@@ -174,6 +174,9 @@ TEST(Conteggi, InteroDaTesto)
     for (const auto& c : casi) EXPECT_EQ(intero_da_testo(c.testo), c.valore) << (c.testo ? c.testo : "null");
 }
 
+// A unit form's total is always its units times the grams in one unit: the
+// sachets and opening capsules count the N° typed, whatever posology and
+// frequency say; decarboxylated capsules count whole capsules for 30 days.
 TEST(Totali, PerForma)
 {
     struct Caso {
@@ -186,17 +189,26 @@ TEST(Totali, PerForma)
         {"5", "2", FORMA_OLIO, 1.5, "", "1.50", std::nullopt},
         {"", "", FORMA_OLIO, 1.5, "", "1.50", std::nullopt},
         {"1", "2", FORMA_CAPSULE, 0.1, "", "6.00", "60.00"},
-        {"1", "2", FORMA_CARTINE, 1, "30", "60.00", std::nullopt},
-        {"1", "2", FORMA_APRIBILI, 0.2, "60", "24.00", std::nullopt},
-        {"", "2", FORMA_CARTINE, 1, "30", "0.00", std::nullopt},
+        {"0,25", "1", FORMA_CAPSULE, 0.1, "", "0.80", "8.00"},   // 7,5 capsules: 8 whole ones, 8 × 0,1 g
+        {"1", "3", FORMA_CAPSULE, 0.1, "", "9.00", "90.00"},
+        {"1", "2", FORMA_CARTINE, 1, "30", "30.00", std::nullopt},
+        {"1", "1", FORMA_CARTINE, 0.1, "30", "3.00", std::nullopt},
+        {"1", "2", FORMA_CARTINE, 0.1, "30", "3.00", std::nullopt},  // not 6.00 beside N° 30
+        {"3", "4", FORMA_CARTINE, 0.1, "30", "3.00", std::nullopt},
+        {"1", "1", FORMA_CARTINE, 0.025, "30", "0.75", std::nullopt},
+        {"1", "2", FORMA_APRIBILI, 0.2, "60", "12.00", std::nullopt},
+        {"", "2", FORMA_CARTINE, 1, "30", "30.00", std::nullopt},
         {"1", "", FORMA_CAPSULE, 0.1, "", "0.00", "0.00"},
         {"1", "2", FORMA_CARTINE, 1, "", "0.00", std::nullopt},
+        {"1", "2", FORMA_CARTINE, 1, "abc", "0.00", std::nullopt},
         {"1,5", "2", "", 2, "", "2.00", std::nullopt},
     };
     for (const auto& c : casi) {
         const Totali t = calcola_totali(c.posologia, c.frequenza, c.forma, c.grammi, c.numero);
-        EXPECT_EQ(t.totale, c.totale) << c.forma << " " << c.posologia;
+        EXPECT_EQ(t.totale, c.totale) << c.forma << " " << c.posologia << " x " << c.frequenza;
         EXPECT_EQ(t.capsule, c.capsule) << c.forma;
+        const DoseUnitaria d = dose_unitaria(c.posologia, c.frequenza, c.forma, c.grammi, c.numero);
+        EXPECT_DOUBLE_EQ(d.totale, d.grammi_unita * d.unita) << c.forma;
     }
 }
 
@@ -219,10 +231,12 @@ TEST_F(Dose, MilligrammiAlGiornoDellOlio)
     s.ricetta.quantita_eccipiente = "10";
     s.ricetta.posologia_quantita = "5";
     s.ricetta.posologia_frequenza = "2";
-    // Single precision, as printed: 1.5 / 10 / 28 * 1000 = 5.357… mg per drop, ten drops a day.
-    const float atteso = 10.0f * (1.5f / 10.0f / 28 * 1000);
+    // 28 drops in a gram of oil, 0,92 g in a millilitre (the calculator's
+    // figures): 10 ml give 257,6 drops, 1500 mg / 257,6 = 5,823 mg per drop,
+    // ten drops a day.
+    const float atteso = 10.0f * (1.5f / (10.0f * static_cast<float>(0.92) * 28) * 1000);
     EXPECT_EQ(calcola_mg_goccia(), atteso);
-    EXPECT_NEAR(calcola_mg_goccia(), 53.57, 0.005);
+    EXPECT_NEAR(calcola_mg_goccia(), 58.23, 0.005);
 }
 
 TEST_F(Dose, ZeroQuandoMancaQualcosa)
@@ -247,7 +261,7 @@ TEST_F(Dose, ZeroQuandoMancaQualcosa)
     s.ricetta.quantita_eccipiente = "10";
     s.ricetta.posologia_quantita = "5";
     s.ricetta.posologia_frequenza = "2";
-    EXPECT_NEAR(calcola_mg_goccia(), 53.57, 0.005);
+    EXPECT_NEAR(calcola_mg_goccia(), 58.23, 0.005);
 }
 
 }  // namespace

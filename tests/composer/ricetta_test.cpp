@@ -82,6 +82,38 @@ TEST(Quantita, NumeriAccettatiERifiutati)
     for (const auto& c : casi) EXPECT_EQ(quantita_valida(c.testo), c.valida) << "[" << c.testo << "]";
 }
 
+// What a doctor types is taken whole or refused with its own message, never
+// cut or guessed: three decimals are kept, a thousands separator is never
+// read as a decimal one.
+TEST(Quantita, DecimaliMigliaiaELimiti)
+{
+    struct Caso {
+        const char* testo;
+        ValoreNumero valore;
+    } casi[] = {
+        {"0,025", ValoreNumero::valido},        {"0.025", ValoreNumero::valido},
+        {",025", ValoreNumero::valido},         {"12,5", ValoreNumero::valido},
+        {"1000", ValoreNumero::valido},         {"9999", ValoreNumero::valido},
+        {"9999,999", ValoreNumero::valido},     {"1000,000", ValoreNumero::valido},
+        {"1,25", ValoreNumero::valido},         {"0,000", ValoreNumero::zero},
+        {"1.000", ValoreNumero::ambiguo},       {"1,000", ValoreNumero::ambiguo},
+        {"2,500", ValoreNumero::ambiguo},       {"250.000", ValoreNumero::ambiguo},
+        {"1.000,5", ValoreNumero::separatori_misti}, {"1,000.5", ValoreNumero::separatori_misti},
+        {"0,0255", ValoreNumero::troppi_decimali},   {"1,12345", ValoreNumero::troppi_decimali},
+        {"10000", ValoreNumero::troppo_grande},      {"12345678901234567890", ValoreNumero::troppo_grande},
+        {"00012", ValoreNumero::valido},
+        {"1.000.000", ValoreNumero::non_numerico},
+    };
+    for (const auto& c : casi) {
+        EXPECT_EQ(valuta_quantita(c.testo), c.valore) << "[" << c.testo << "]";
+        // Every refusal says why.
+        EXPECT_EQ(messaggio_quantita(c.valore) == nullptr, c.valore == ValoreNumero::valido) << c.testo;
+    }
+    // A text longer than the old 59-byte copy is judged whole, not cut to a valid prefix.
+    EXPECT_EQ(valuta_quantita((std::string(60, '0') + "1").c_str()), ValoreNumero::valido);
+    EXPECT_EQ(valuta_quantita(("1" + std::string(60, '0')).c_str()), ValoreNumero::troppo_grande);
+}
+
 TEST(Quantita, SommaDelleParti)
 {
     struct Caso {

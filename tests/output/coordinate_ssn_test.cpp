@@ -5,13 +5,18 @@
 
 #include <sys/stat.h>
 
+#include <cairo-pdf.h>
+
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "output/core/ricetta_ssn.h"
 #include "protect/core/vlr_crypto.h"
+#include "support/pdf_prova.h"
 #include "support/core/cartella_lavoro.h"
 
 namespace {
@@ -53,11 +58,16 @@ TEST_F(Coordinate, CioCheIlFileTieneSpostaSoloLaCoordinataCheContiene) {
         {"coordinate_data.bin", campi("", "90"), BLOCCO_DATA, {92, 90}},
         // Cut inside the second field: what is there counts.
         {"coordinate_testo.bin", campi("12", "34").substr(0, 11), BLOCCO_TESTO, {12, 3}},
-        // Blanks around the number, a sign, a field filling its 10 bytes.
-        {"coordinate.bin", campi(" 7 ", "-3"), BLOCCO_TIMBRO, {7, -3}},
+        // Blanks around the number, a field filling its 10 bytes.
+        {"coordinate.bin", campi(" 7 ", "3"), BLOCCO_TIMBRO, {7, 3}},
         {"coordinate.bin", std::string("0000000012") + "0000000034", BLOCCO_TIMBRO, {12, 34}},
-        // Ten digits do not fit an int: held at its largest, never undefined.
-        {"coordinate.bin", std::string("9999999999") + "0000000001", BLOCCO_TIMBRO, {INT_MAX, 1}},
+        // A position off the form (written before the window checked it: a
+        // negative row over the patient code, ten digits off the sheet) is
+        // not printed: the block keeps its default.
+        {"coordinate.bin", campi(" 7 ", "-3"), BLOCCO_TIMBRO, {138, 75}},
+        {"coordinate.bin", std::string("9999999999") + "0000000001", BLOCCO_TIMBRO, {138, 75}},
+        {"coordinate_asp.bin", campi("276", "10"), BLOCCO_ASP, {45, 150}},
+        {"coordinate_data.bin", campi("200", "275"), BLOCCO_DATA, {200, 275}},
         // Text that is not a number counts as 0, as it always has.
         {"coordinate.bin", campi("abc", "9x"), BLOCCO_TIMBRO, {0, 9}},
         {"coordinate.bin", std::string(), BLOCCO_TIMBRO, {138, 75}},
@@ -130,8 +140,9 @@ TEST_F(Coordinate, IlSalvataggioScriveVentiByteNellOrdineDelFile) {
         scrivi_byte_file(blocchi_ssn[c.blocco].file, byte_di("XXXXXXXXXXXXXXXXXXXXXXXXX"));
         ASSERT_TRUE(salva_coordinate(c.blocco, c.x, c.y));
         EXPECT_EQ(byte_del_file(blocchi_ssn[c.blocco].file), byte_di(c.atteso));
-        // The print reads back what was typed (a text cut at 10 bytes reads as what is left).
-        if (std::strlen(c.x) <= 10) {
+        // The print reads back what was typed (a text cut at 10 bytes reads as
+        // what is left), when it lies on the form.
+        if (std::strlen(c.x) <= 10 && dentro_area_ssn(posizione_da_testi(c.blocco, c.x, c.y))) {
             EXPECT_EQ(posizioni_ssn_salvate()[c.blocco], posizione_da_testi(c.blocco, c.x, c.y));
         }
     }
@@ -167,6 +178,53 @@ TEST_F(Coordinate, LaPosizioneDaiTestiDellaFinestra) {
         {BLOCCO_DATA, " 9 ", "-2", {9, -2}},
     };
     for (const Caso& c : casi) EXPECT_EQ(posizione_da_testi(c.blocco, c.x, c.y), c.attesa) << c.x << "," << c.y;
+}
+
+// Only whole millimetres inside the form's area are saved.
+TEST_F(Coordinate, SoloMillimetriInteriDentroIlModulo) {
+    struct Caso {
+        const char *x, *y;
+        bool accettata;
+    };
+    const Caso casi[] = {
+        {"130", "65", true},  {"0", "0", true},     {" 12 ", "7", true}, {"200", "275", true},
+        {"abc", "65", false}, {"130", "-10", false}, {"-1", "5", false}, {"201", "5", false},
+        {"5", "276", false},  {"12,5", "5", false},  {"5", "7.0", false}, {"", "5", false},
+        {"5", "", false},     {"1e2", "5", false},   {"+5", "5", false}, {nullptr, "5", false},
+    };
+    for (const Caso& c : casi)
+        EXPECT_EQ(errore_coordinate(c.x, c.y) == nullptr, c.accettata) << (c.x ? c.x : "null") << "," << c.y;
+    EXPECT_EQ(millimetri_validi("0042", 200), 42);
+    EXPECT_EQ(millimetri_validi("201", 200), std::nullopt);
+}
+
+// The test page shows every block: one off the sheet is drawn at its edge,
+// named as such, and reported for a warning.
+TEST_F(Coordinate, LaPaginaDiProvaMostraOgniCroceAncheFuoriDalFoglio) {
+    const double larghezza = 150, altezza = 120;  // millimetres of a small sheet
+    const std::string pdf = "prova.pdf";
+    cairo_surface_t* superficie = cairo_pdf_surface_create(pdf.c_str(), larghezza * 72 / 25.4, altezza * 72 / 25.4);
+    cairo_t* cr = cairo_create(superficie);
+    cairo_scale(cr, 72 / 25.4, 72 / 25.4);
+    const PosizioniSsn posizioni = {PuntoMm{170, 40}, PuntoMm{30, 30}, PuntoMm{92, 130}, PuntoMm{45, 60}};
+    const std::vector<std::string> fuori = disegna_pagina_prova_ssn(cr, posizioni, larghezza, altezza);
+    cairo_destroy(cr);
+    cairo_surface_destroy(superficie);
+    EXPECT_EQ(fuori, (std::vector<std::string>{"Timbro", "Data"}));
+    int segnalati = 0;
+    std::vector<std::string> nomi;
+    for (const ParolaPdf& p : parole_pdf(pdf)) {
+        segnalati += p.testo == "FUORI";
+        nomi.push_back(p.testo);
+        // Every name and figure on the sheet (the caption at the foot is not a mark).
+        if (p.y_min > (altezza - 13) * 72 / 25.4) continue;
+        EXPECT_GE(p.x_min, 0) << p.testo;
+        EXPECT_LE(p.x_max, larghezza * 72 / 25.4 + 0.5) << p.testo;
+        EXPECT_LE(p.y_max, altezza * 72 / 25.4 + 0.5) << p.testo;
+    }
+    EXPECT_EQ(segnalati, 2);
+    for (const char* nome : {"Timbro", "Testo", "Data", "Asp", "Codice"})
+        EXPECT_NE(std::find(nomi.begin(), nomi.end(), nome), nomi.end()) << nome;
 }
 
 }  // namespace

@@ -172,20 +172,29 @@ TEST_F(PaginaNonSsn, ITestiDiOgniForma) {
         d.qt_crt = "30";
         d.qt_apribili = "20";
         d.qt_cps = 60;
+        d.grammi_unita = 1;
         return d;
     };
+    // Typed with full stops: the page prints decimal commas.
+    DatiNonSsn punti = con("Cartine", "1.5", "2");
+    punti.sostanze = "FM2 g 0.025";
+    punti.grammi_unita = 0.025;
     struct Caso {
         DatiNonSsn dati;
         const char* corpo;
         const char* posologia;
     } casi[] = {
-        {con("Cartine", "1", "2"), "FM2 g 1\nN. 30 Cartine / Bustine", "1 cartina 2 volte al giorno per via orale"},
-        {con("Cartine", "2", "1"), "FM2 g 1\nN. 30 Cartine / Bustine", "2 cartine 1 volta al giorno per via orale"},
-        {con("Capsule apribili", "1", "1,5"), "FM2 g 1\nN. 20 Capsule apribili",
+        {con("Cartine", "1", "2"), "FM2 g 1 per cartina\nN. 30 Cartine / Bustine (in tutto g 30)",
+         "1 cartina 2 volte al giorno per via orale"},
+        {con("Cartine", "2", "1"), "FM2 g 1 per cartina\nN. 30 Cartine / Bustine (in tutto g 30)",
+         "2 cartine 1 volta al giorno per via orale"},
+        {punti, "FM2 g 0,025 per cartina\nN. 30 Cartine / Bustine (in tutto g 0,75)",
+         "1,5 cartina 2 volte al giorno per via orale"},
+        {con("Capsule apribili", "1", "1,5"), "FM2 g 1 per capsula\nN. 20 Capsule apribili (in tutto g 20)",
          "1 capsula 1,5 volta al giorno per via orale"},
-        {con("Capsule decarbossilate", "2", "3"), "FM2 g 1\nN. 60 Capsule decarbossilate",
+        {con("Capsule decarbossilate", "2", "3"), "FM2 g 1 per capsula\nN. 60 Capsule decarbossilate (in tutto g 60)",
          "2 capsule 3 volte al giorno per via orale"},
-        {con("Capsule decarbossilate", "", ""), "FM2 g 1\nN. 60 Capsule decarbossilate",
+        {con("Capsule decarbossilate", "", ""), "FM2 g 1 per capsula\nN. 60 Capsule decarbossilate (in tutto g 60)",
          " capsula  volta al giorno per via orale"},
         {con("Estratto oleoso", "5", "3"), "FM2 g 1\nin Olio di oliva ml 10 metodica Romano",
          "5 gocce 3 volte al giorno per via orale"},

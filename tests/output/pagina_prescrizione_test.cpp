@@ -21,15 +21,6 @@
 
 namespace {
 
-// "%.2f" follows the locale the program adopted.
-std::string decimale(const char* testo) {
-    std::string s = testo;
-    const char separatore = *std::localeconv()->decimal_point;
-    for (char& c : s)
-        if (c == '.') c = separatore;
-    return s;
-}
-
 DatiPaginaPrescrizione medico_e_date(DatiPaginaPrescrizione d) {
     timbro_di_prova(d);
     d.scadenza_mesi = "3";
@@ -138,8 +129,8 @@ TEST_F(PaginaPrescrizione, OgniFormaHaOgniTestoEOgniSegnoAlSuoPosto) {
         std::vector<Atteso> assenti;  // marks of the other forms
     } casi[] = {
         {"olio", olio(),
-         {{"FM2", 60, 150 + 9.05}, {"metodica", 207.6, 159.05}, {"x", 60, 274}, {"x", 60, 409}, {"1,5/10", 245, 409},
-          {"mg", 325, 480}, {"gocce", 384.4, 480}, {"2", 240, 510}, {"x", 60, 612}},
+         {{"FM2", 60, 150 + 9.05}, {"metodica", 207.6, 159.05}, {"x", 60, 274}, {"x", 60, 409}, {"g", 245, 409},
+          {"mg", 325, 480}, {"gocce", 0, 0}, {"2", 240, 510}, {"x", 60, 612}},
          {{"x", 60, 307}, {"x", 60, 378}, {"x", 317, 378}, {"x", 425, 379}, {"x", 60, 632}}},
         {"cartine", cartine(),
          {{"FM2", 60, 159.05}, {"cartine", 0, 0}, {"x", 60, 274}, {"x", 60, 378}, {"x", 317, 378}, {"g", 245, 409},
@@ -149,9 +140,11 @@ TEST_F(PaginaPrescrizione, OgniFormaHaOgniTestoEOgniSegnoAlSuoPosto) {
          {{"FM19", 60, 159.05}, {"x", 60, 378}, {"x", 425, 379}, {"g", 245, 409}, {"g", 330, 480},
           {"2", 240, 510}},
          {{"x", 317, 378}, {"x", 60, 409}}},
+        // Opening capsules are a solid form dosed in grams, like the others.
         {"apribili", apribili(),
-         {{"Bedrocan", 60, 159.05}, {"x", 60, 307}, {"x", 425, 379}, {"g", 245, 409}, {"mg", 325, 480}, {"x", 60, 632}},
-         {{"x", 60, 274}, {"x", 60, 378}, {"x", 317, 378}, {"x", 60, 409}, {"g", 330, 480}, {"x", 60, 612}}},
+         {{"Bedrocan", 60, 159.05}, {"x", 60, 307}, {"x", 60, 378}, {"x", 425, 379}, {"g", 245, 409}, {"g", 330, 480},
+          {"x", 60, 632}},
+         {{"x", 60, 274}, {"x", 317, 378}, {"x", 60, 409}, {"mg", 325, 480}, {"gocce", 0, 0}, {"x", 60, 612}}},
     };
     // The template the build makes for the installation tree.
     const std::string modello = std::string(VELARION_TREE_DIR) + "/png/prescrizione-300dpi.png";
@@ -167,7 +160,8 @@ TEST_F(PaginaPrescrizione, OgniFormaHaOgniTestoEOgniSegnoAlSuoPosto) {
         controlla_parole(parole, attese);
         for (const Atteso& a : c.assenti) {
             for (const ParolaPdf& p : parole)
-                EXPECT_FALSE(p.testo == a.parola && std::fabs(p.x_min - a.x) <= 1 && std::fabs(p.y_max - DISCESA_10 - a.y) <= 1)
+                EXPECT_FALSE(p.testo == a.parola && (a.x == 0 || (std::fabs(p.x_min - a.x) <= 1 &&
+                                                                   std::fabs(p.y_max - DISCESA_10 - a.y) <= 1)))
                     << "unexpected \"" << a.parola << "\" at (" << a.x << ", " << a.y << ")";
         }
 
@@ -261,9 +255,9 @@ TEST_F(PaginaPrescrizione, IlTestoDellaPreparazioneDiOgniForma) {
         const char* testo;
     } casi[] = {
         {olio(), "FM2 g 1,5 in Olio di oliva ml 10 metodica Romano"},
-        {cartine(), "FM2 g 1,5 n° 30 cartine"},
-        {capsule(), "FM19 g 0,1 in Lattosio q.b. n° 60 capsule decarbossilate"},
-        {apribili(), "Bedrocan g 0,2 n° 20 capsule apribili"},
+        {cartine(), "FM2 g 1,5 per cartina; n° 30 cartine, in tutto g 45"},
+        {capsule(), "FM19 g 0,1 per capsula in Lattosio q.b.; n° 60 capsule decarbossilate, in tutto g 6"},
+        {apribili(), "Bedrocan g 0,2 per capsula; n° 20 capsule apribili, in tutto g 4"},
         {DatiPaginaPrescrizione{}, ""},
     };
     for (const Caso& c : casi) EXPECT_EQ(testo_preparazione_prescrizione(c.dati), c.testo);
@@ -310,28 +304,67 @@ TEST_F(PaginaPrescrizione, LaRigaDellaDose) {
     apribili_tre.posologia_frequenza = "3";
     apribili_tre.posologia_quantita = "4";
     apribili_tre.mg_giorno = 10;
+    DatiPaginaPrescrizione apribili_mezzo = apribili();
+    apribili_mezzo.quantita_cn = "0.025";
+    apribili_mezzo.posologia_frequenza = "2";
     struct Caso {
         const char* nome;
         DatiPaginaPrescrizione dati;
         double x;
         std::string testo;
     } casi[] = {
-        {"cartine 1,5 per 2", cartine(), 330, decimale("g 3.00")},
-        {"capsule", capsule(), 330, decimale("g 0.10")},
-        {"quantita' in parti", somma, 330, decimale("g 0.60")},
+        {"cartine 1,5 per 2", cartine(), 330, "g 3 a dose, g 3 al giorno"},
+        {"capsule", capsule(), 330, "g 0,1 a dose, g 0,2 al giorno"},
+        {"quantita' in parti", somma, 330, "g 0,6 a dose, g 1,2 al giorno"},
         {"senza posologia", senza_posologia, 330, ""},
         {"senza quantita'", senza_quantita, 330, ""},
-        {"olio 53,57 mg in due volte", olio(), 325, decimale("mg 26.79 / 5 gocce")},
-        {"frequenza zero", frequenza_zero, 325, "mg / 5 gocce"},
-        {"frequenza assente", frequenza_assente, 325, "mg / 1 gocce"},
-        {"apribili: gocce, non grammi", apribili_tre, 325, decimale("mg 3.33 / 4 gocce")},
+        {"olio 53,57 mg in due volte", olio(), 325, "mg 26,79 in 5 gocce (28 gocce/g)"},
+        {"frequenza zero", frequenza_zero, 325, "mg ? in 5 gocce (28 gocce/g)"},
+        // Opening capsules are grams per capsule and per day, never drops.
+        {"apribili senza frequenza", frequenza_assente, 330, "g 0,2 a dose"},
+        {"apribili quattro tre volte", apribili_tre, 330, "g 0,8 a dose, g 2,4 al giorno"},
+        {"apribili da 0.025", apribili_mezzo, 330, "g 0,025 a dose, g 0,05 al giorno"},
     };
-    for (const Caso& c : casi) {
-        SCOPED_TRACE(c.nome);
-        const RigaDose r = riga_dose_prescrizione(c.dati);
-        EXPECT_EQ(r.x, c.x);
-        EXPECT_EQ(r.testo, c.testo);
+    // The decimal comma of the page, whatever the session's locale.
+    for (const char* locale : {"C", "it_IT.UTF-8"}) {
+        if (!std::setlocale(LC_ALL, locale)) continue;
+        for (const Caso& c : casi) {
+            SCOPED_TRACE(std::string(c.nome) + " " + locale);
+            const RigaDose r = riga_dose_prescrizione(c.dati);
+            EXPECT_EQ(r.x, c.x);
+            EXPECT_EQ(r.testo, c.testo);
+        }
     }
+    std::setlocale(LC_ALL, "C");
+}
+
+// The quantity box says what its grams count: the oil's grams in its
+// millilitres, a unit form's grams in all with the units and each one's grams.
+TEST_F(PaginaPrescrizione, LaQuantitaDiceCosaConta) {
+    DatiPaginaPrescrizione olio_punti = olio();
+    olio_punti.quantita_cn = "5";
+    olio_punti.quantita_eccipiente = "50";
+    DatiPaginaPrescrizione cartine_piccole = cartine();
+    cartine_piccole.quantita_cn = "0,025";
+    DatiPaginaPrescrizione senza = cartine();
+    senza.quantita_cn = nullptr;
+    struct Caso {
+        const char* nome;
+        DatiPaginaPrescrizione dati;
+        const char* testo;
+    } casi[] = {
+        {"olio", olio_punti, "g 5 in ml 50"},
+        {"cartine", cartine(), "g 45 in tutto (n° 30 × g 1,5)"},
+        {"cartine da 0,025", cartine_piccole, "g 0,75 in tutto (n° 30 × g 0,025)"},
+        {"capsule", capsule(), "g 6 in tutto (n° 60 × g 0,1)"},
+        {"apribili", apribili(), "g 4 in tutto (n° 20 × g 0,2)"},
+        {"senza grammi", senza, ""},
+    };
+    for (const char* locale : {"C", "it_IT.UTF-8"}) {
+        if (!std::setlocale(LC_ALL, locale)) continue;
+        for (const Caso& c : casi) EXPECT_EQ(quantita_prescrizione(c.dati), c.testo) << c.nome << " " << locale;
+    }
+    std::setlocale(LC_ALL, "C");
 }
 
 TEST_F(PaginaPrescrizione, LeFigureMancantiELeScrittureFalliteNonLascianoFile) {

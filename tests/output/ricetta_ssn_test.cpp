@@ -57,6 +57,7 @@ DatiRicettaSsn ricetta_di(const char* forma) {
     d.ecp = "Olio";
     d.qt_ecp = "50";
     d.sostanze = "FM2 g 1,5";
+    d.grammi_unita = 1.5;
     d.motivo = "Terapia del dolore cronico";
     return d;
 }
@@ -68,14 +69,14 @@ TEST(RicettaSsn, IlTestoDiOgniForma) {
     };
     const Caso casi[] = {
         {"Cartine",
-         "Prepara FM2 g 1,5\nn. 30 cartine somministra 2 cartine 3 volte al giorno\nper via orale validita 30 giorni\n"
-         "Terapia del dolore cronico"},
+         "Prepara FM2 g 1,5 per cartina\nn° 30 cartine, in tutto g 45 somministra 2 cartine 3 volte al giorno\nper via "
+         "orale validita 30 giorni\nTerapia del dolore cronico"},
         {"Capsule decarbossilate",
-         "Prepara FM2 g 1,5\nn. 60 capsule decarbossilate\nin olio di oliva qb somministra 2 capsule 3 volte al di per "
-         "via orale Validita 30 giorni\nTerapia del dolore cronico"},
+         "Prepara FM2 g 1,5 per capsula\nn° 60 capsule decarbossilate, in tutto g 90\nin olio di oliva qb somministra 2 "
+         "capsule 3 volte al di per via orale Validita 30 giorni\nTerapia del dolore cronico"},
         {"Capsule apribili",
-         "Prepara FM2 g 1,5\nn. 20 capsule apribili somministra 2 capsule 3 volte al giorno\nper via orale validita 30 "
-         "giorni\nTerapia del dolore cronico"},
+         "Prepara FM2 g 1,5 per capsula\nn° 20 capsule apribili, in tutto g 30 somministra 2 capsule 3 volte al "
+         "giorno\nper via orale validita 30 giorni\nTerapia del dolore cronico"},
         {"Estratto oleoso",
          "Prepara FM2 g 1,5\nin Olio ml 50 metodica Romano\nsomministra 2 gocce 3 volte al giorno\nper via orale "
          "validita 30 giorni\nTerapia del dolore cronico"},
@@ -84,6 +85,17 @@ TEST(RicettaSsn, IlTestoDiOgniForma) {
         {"", ""},
     };
     for (const Caso& c : casi) EXPECT_EQ(testo_ricetta_ssn(ricetta_di(c.forma)), c.atteso) << c.forma;
+
+    // Typed with full stops, the numbers print with the decimal comma; an
+    // excipient amount carries its millilitres.
+    DatiRicettaSsn d = ricetta_di("Capsule decarbossilate");
+    d.sostanze = "FM2 g 0.1";
+    d.grammi_unita = 0.1;
+    d.posologia_quantita = "1.5";
+    d.quantita_eccipiente = "100";
+    EXPECT_EQ(testo_ricetta_ssn(d), "Prepara FM2 g 0,1 per capsula\nn° 60 capsule decarbossilate, in tutto g 6\nin olio di "
+                                    "oliva ml 100 somministra 1,5 capsula 3 volte al di per via orale Validita 30 "
+                                    "giorni\nTerapia del dolore cronico");
 }
 
 TEST(RicettaSsn, SingolareEPluraleDalValoreIntero) {

@@ -8,14 +8,6 @@
 
 namespace {
 
-// "%.2f" follows the locale the program adopted.
-std::string decimale(std::string s) {
-    const char separatore = *std::localeconv()->decimal_point;
-    for (char& c : s)
-        if (c == '.') c = separatore;
-    return s;
-}
-
 TEST(MotivoDelPiano, IlPuntoTiccatoOppureNiente) {
     struct Caso {
         int cronico, spasticita, neuropatico;
@@ -66,26 +58,31 @@ TEST(DosiDelProgettoPilota, OlioCartineCapsule) {
         const char* modalita;
     };
     const Caso casi[] = {
-        {"olio 5 gocce 3 volte", {"5", "3", "1", "Estratto oleoso", 53.57f}, "15.00 gocce = 53.57 mg",
+        {"olio 5 gocce 3 volte", {"5", "3", "1", "Estratto oleoso", 53.57f}, "15,00 gocce = 53,57 mg",
          "Somministra 5 gocce 3 volte al giorno"},
-        {"olio 1 goccia 1 volta", {"1", "1", "1", "Estratto oleoso", 3.5f}, "1.00 goccia = 3.50 mg",
+        {"olio 1 goccia 1 volta", {"1", "1", "1", "Estratto oleoso", 3.5f}, "1,00 goccia = 3,50 mg",
          "Somministra 1 goccia 1 volta al giorno"},
-        {"cartine 0,5 g due volte", {"1", "2", "0,5", "Cartine", 0}, "g 1.00", "Somministra g 0.50 2 volte al giorno"},
+        {"cartine 0,5 g due volte", {"1", "2", "0,5", "Cartine", 0}, "g 1,00", "Somministra g 0,50 2 volte al giorno"},
         // The daily dose counts the whole frequency, as the way of taking it says.
-        {"cartine 0,5 g 1,5 volte", {"1", "1,5", "0,5", "Cartine", 0}, "g 0.75",
-         "Somministra g 0.50 1,5 volte al giorno"},
-        {"capsule due da 0,1 g tre volte", {"2", "3", "0,1", "Capsule decarbossilate", 0}, "g 0.60",
-         "Somministra g 0.20 3 volte al giorno"},
-        {"apribili, due parti di grammi", {"1", "2", "0,2+0,1", "Capsule apribili", 0}, "g 0.60",
-         "Somministra g 0.30 2 volte al giorno"},
+        {"cartine 0,5 g 1,5 volte", {"1", "1,5", "0,5", "Cartine", 0}, "g 0,75",
+         "Somministra g 0,50 1,5 volte al giorno"},
+        {"capsule due da 0,1 g tre volte", {"2", "3", "0,1", "Capsule decarbossilate", 0}, "g 0,60",
+         "Somministra g 0,20 3 volte al giorno"},
+        {"apribili, due parti di grammi", {"1", "2", "0,2+0,1", "Capsule apribili", 0}, "g 0,60",
+         "Somministra g 0,30 2 volte al giorno"},
         // No grams per unit yet: 0, visible and editable.
-        {"cartine senza quantità", {"1", "2", nullptr, "Cartine", 0}, "g 0.00", "Somministra g 0.00 2 volte al giorno"},
+        {"cartine senza quantità", {"1", "2", nullptr, "Cartine", 0}, "g 0,00", "Somministra g 0,00 2 volte al giorno"},
     };
-    for (const Caso& c : casi) {
-        const TestiDose t = testi_dose(c.d);
-        EXPECT_EQ(t.dose_die, decimale(c.dose_die)) << c.nome;
-        EXPECT_EQ(t.modalita, decimale(c.modalita)) << c.nome;
+    // The decimal comma of the page, whatever the session's locale.
+    for (const char* locale : {"C", "it_IT.UTF-8"}) {
+        if (!std::setlocale(LC_ALL, locale)) continue;
+        for (const Caso& c : casi) {
+            const TestiDose t = testi_dose(c.d);
+            EXPECT_EQ(t.dose_die, c.dose_die) << c.nome << " " << locale;
+            EXPECT_EQ(t.modalita, c.modalita) << c.nome << " " << locale;
+        }
     }
+    std::setlocale(LC_ALL, "C");
 }
 
 TEST(DosiDelProgettoPilota, FormeAUnita) {

@@ -54,14 +54,14 @@ TEST(EsitoRiapertura, OgniFormaNelComposer) {
         bool anteprima;
     } casi[] = {
         {"cartine", registrazione("Cartine", "Nessuno - Unita posologiche 30", "1 cartina 2 volte al giorno", "15"),
-         "check_cartine", {1, 0, 0, 0}, 0, "0.25", "30", "Nessuno", "1", "2", std::nullopt, true},
+         "check_cartine", {1, 0, 0, 0}, 0, "0.50", "30", "Nessuno", "1", "2", std::nullopt, true},  // 15 g in 30
         {"apribili",
          registrazione("Capsule apribili", "Nessuno - Unita posologiche 20", "2 capsule 1 volta al giorno", "10"),
-         "check_apribili", {0, 1, 0, 0}, 1, "0.25", "20", "Nessuno", "2", "1", std::nullopt, true},
+         "check_apribili", {0, 1, 0, 0}, 1, "0.50", "20", "Nessuno", "2", "1", std::nullopt, true},  // 10 g in 20
         {"capsule",
          registrazione("Capsule decarbossilate", "Olio di oliva - Unita posologiche 60", "1 capsula 2 volte al giorno",
                        "6"),
-         "check_capsule", {0, 0, 1, 0}, 1, "0.05", "qb", "Olio di oliva", "1", "2", std::nullopt, true},
+         "check_capsule", {0, 0, 1, 0}, 1, "0.10", "qb", "Olio di oliva", "1", "2", std::nullopt, true},  // 6 g in 60
         {"olio",
          registrazione("Estratto oleoso", "Olio di oliva ml 10,5", "10 gocce 3 volte al giorno", "5", "Metodo A"),
          "check_olio", {0, 0, 0, 1}, 1, "5", "10,5", "Olio di oliva", "10", "3", "Metodo A", true},

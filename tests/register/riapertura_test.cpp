@@ -97,19 +97,17 @@ TEST(Riapertura, QuantitaPerUnita) {
         int dose, frequenza;
         const char* atteso;
     } casi[] = {
-        {"15", "30", 1, 1, "0.50"}, {"15", "30", 1, 2, "0.25"}, {"10+5", "30", 1, 1, "0.50"},
-        {"15", "30", 0, 2, "0.50"},  // no dose: the factor is left out
-        {"15", nullptr, 1, 3, "5.00"},  // no unit count at all counts as 1
+        {"15", "30", 1, 1, "0.50"}, {"10+5", "30", 1, 1, "0.50"},
+        // The total is units x grams per unit: posology and frequency do not
+        // divide it (the decarboxylated capsules' "quarter" of old).
+        {"15", "30", 1, 2, "0.50"}, {"6.00", "60.00", 2, 1, "0.10"}, {"360", "120", 2, 2, "3.00"},
+        {"0.75", "30", 1, 2, "0.025"},  // a third decimal is kept
+        {"15", nullptr, 1, 3, "15.00"},  // no unit count at all counts as 1
         {"15", "", 1, 1, ""},        // a unit count of 0 gives no amount
         {"15", "0", 2, 2, ""},
         {"", "30", 1, 1, "0.00"},
         {"7,5", "10", 1, 1, "0.75"},
-        // Dose and frequency of a stored posology as large as nine digits:
-        // their product does not fit an int and is refused, not wrapped.
-        {"15", "30", 311111111, 111111111, ""},
-        {"15", "30", 999999999, 999999999, ""},
-        {"15", "1", 46341, 46341, ""},   // just past the largest int
-        {"15", "1", 46340, 46340, "0.00"},  // just below it
+        {"15", "30", 311111111, 111111111, "0.50"},
     };
     for (const Caso& c : casi)
         EXPECT_EQ(con_punto(quantita_per_unita(c.totale, c.unita, c.dose, c.frequenza)), c.atteso)

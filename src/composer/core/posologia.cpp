@@ -7,6 +7,7 @@
 #include "composer/core/anteprima.h"
 #include "composer/core/prescrizione.h"
 #include "composer/core/quantita.h"
+#include "platform/core/testo.h"
 
 int intero_da_testo(const char* testo)
 {
@@ -75,4 +76,16 @@ std::optional<std::string> anteprima_combo(Controllo controllo)
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+void numero_unita_scritto(const char* testo)
+{
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
+    const std::optional<Forma> forma = forma_da_testo(s.Global_ff);
+    if (!forma || !descrizione(*forma).numero_a_parte) return;
+    const int n = intero_da_testo(testo);
+    const std::string numero = n > 0 ? std::to_string(n) : std::string();
+    copia_campo(s.Global_qt_crt, sizeof s.Global_qt_crt, numero.c_str());
+    copia_campo(s.Global_qt_apribili, sizeof s.Global_qt_apribili, numero.c_str());
+    if (s.ricetta.quantita_crt) s.ricetta.quantita_crt = numero;
 }

@@ -22,3 +22,10 @@ void rinfresca_da_combo(Controllo controllo, const char* metodo, const char* fre
 // The preview the control composes from the state, or nothing when the state
 // lacks what the current form needs (the preview then keeps its text).
 std::optional<std::string> anteprima_combo(Controllo controllo);
+
+// The N° entry changed: for sachets and opening capsules it is the number of
+// units, so the copies the documents print (Global_qt_crt, Global_qt_apribili
+// and, once the two-step entry has given it, quantita_crt) follow it, and the
+// documents, the register and the total count the same units. Other forms
+// are left alone.
+void numero_unita_scritto(const char* testo);

@@ -4,6 +4,7 @@
 #include <glib/gi18n.h>
 
 #include <cstring>
+#include <algorithm>
 #include <initializer_list>
 
 #include "platform/core/testo.h"
@@ -113,26 +114,53 @@ const char* descrizione_preparazione()
     return sessione.Ricetta_sostanze_stampa;
 }
 
+namespace {
+
+// How a typed quantity is made: its digits before and after the one
+// separator, and which separators it holds.
+struct FormaNumero {
+    std::string intera, decimali;
+    int virgole = 0, punti = 0;
+    bool altro = false;  // a character that is neither digit nor separator
+};
+
+FormaNumero scomponi(const std::string& pulito)
+{
+    FormaNumero f;
+    for (char c : pulito) {
+        if (c >= '0' && c <= '9')
+            (f.virgole + f.punti == 0 ? f.intera : f.decimali) += c;
+        else if (c == ',')
+            ++f.virgole;
+        else if (c == '.')
+            ++f.punti;
+        else
+            f.altro = true;
+    }
+    return f;
+}
+
+bool solo_zeri(const std::string& cifre) { return cifre.find_first_not_of('0') == std::string::npos; }
+
+}  // namespace
+
 ValoreNumero valuta_quantita(const char* testo)
 {
-    const std::string copia = copia59(testo ? testo : "");
-    std::string pulito(copia);
+    std::string pulito(testo ? testo : "");
     g_strstrip(pulito.data());
     pulito.resize(std::strlen(pulito.c_str()));
-    int cifre = 0, separatori = 0;
-    bool non_zero = false;
-    for (char c : pulito) {
-        if (c >= '0' && c <= '9') {
-            ++cifre;
-            non_zero = non_zero || c != '0';
-        } else if (c == ',' || c == '.') {
-            ++separatori;
-        } else {
-            return ValoreNumero::non_numerico;
-        }
-    }
-    if (cifre == 0 || separatori > 1) return ValoreNumero::non_numerico;
-    return non_zero ? ValoreNumero::valido : ValoreNumero::zero;
+    const FormaNumero f = scomponi(pulito);
+    if (f.altro || (f.intera.empty() && f.decimali.empty())) return ValoreNumero::non_numerico;
+    if (f.virgole > 0 && f.punti > 0) return ValoreNumero::separatori_misti;
+    if (f.virgole + f.punti > 1) return ValoreNumero::non_numerico;
+    if (f.decimali.size() > MASSIMO_DECIMALI) return ValoreNumero::troppi_decimali;
+    // "1.000" or "2,500": the separator may group thousands as well as start
+    // the decimals, and reading it as 1 or 2,5 could be a thousandfold error.
+    const std::string intera = f.intera.substr(std::min(f.intera.find_first_not_of('0'), f.intera.size()));
+    if (f.decimali.size() == 3 && !intera.empty() && intera.size() <= 3) return ValoreNumero::ambiguo;
+    if (intera.size() > 4 || g_ascii_strtoull(intera.c_str(), nullptr, 10) > MASSIMO_INTERO)
+        return ValoreNumero::troppo_grande;
+    return solo_zeri(f.intera) && solo_zeri(f.decimali) ? ValoreNumero::zero : ValoreNumero::valido;
 }
 
 bool quantita_valida(const char* testo) { return valuta_quantita(testo) == ValoreNumero::valido; }
@@ -142,6 +170,13 @@ const char* messaggio_quantita(ValoreNumero valore)
     switch (valore) {
     case ValoreNumero::non_numerico: return N_("Devi inserire solo un valore numerico");
     case ValoreNumero::zero: return N_("Devi inserire un valore maggiore di zero");
+    case ValoreNumero::separatori_misti:
+        return N_("Usa un solo separatore: la virgola per i decimali (1,5), nessun separatore per le migliaia (1000)");
+    case ValoreNumero::troppi_decimali: return N_("Al massimo tre decimali (per esempio 0,025)");
+    case ValoreNumero::ambiguo:
+        return N_("Numero ambiguo: con tre cifre dopo il separatore può voler dire mille. Scrivi 1000 per mille, "
+                  "1 o 1,5 per i decimali");
+    case ValoreNumero::troppo_grande: return N_("Valore troppo grande: al massimo 9999");
     case ValoreNumero::valido: break;
     }
     return nullptr;

@@ -5,6 +5,7 @@
 // written here.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -28,10 +29,15 @@ const char* sostanze_con_quantita_ricetta_ssn();
 // of nome_can and quantita_cn written into Ricetta_sostanze_stampa.
 const char* descrizione_preparazione();
 
-// A quantity as typed, trimmed and cut to 59 bytes: at least one digit,
-// nothing else but at most one decimal separator (comma or full stop), and a
-// value above zero (no preparation holds 0 g, 0 ml or 0 sachets).
-enum class ValoreNumero { valido, non_numerico, zero };
+// A quantity as typed, blanks at both ends ignored: digits with at most one
+// decimal separator (comma or full stop) and at most three decimals, a value
+// above zero (no preparation holds 0 g, 0 ml or 0 sachets) and at most 9999.
+// Refused, never cut or guessed: both separators ("1.000,5"), more than three
+// decimals, and three decimals after a non-zero whole part of one to three
+// digits ("1.000", "2,500"), where the separator could group thousands.
+enum class ValoreNumero { valido, non_numerico, zero, separatori_misti, troppi_decimali, ambiguo, troppo_grande };
+inline constexpr std::size_t MASSIMO_DECIMALI = 3;
+inline constexpr unsigned long long MASSIMO_INTERO = 9999;
 ValoreNumero valuta_quantita(const char* testo);
 bool quantita_valida(const char* testo);
 // The message that refuses a value (the untranslated text), null for a valid one.

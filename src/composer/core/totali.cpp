@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "composer/core/numeri.h"
@@ -17,24 +18,49 @@ std::string due_decimali(double valore)
     return std::string(testo, strnlen(testo, 31));
 }
 
+// The whole number of units a typed count holds; 0 without one.
+int intero_positivo(const char* testo)
+{
+    const double n = numero_da_testo(testo);
+    return n >= 1 && n < 1e6 ? static_cast<int>(n) : 0;
+}
+
 }  // namespace
+
+int capsule_per_trenta_giorni(double posologia, double frequenza)
+{
+    const double capsule = posologia * frequenza * GIORNI_RICETTA;
+    if (!(capsule > 0)) return 0;
+    // Whole capsules that cover the thirty days; the margin keeps 0,1 × 3 × 30
+    // at 9 when the product lands a hair above it.
+    return static_cast<int>(std::ceil(capsule - 1e-9));
+}
+
+DoseUnitaria dose_unitaria(const char* posologia, const char* frequenza, const char* forma, double grammi,
+                           const char* numero)
+{
+    DoseUnitaria d;
+    d.grammi_unita = grammi;
+    const std::optional<Forma> f = forma_da_testo(forma);
+    if (f == Forma::capsule)
+        d.unita = capsule_per_trenta_giorni(numero_da_testo(posologia), numero_da_testo(frequenza));
+    else if (f && descrizione(*f).numero_a_parte)
+        d.unita = intero_positivo(numero);
+    d.totale = d.grammi_unita * d.unita;
+    return d;
+}
 
 Totali calcola_totali(const char* posologia, const char* frequenza, const char* forma, double grammi,
                       const char* numero)
 {
-    const double p = numero_da_testo(posologia);
-    const double f = numero_da_testo(frequenza);
-    const std::string tipo = forma ? forma : "";
     Totali totali;
-    const std::optional<Forma> forma_scelta = forma_da_testo(tipo);
-    if (forma_scelta && descrizione(*forma_scelta).numero_a_parte) {
-        totali.totale = due_decimali(p * grammi * f * numero_da_testo(numero));
-    } else if (forma_scelta == Forma::capsule) {
-        totali.totale = due_decimali(p * grammi * f * GIORNI_RICETTA);
-        totali.capsule = due_decimali(p * f * GIORNI_RICETTA);
-    } else {
+    if (!forma_a_unita(forma ? forma : "")) {
         totali.totale = due_decimali(grammi);
+        return totali;
     }
+    const DoseUnitaria d = dose_unitaria(posologia, frequenza, forma, grammi, numero);
+    totali.totale = due_decimali(d.totale);
+    if (forma_da_testo(forma) == Forma::capsule) totali.capsule = due_decimali(d.unita);
     return totali;
 }
 
@@ -47,7 +73,8 @@ float calcola_mg_goccia()
     const float grammi = static_cast<float>(totale_quantita_sostanze_ricetta());
     const float millilitri = static_cast<float>(numero_da_testo(s.ricetta.quantita_eccipiente->c_str()));
     if (!(millilitri > 0)) return 0;
-    const float mg_goccia = grammi / millilitri / GOCCE_PER_ML * MILLIGRAMMI_PER_GRAMMO;
+    const float gocce = millilitri * static_cast<float>(DENSITA_OLIO) * GOCCE_PER_GRAMMO;
+    const float mg_goccia = grammi / gocce * MILLIGRAMMI_PER_GRAMMO;
     const double gocce_al_giorno =
         numero_da_testo(s.ricetta.posologia_frequenza->c_str()) * numero_da_testo(s.ricetta.posologia_quantita->c_str());
     return static_cast<float>(gocce_al_giorno) * mg_goccia;

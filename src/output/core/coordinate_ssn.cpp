@@ -1,6 +1,7 @@
 #include "output/core/coordinate_ssn.h"
 
 #include <glib.h>
+#include <glib/gi18n.h>
 
 #include <algorithm>
 #include <climits>
@@ -56,6 +57,15 @@ PuntoMm applica(BloccoSsn blocco, std::optional<int> primo, std::optional<int> s
     return p;
 }
 
+// A file written before the window checked its values may place a block off
+// the form (over the patient code, off the sheet): its default stands instead.
+PuntoMm in_area(BloccoSsn blocco, PuntoMm p) {
+    if (dentro_area_ssn(p)) return p;
+    g_warning("Coordinate di %s fuori dal modulo (%d, %d): uso la posizione predefinita", blocchi_ssn[blocco].file, p.x,
+              p.y);
+    return blocchi_ssn[blocco].stampa;
+}
+
 }  // namespace
 
 std::optional<int> valore_coordinata(const char* testo) {
@@ -105,6 +115,7 @@ PosizioniSsn posizioni_ssn_salvate() {
             leggi_coppia_coordinate_ssn(b.file, &p.y, &p.x);
         else
             leggi_coppia_coordinate_ssn(b.file, &p.x, &p.y);
+        p = in_area(static_cast<BloccoSsn>(i), p);
     }
     return posizioni;
 }
@@ -112,4 +123,26 @@ PosizioniSsn posizioni_ssn_salvate() {
 PuntoMm posizione_da_testi(BloccoSsn blocco, const char* x, const char* y) {
     const bool riga_prima = blocchi_ssn[blocco].riga_prima;
     return applica(blocco, valore_coordinata(riga_prima ? y : x), valore_coordinata(riga_prima ? x : y));
+}
+
+std::optional<int> millimetri_validi(const char* testo, int massimo) {
+    if (!testo) return std::nullopt;
+    std::string t = testo;
+    g_strstrip(t.data());
+    t.resize(std::strlen(t.c_str()));
+    if (t.empty() || t.size() > 4) return std::nullopt;
+    for (char c : t)
+        if (!g_ascii_isdigit(c)) return std::nullopt;
+    const int valore = std::atoi(t.c_str());
+    if (valore > massimo) return std::nullopt;
+    return valore;
+}
+
+const char* errore_coordinate(const char* x, const char* y) {
+    if (millimetri_validi(x, LARGHEZZA_AREA_SSN_MM) && millimetri_validi(y, ALTEZZA_AREA_SSN_MM)) return nullptr;
+    return N_("Le coordinate sono millimetri interi: X da 0 a %d, Y da 0 a %d");
+}
+
+bool dentro_area_ssn(PuntoMm p) {
+    return p.x >= 0 && p.x <= LARGHEZZA_AREA_SSN_MM && p.y >= 0 && p.y <= ALTEZZA_AREA_SSN_MM;
 }

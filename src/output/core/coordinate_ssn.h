@@ -75,3 +75,19 @@ PosizioniSsn posizioni_ssn_salvate();
 // The position a block would print at if the texts `x` and `y` were saved
 // (an empty text keeps the default), for the test page.
 PuntoMm posizione_da_testi(BloccoSsn blocco, const char* x, const char* y);
+
+// The area a block may be placed in: whole millimetres from 0 to these
+// limits, inside the printable area of an A4 sheet with any printer's margins.
+inline constexpr int LARGHEZZA_AREA_SSN_MM = 200;
+inline constexpr int ALTEZZA_AREA_SSN_MM = 275;
+
+// A typed coordinate: whole millimetres (digits only, blanks around them
+// ignored) from 0 to `massimo`; nothing otherwise ("abc", "-10", "12,5", "").
+std::optional<int> millimetri_validi(const char* testo, int massimo);
+// Nothing when the pair may be saved; otherwise the message (untranslated,
+// with "%d" for the two limits in X then Y order) that refuses it.
+const char* errore_coordinate(const char* x, const char* y);
+
+// Whether a position lies inside the area; a stored one outside it is not
+// used by the print, which keeps the block's default instead.
+bool dentro_area_ssn(PuntoMm p);

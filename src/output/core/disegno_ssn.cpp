@@ -96,16 +96,26 @@ void mostra_su_bianco(cairo_t* cr, PangoLayout* layout, double x, double y, cons
     pango_cairo_show_layout(cr, layout);
 }
 
-void croce(cairo_t* cr, PangoLayout* etichetta, PuntoMm p, const std::string& nome) {
+// A cross at `p`, or, when `p` is off the sheet, at the nearest point of its
+// edge, marked as such: every block shows on the page. True when it was moved.
+bool croce(cairo_t* cr, PangoLayout* etichetta, PuntoMm p, const std::string& nome, double larghezza, double altezza) {
+    const double x = std::clamp<double>(p.x, 0, std::max(0.0, larghezza - 1));
+    const double y = std::clamp<double>(p.y, 0, std::max(0.0, altezza - 1));
+    const bool fuori = x != p.x || y != p.y;
     cairo_set_source_rgb(cr, 0.85, 0.0, 0.0);
     cairo_set_line_width(cr, 0.3);
-    cairo_move_to(cr, p.x - BRACCIO_CROCE_PROVA, p.y);
-    cairo_line_to(cr, p.x + BRACCIO_CROCE_PROVA, p.y);
-    cairo_move_to(cr, p.x, p.y - BRACCIO_CROCE_PROVA);
-    cairo_line_to(cr, p.x, p.y + BRACCIO_CROCE_PROVA);
+    cairo_move_to(cr, x - BRACCIO_CROCE_PROVA, y);
+    cairo_line_to(cr, x + BRACCIO_CROCE_PROVA, y);
+    cairo_move_to(cr, x, y - BRACCIO_CROCE_PROVA);
+    cairo_line_to(cr, x, y + BRACCIO_CROCE_PROVA);
     cairo_stroke(cr);
-    const std::string testo = nome + "  X " + std::to_string(p.x) + "  Y " + std::to_string(p.y);
-    mostra_su_bianco(cr, etichetta, p.x + BRACCIO_CROCE_PROVA + 0.5, p.y + 0.5, testo);
+    std::string testo = nome + "  X " + std::to_string(p.x) + "  Y " + std::to_string(p.y);
+    if (fuori) testo += "  FUORI DAL FOGLIO";
+    // Near the right or bottom edge the name goes on the inner side.
+    const double tx = x > larghezza - 60 ? std::max(0.0, x - 60) : x + BRACCIO_CROCE_PROVA + 0.5;
+    const double ty = y > altezza - 6 ? std::max(0.0, y - 5) : y + 0.5;
+    mostra_su_bianco(cr, etichetta, tx, ty, testo);
+    return fuori;
 }
 
 }  // namespace
@@ -138,7 +148,8 @@ void disegna_ricetta_ssn(cairo_t* cr, const DatiRicettaSsn& dati, const Posizion
     cairo_restore(cr);
 }
 
-void disegna_pagina_prova_ssn(cairo_t* cr, const PosizioniSsn& posizioni, double larghezza, double altezza) {
+std::vector<std::string> disegna_pagina_prova_ssn(cairo_t* cr, const PosizioniSsn& posizioni, double larghezza,
+                                                  double altezza) {
     cairo_save(cr);
     griglia(cr, larghezza, altezza);
     Impaginazione titolo = impaginazione_mm(cr, "Arial 8");
@@ -147,7 +158,11 @@ void disegna_pagina_prova_ssn(cairo_t* cr, const PosizioniSsn& posizioni, double
            "Millimetri dall'angolo in alto a sinistra dell'area stampabile. Appoggiare il foglio su una ricetta "
            "rossa, controluce.");
     Impaginazione etichetta = impaginazione_mm(cr, "Arial Bold 7");
-    for (int i = 0; i < NUMERO_BLOCCHI_SSN; ++i) croce(cr, etichetta.get(), posizioni[i], blocchi_ssn[i].nome);
-    croce(cr, etichetta.get(), POSIZIONE_CODICE_PAZIENTE, "Codice paziente (fisso)");
+    std::vector<std::string> fuori;
+    for (int i = 0; i < NUMERO_BLOCCHI_SSN; ++i)
+        if (croce(cr, etichetta.get(), posizioni[i], blocchi_ssn[i].nome, larghezza, altezza))
+            fuori.push_back(blocchi_ssn[i].nome);
+    croce(cr, etichetta.get(), POSIZIONE_CODICE_PAZIENTE, "Codice paziente (fisso)", larghezza, altezza);
     cairo_restore(cr);
+    return fuori;
 }

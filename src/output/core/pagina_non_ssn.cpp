@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "composer/core/forma_farmaceutica.h"
+#include "composer/core/numeri.h"
+#include "output/core/dosi_documento.h"
 #include "output/core/pdf.h"
 #include "output/core/testo_adattato.h"
 #include "output/core/testo_cairo.h"
@@ -194,21 +196,27 @@ TestiNonSsn testi_non_ssn(const DatiNonSsn& d) {
     const bool una = intero(d.posologia_quantita) <= 1;
     const char* unita = "dose";
     if (forma) unita = una ? descrizione(*forma).dose_una : descrizione(*forma).dose_molte;
+    const std::string sostanze = virgola_decimale(t(d.sostanze));
+    // A unit form's substances are in each unit; the count says how many and the grams in all.
+    const auto unita_form = [&](Forma f, int n, const char* nome) {
+        return testo_limitato(700, "%s %s\nN. %d %s (in tutto g %s)", sostanze.c_str(), per_unita(f).c_str(),
+                              n > 0 ? n : 0, nome, quantita_documento(d.grammi_unita * (n > 0 ? n : 0)).c_str());
+    };
     if (forma == Forma::cartine) {
-        testi.corpo = testo_limitato(700, "%s\nN. %s Cartine / Bustine", t(d.sostanze), t(d.qt_crt));
+        testi.corpo = unita_form(*forma, intero(d.qt_crt), "Cartine / Bustine");
     } else if (forma == Forma::apribili) {
-        testi.corpo = testo_limitato(700, "%s\nN. %s Capsule apribili", t(d.sostanze), t(d.qt_apribili));
+        testi.corpo = unita_form(*forma, intero(d.qt_apribili), "Capsule apribili");
     } else if (forma == Forma::capsule) {
-        testi.corpo = testo_limitato(700, "%s\nN. %d Capsule decarbossilate", t(d.sostanze), d.qt_cps);
+        testi.corpo = unita_form(*forma, d.qt_cps, "Capsule decarbossilate");
     } else if (forma == Forma::olio) {
-        testi.corpo = testo_limitato(700, "%s\nin %s ml %s metodica %s", t(d.sostanze), t(d.eccipiente),
-                                     t(d.qt_eccipiente), t(d.metodo));
+        testi.corpo = testo_limitato(700, "%s\nin %s ml %s metodica %s", sostanze.c_str(), t(d.eccipiente),
+                                     virgola_decimale(t(d.qt_eccipiente)).c_str(), t(d.metodo));
     } else {
-        testi.corpo = testo_limitato(700, "%s", t(d.sostanze));
+        testi.corpo = testo_limitato(700, "%s", sostanze.c_str());
     }
-    testi.posologia = testo_limitato(300, "%s %s %s %s al giorno per via %s", t(d.posologia_quantita), unita,
-                                     t(d.posologia_frequenza), intero(d.posologia_frequenza) <= 1 ? "volta" : "volte",
-                                     t(d.via));
+    testi.posologia = testo_limitato(300, "%s %s %s %s al giorno per via %s", virgola_decimale(t(d.posologia_quantita)).c_str(),
+                                     unita, virgola_decimale(t(d.posologia_frequenza)).c_str(),
+                                     intero(d.posologia_frequenza) <= 1 ? "volta" : "volte", t(d.via));
     return testi;
 }
 

@@ -40,6 +40,7 @@ struct DatiNonSsn {
     const char* eccipiente = nullptr;   // Global_ecp
     const char* qt_eccipiente = nullptr;  // Global_qt_ecp
     const char* sostanze = nullptr;     // the substance lines of the SSN form
+    double grammi_unita = 0;            // grams in one unit of a unit form (totale_quantita_sostanze_ricetta)
 };
 
 // The texts of the page, each cut between characters to the size the page

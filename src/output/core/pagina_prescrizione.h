@@ -60,8 +60,12 @@ struct DatiPaginaPrescrizione {
 std::string sostanza_singola_prescrizione(const DatiPaginaPrescrizione& dati);
 // The preparation text of the form (at most 899 bytes, cut between characters).
 std::string testo_preparazione_prescrizione(const DatiPaginaPrescrizione& dati);
-// The dose line and where it goes; empty text when there is none. The solid
-// forms read the quantities as the composer left them (decimal commas).
+// The quantity box: the oil's grams in its millilitres, a unit form's grams in
+// all with the units and the grams in each; empty without grams.
+std::string quantita_prescrizione(const DatiPaginaPrescrizione& dati);
+// The dose line and where it goes; empty text when there is none: a unit
+// form's grams per administration and per day, the oil's milligrams per
+// administration with its drops. Numbers with the decimal comma.
 struct RigaDose {
     double x;
     std::string testo;

@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "composer/core/forma_farmaceutica.h"
+#include "composer/core/numeri.h"
+#include "output/core/dosi_documento.h"
 #include "platform/core/testo.h"
 
 namespace {
@@ -67,33 +69,39 @@ std::string testo_data_ssn(const std::string& data) {
 }
 
 std::string testo_ricetta_ssn(const DatiRicettaSsn& d) {
-    const std::string& q = d.posologia_quantita;
+    const std::string q = virgola_decimale(d.posologia_quantita);
+    const std::string frequenza = virgola_decimale(d.posologia_frequenza);
+    const std::string sostanze = virgola_decimale(d.sostanze);
     const char* volte = singolare_plurale(d.posologia_frequenza, "volta", "volte");
     const char* nota = senza_inizio_vuoto(d.motivo);
     const std::optional<Forma> forma = forma_da_testo(d.forma);
     const auto unita = [&](Forma f) { return singolare_plurale(q, descrizione(f).dose_una, descrizione(f).dose_molte); };
+    // A unit form's substances are in each unit; the count says how many and the grams in all.
+    const auto conteggio = [&](Forma f, int n, const char* aggettivo) {
+        return unita_e_totale(UnitaDocumento{f, d.grammi_unita, n > 0 ? n : 0}, aggettivo);
+    };
     std::string testo;
     if (forma == Forma::cartine)
-        testo = formato_testo("Prepara %s\nn. %s cartine somministra %s %s %s %s al giorno\nper via %s validita 30 giorni\n%s",
-                         d.sostanze.c_str(), d.qt_crt.c_str(), q.c_str(), unita(Forma::cartine),
-                         d.posologia_frequenza.c_str(), volte, d.via.c_str(), nota);
+        testo = formato_testo("Prepara %s %s\n%s somministra %s %s %s %s al giorno\nper via %s validita 30 giorni\n%s",
+                              sostanze.c_str(), per_unita(*forma).c_str(),
+                              conteggio(*forma, std::atoi(d.qt_crt.c_str()), "").c_str(), q.c_str(),
+                              unita(Forma::cartine), frequenza.c_str(), volte, d.via.c_str(), nota);
     else if (forma == Forma::capsule)
-        testo = formato_testo("Prepara %s\nn. %d capsule decarbossilate\nin %s %s somministra %s %s %s %s al di per via %s "
-                         "Validita 30 giorni\n%s",
-                         d.sostanze.c_str(), d.qt_cps, d.eccipiente.c_str(), d.quantita_eccipiente.c_str(), q.c_str(),
-                         unita(Forma::capsule), d.posologia_frequenza.c_str(), volte,
-                         d.via.c_str(), nota);
+        testo = formato_testo("Prepara %s %s\n%s\nin %s %s somministra %s %s %s %s al di per via %s "
+                              "Validita 30 giorni\n%s",
+                              sostanze.c_str(), per_unita(*forma).c_str(), conteggio(*forma, d.qt_cps, "decarbossilate").c_str(),
+                              d.eccipiente.c_str(), quantita_eccipiente_documento(d.quantita_eccipiente.c_str()).c_str(),
+                              q.c_str(), unita(Forma::capsule), frequenza.c_str(), volte, d.via.c_str(), nota);
     else if (forma == Forma::apribili)
-        testo = formato_testo("Prepara %s\nn. %s capsule apribili somministra %s %s %s %s al giorno\nper via %s validita 30 "
-                         "giorni\n%s",
-                         d.sostanze.c_str(), d.qt_apribili.c_str(), q.c_str(), unita(Forma::apribili),
-                         d.posologia_frequenza.c_str(), volte, d.via.c_str(), nota);
+        testo = formato_testo("Prepara %s %s\n%s somministra %s %s %s %s al giorno\nper via %s validita 30 giorni\n%s",
+                              sostanze.c_str(), per_unita(*forma).c_str(),
+                              conteggio(*forma, std::atoi(d.qt_apribili.c_str()), "apribili").c_str(), q.c_str(),
+                              unita(Forma::apribili), frequenza.c_str(), volte, d.via.c_str(), nota);
     else if (forma == Forma::olio)
         testo = formato_testo("Prepara %s\nin %s ml %s metodica %s\nsomministra %s %s %s %s al giorno\nper via %s validita 30 "
-                         "giorni\n%s",
-                         d.sostanze.c_str(), d.ecp.c_str(), d.qt_ecp.c_str(), d.metodo.c_str(), q.c_str(),
-                         unita(Forma::olio), d.posologia_frequenza.c_str(), volte, d.via.c_str(),
-                         nota);
+                              "giorni\n%s",
+                              sostanze.c_str(), d.ecp.c_str(), virgola_decimale(d.qt_ecp).c_str(), d.metodo.c_str(), q.c_str(),
+                              unita(Forma::olio), frequenza.c_str(), volte, d.via.c_str(), nota);
     return taglia_utf8(std::move(testo), 1399);
 }
 

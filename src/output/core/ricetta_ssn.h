@@ -8,6 +8,7 @@
 #include <cairo.h>
 
 #include <string>
+#include <vector>
 
 #include "output/core/coordinate_ssn.h"
 
@@ -27,6 +28,7 @@ struct DatiRicettaSsn {
     std::string ecp;                   // Global_ecp
     std::string qt_ecp;                // Global_qt_ecp
     std::string sostanze;              // sostanze_con_quantita_ricetta_ssn()
+    double grammi_unita = 0;           // totale_quantita_sostanze_ricetta(): grams in one unit of a unit form
     std::string motivo;                // Motivo
     std::string codice_paziente;       // Codice_paziente
     std::string asp;                   // Residenza_asp
@@ -66,7 +68,10 @@ void disegna_ricetta_ssn(cairo_t* cr, const DatiRicettaSsn& dati, const Posizion
 // `larghezza` x `altezza` millimetres from the origin, and at each of the
 // blocks' positions (and the patient code's fixed one) a small red cross
 // centred exactly there, with the block's name and its millimetres beside it.
-void disegna_pagina_prova_ssn(cairo_t* cr, const PosizioniSsn& posizioni, double larghezza, double altezza);
+// A position off the sheet is drawn at the nearest point of its edge, named
+// "FUORI DAL FOGLIO"; the names of those blocks are returned, for a warning.
+std::vector<std::string> disegna_pagina_prova_ssn(cairo_t* cr, const PosizioniSsn& posizioni, double larghezza,
+                                                  double altezza);
 
 // Half the length of a cross's arm on the test page, in millimetres.
 inline constexpr double BRACCIO_CROCE_PROVA = 2.0;

@@ -52,17 +52,18 @@ TestiDose testi_dose(const DatiDose& d) {
     TestiDose testi;
     std::string quantita;
     if (unitaria) {
-        quantita = formato_testo("g %.2f", p * q * f);
-        testi.modalita = formato_testo("Somministra g %.2f %s %s al giorno", p * q, t(d.posologia_frequenza), volte);
+        quantita = "g " + numero_documento(p * q * f, 2);
+        testi.modalita = formato_testo("Somministra g %s %s %s al giorno", numero_documento(p * q, 2).c_str(),
+                                       virgola_decimale(t(d.posologia_frequenza)).c_str(), volte);
     } else {
         const char* gocce = p > 1 ? "gocce" : "goccia";
-        quantita = formato_testo("%.2f %s", p * f, gocce);
+        quantita = numero_documento(p * f, 2) + " " + gocce;
         testi.modalita = formato_testo("Somministra %s %s %s %s al giorno", t(d.posologia_quantita), gocce,
                                  t(d.posologia_frequenza), volte);
     }
     if (forma_da_testo(t(d.forma)) == Forma::olio)
-        testi.dose_die = formato_testo("%s = %.2f mg", quantita.c_str(), d.mg_giorno);
+        testi.dose_die = quantita + " = " + numero_documento(d.mg_giorno, 2) + " mg";
     else
-        testi.dose_die = formato_testo("g %.2f", p * q * f);
+        testi.dose_die = "g " + numero_documento(p * q * f, 2);
     return testi;
 }

@@ -34,8 +34,8 @@ struct TestiDose {
     std::string dose_die;  // pp_dose_die
     std::string modalita;  // pp_modalita
 };
-// The daily dose and the way of taking it. Numbers are written with "%.2f" in
-// the locale the program adopted. A unit form's daily dose is the grams per
+// The daily dose and the way of taking it. Numbers are written with two
+// decimals after a comma, whatever the locale. A unit form's daily dose is the grams per
 // unit times units per administration times administrations per day, also
 // for a fractional frequency (1,5 times 0,5 g is g 0.75).
 TestiDose testi_dose(const DatiDose& d);

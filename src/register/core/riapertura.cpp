@@ -89,16 +89,17 @@ EccipienteRegistrato leggi_eccipiente(const char* eccipiente) {
     return e;
 }
 
-std::string quantita_per_unita(const char* totale, const char* unita, int dose, int frequenza) {
+std::string quantita_per_unita(const char* totale, const char* unita, int, int) {
     const double n = unita ? numero_da_testo(unita) : 1.0;
     if (n == 0) return "";
-    // A stored posology such as "311111111 capsule 111111111 volte" overflows
-    // an int: the product is taken wide and a quantity that does not fit is refused.
-    const long long t = static_cast<long long>(dose) * static_cast<long long>(frequenza);
-    if (t > INT_MAX || t < INT_MIN) return "";
+    // The stored total of a unit form is its units times the grams in one
+    // (the composer shows and saves that one set), so posology and frequency
+    // do not divide it. Two decimals, a third when the amount has one (0.025).
     char testo[64];
-    std::snprintf(testo, sizeof testo, "%.2f", somma_quantita_testo(totale) / (t ? n * static_cast<double>(t) : n));
-    return testo;
+    std::snprintf(testo, sizeof testo, "%.3f", somma_quantita_testo(totale) / n);
+    std::string risultato = testo;
+    if (risultato.size() > 1 && risultato.back() == '0') risultato.pop_back();
+    return risultato;
 }
 
 std::string diagnostica_riapertura(const DatiRiapertura& d, const std::string& totale, bool paziente_trovato) {

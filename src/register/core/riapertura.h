@@ -32,10 +32,11 @@ struct EccipienteRegistrato {
 EccipienteRegistrato leggi_eccipiente(const char* eccipiente);
 
 
-// Grams per unit, "%.2f" of S / (N x T): S the sum of the "+"-separated
-// quantities of `totale`, N the number in `unita` (1 when null), T = dose x
-// frequenza (left out when 0). Empty when N is 0: there is no amount per unit
-// to write when the record holds no unit count.
+// Grams per unit, S / N with two decimals (three when the third is not 0):
+// S the sum of the "+"-separated quantities of `totale`, N the number in
+// `unita` (1 when null). The saved total of a unit form is units × grams per
+// unit, whatever dose and frequenza (kept for the callers) say. Empty when N
+// is 0: there is no amount per unit to write when the record holds no unit count.
 std::string quantita_per_unita(const char* totale, const char* unita, int dose, int frequenza);
 
 // What the preview of a reopened prescription is made of.

@@ -3,6 +3,7 @@
 #include <gdk/gdkkeysyms.h>
 
 #include <string>
+#include <vector>
 
 #include "shell/deskbase.h"
 #include "app/supporto.h"
@@ -24,6 +25,7 @@ protected:
     void TearDown() override
     {
         for (GtkWidget* finestra : finestre_aperte("info2")) gtk_widget_destroy(finestra);
+        for (GtkWidget* finestra : finestre_aperte("mex")) gtk_widget_destroy(finestra);
         if (base) gtk_widget_destroy(base);
         EXPECT_EQ(base, nullptr);
         ProvaGui::TearDown();
@@ -120,13 +122,15 @@ TEST_F(Convertitore, ConverteNeiDueVersiEDaIlTHCInUnaGoccia)
         bool da_grammo_a_ml;
         const char* concentrazione;
         const char* risultato;
+        const char* per_grammo;  // "Mg di THC in 1g": always per gram of oil
         const char* goccia;
     } casi[] = {
-        {false, "100", "108.696", "3.88"},
-        {true, "100", "92.000", "3.29"},
-        {false, " ", "0.000", "0.00"},
-        {true, " ", "0.000", "0.00"},
-        {false, "100,0", "108.696", "3.88"},
+        {false, "100", "108.696", "108.696", "3.88"},
+        // From mg/g the milligrams in a gram are the ones typed: 100 / 28 drops.
+        {true, "100", "92.000", "100.000", "3.57"},
+        {false, " ", "0.000", "0.000", "0.00"},
+        {true, " ", "0.000", "0.000", "0.00"},
+        {false, "100,0", "108.696", "108.696", "3.88"},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(std::string(c.concentrazione) + (c.da_grammo_a_ml ? " g→ml" : " ml→g"));
@@ -143,7 +147,7 @@ TEST_F(Convertitore, ConverteNeiDueVersiEDaIlTHCInUnaGoccia)
         scrivi("entry6", "");
         premi("button_thc");
         EXPECT_EQ(testo("entry3"), c.risultato);
-        EXPECT_EQ(testo("entry5"), c.risultato);
+        EXPECT_EQ(testo("entry5"), c.per_grammo);
         EXPECT_EQ(testo("entry6"), c.goccia);
         EXPECT_EQ(nome_fuoco(), "entry2");
     }
@@ -170,36 +174,49 @@ TEST_F(Convertitore, PulisciRimetteIValoriDiApertura)
     EXPECT_EQ(testo("entry6"), "3.88");  // 28 drops per gram, as at opening
 }
 
-TEST_F(Convertitore, DensitaNullaOMancante)
+// An impossible density or drop count is said, and no result of an earlier
+// conversion stays beside it.
+TEST_F(Convertitore, DensitaEGocceImpossibiliLoDiconoEPulisconoIRisultati)
 {
-    scrivi("entry2", "100");
-    scrivi("entry1", "0");
-    premi("button_thc");  // mg/ml → mg/g divides by the density: nothing is written
-    EXPECT_EQ(testo("entry3"), "");
-    EXPECT_EQ(testo("entry5"), " ");
-    EXPECT_EQ(testo("entry6"), "");
-
-    scrivi("entry1", "");
-    premi("button_thc");
-    EXPECT_EQ(testo("entry3"), "");
-
-    scrivi("entry1", "0");
-    verso_da_grammo_a_ml(true);
-    premi("button_thc");
-    EXPECT_EQ(testo("entry3"), "0.000");
-    EXPECT_EQ(testo("entry5"), "0.000");
-    EXPECT_EQ(testo("entry6"), "0.00");
+    struct Caso {
+        const char* densita;
+        const char* gocce;
+        bool da_grammo_a_ml;
+    } casi[] = {
+        {"0", "28", false}, {"0", "28", true}, {"abc", "28", false}, {"", "28", true},
+        {"0,92", "0", false}, {"0,92", "abc", true},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(std::string(c.densita) + " / " + c.gocce);
+        verso_da_grammo_a_ml(c.da_grammo_a_ml);
+        scrivi("entry1", "0,92");
+        scrivi("entry4", "28");
+        scrivi("entry2", "100");
+        premi("button_thc");
+        ASSERT_NE(testo("entry6"), "");
+        scrivi("entry1", c.densita);
+        scrivi("entry4", c.gocce);
+        premi("button_thc");
+        EXPECT_EQ(testo("entry3"), "");
+        EXPECT_EQ(testo("entry5"), "");
+        EXPECT_EQ(testo("entry6"), "");
+        const std::vector<std::string> messaggi = messaggi_aperti();
+        ASSERT_FALSE(messaggi.empty());
+        EXPECT_NE(messaggi.back().find(std::string(c.densita) == "0,92" ? "gocce per grammo" : "densità"), std::string::npos)
+            << messaggi.back();
+        for (GtkWidget* f : finestre_aperte("mex")) gtk_widget_destroy(f);
+    }
 }
 
 TEST_F(Convertitore, GocciaSoloConGocceEMilligrammi)
 {
-    struct { const char* gocce; const char* mg; const char* goccia; } casi[] = {
-        {"25", "50", "2.00"},
-        {"0", "50", "1.23"},   // 0 drops per gram: entry6 as it was
-        {"", "50", "1.23"},
-        {"25", "", "1.23"},
-        {"abc", "50", "1.23"},
-        {"20", "12,6", "0.63"},
+    struct { const char* gocce; const char* mg; const char* goccia; bool messaggio; } casi[] = {
+        {"25", "50", "2.00", false},
+        {"0", "50", "", true},   // 0 drops per gram: said, no drop left from before
+        {"", "50", "", true},
+        {"25", "", "1.23", false},
+        {"abc", "50", "", true},
+        {"20", "12,6", "0.63", false},
     };
     for (const auto& c : casi) {
         SCOPED_TRACE(std::string(c.gocce) + " / " + c.mg);
@@ -210,15 +227,9 @@ TEST_F(Convertitore, GocciaSoloConGocceEMilligrammi)
         premi("button_gocce");
         EXPECT_EQ(testo("entry6"), c.goccia);
         EXPECT_EQ(nome_fuoco(), "entry4");
+        EXPECT_EQ(messaggi_aperti().empty(), !c.messaggio);
+        for (GtkWidget* f : finestre_aperte("mex")) gtk_widget_destroy(f);
     }
-
-    // The conversion with 0 drops per gram still converts, and leaves the drop alone.
-    scrivi("entry6", "1.23");
-    scrivi("entry4", "0");
-    scrivi("entry2", "100");
-    premi("button_thc");
-    EXPECT_EQ(testo("entry5"), "108.696");
-    EXPECT_EQ(testo("entry6"), "1.23");
 }
 
 // Typing limits never cut a result: a cut number would be a wrong number.

@@ -122,7 +122,8 @@ TEST_F(Composer, FinestraPagineEStatoDiApertura) {
     EXPECT_EQ(combo("combo_freq"), "1");
     EXPECT_EQ(combo("combo_metodi"), "Sifap");
     EXPECT_EQ(combo("combo_regione"), "Abruzzo");
-    EXPECT_EQ(gtk_entry_get_max_length(GTK_ENTRY(w("quantita_sostanze"))), 4);
+    // No typing limit: a quantity too long is refused with its reason, never cut.
+    EXPECT_EQ(gtk_entry_get_max_length(GTK_ENTRY(w("quantita_sostanze"))), 0);
     EXPECT_EQ(gtk_entry_get_max_length(GTK_ENTRY(w("cerca_sostanze"))), 60);
     EXPECT_FALSE(gtk_editable_get_editable(GTK_EDITABLE(w("Entry_centro"))));
     EXPECT_FALSE(gtk_editable_get_editable(GTK_EDITABLE(w("scadenza_pt"))));

@@ -3,6 +3,7 @@
 // confirmed with Enter, forms, routes and the posology controls changed; the
 // preview, the totals and the shared prescription state checked at each step.
 #include <gdk/gdkkeysyms.h>
+#include <glib/gstdio.h>
 
 #include <algorithm>
 #include <string>
@@ -15,10 +16,15 @@
 #include "archive/core/archivi.h"
 #include "archive/core/record.h"
 #include "composer/core/prescrizione.h"
+#include "composer/core/numeri.h"
+#include "composer/core/quantita.h"
 #include "composer/core/totali.h"
 #include "composer/pagina_ricetta.h"
 #include "composer/prescrizione.h"
+#include "output/core/pdf.h"
+#include "output/prescrizione_pdf.h"
 #include "registry/MateriePrime.h"
+#include "support/pdf_prova.h"
 #include "support/gui/prova_gui.h"
 
 namespace {
@@ -216,7 +222,7 @@ TEST_F(Composizione, OlioDueSostanzeEdEccipiente)
     EXPECT_STREQ(s.Global_ecp, "Olio di oliva");
     EXPECT_EQ(s.ricetta.quantita_eccipiente, "10");
     EXPECT_EQ(testo("totale_cannabis"), "1.50");
-    EXPECT_NEAR(calcola_mg_goccia(), 53.57, 0.005);
+    EXPECT_NEAR(calcola_mg_goccia(), 58.23, 0.005);  // 257,6 drops in 10 ml at 28 drops a gram
 
     // The method is part of the oil text.
     combo("combo_metodi", 2);
@@ -228,6 +234,11 @@ TEST_F(Composizione, QuantitaRifiutataEInvioSenzaSostanza)
     const SessionePrescrizione& s = sessione_prescrizione();
     cerca("FM2");
     quantita("1,5.");
+    // A comma and a full stop: which one separates the decimals cannot be told.
+    EXPECT_EQ(messaggi_aperti(), std::vector<std::string>{"Usa un solo separatore: la virgola per i decimali (1,5), "
+                                                          "nessun separatore per le migliaia (1000)"});
+    for (GtkWidget* f : finestre_aperte("mex")) gtk_widget_destroy(f);
+    quantita("1a");
     EXPECT_EQ(messaggi_aperti(), std::vector<std::string>{"Devi inserire solo un valore numerico"});
     EXPECT_EQ(testo("quantita_sostanze"), "");
     EXPECT_EQ(nome_fuoco(), "quantita_sostanze");
@@ -237,6 +248,39 @@ TEST_F(Composizione, QuantitaRifiutataEInvioSenzaSostanza)
     quantita("1");
     EXPECT_EQ(s.Ricetta_sostanze_count, 0);
     EXPECT_EQ(anteprima().rfind("Scegli prima una sostanza", 0), 0u) << anteprima();
+}
+
+// The quantity entry takes what a doctor types, three decimals and whole
+// thousands, and refuses with its reason what it cannot read for sure.
+TEST_F(Composizione, LaQuantitaSiPrendeInteraOSiRifiutaDicendoPerche)
+{
+    const SessionePrescrizione& s = sessione_prescrizione();
+    struct Caso {
+        const char* testo;
+        const char* messaggio;  // null: recorded as typed
+    } casi[] = {
+        {"1.000", "Numero ambiguo"},
+        {"1,000.5", "Usa un solo separatore"},
+        {"0,0255", "Al massimo tre decimali"},
+        {"123456789012", "Valore troppo grande"},
+        {"0,025", nullptr},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.testo);
+        cerca("FM2");
+        quantita(c.testo);
+        if (c.messaggio) {
+            ASSERT_EQ(messaggi_aperti().size(), 1u);
+            EXPECT_EQ(messaggi_aperti()[0].rfind(c.messaggio, 0), 0u) << messaggi_aperti()[0];
+            EXPECT_EQ(testo("quantita_sostanze"), "");
+            EXPECT_EQ(s.Ricetta_sostanze_count, 0);
+            for (GtkWidget* f : finestre_aperte("mex")) gtk_widget_destroy(f);
+        } else {
+            EXPECT_TRUE(messaggi_aperti().empty());
+            EXPECT_STREQ(s.Ricetta_sostanze_quantita[0], "0,025");
+            EXPECT_EQ(anteprima(), "Prepara FM2 g 0,025");
+        }
+    }
 }
 
 TEST_F(Composizione, CartineInDuePassi)
@@ -264,7 +308,7 @@ TEST_F(Composizione, CartineInDuePassi)
     EXPECT_EQ(s.Global_qt_cps, 30);
     EXPECT_STREQ(gtk_label_get_label(GTK_LABEL(w("label_quantita"))), "<b>Quantit\u00e0\u00a0 in g o ml</b>");
     EXPECT_EQ(rosso_quantita(), 239);
-    EXPECT_EQ(testo("totale_cannabis"), "60.00");
+    EXPECT_EQ(testo("totale_cannabis"), "30.00");  // 30 sachets of 1 g
     EXPECT_TRUE(forme_sensibili());
     EXPECT_EQ(s.ricetta.nome_can, "FM2");
     EXPECT_STREQ(s.Global_tipo, "FM2");
@@ -272,16 +316,16 @@ TEST_F(Composizione, CartineInDuePassi)
     combo("combo_posologia", 1);  // "2"
     EXPECT_EQ(anteprima(), "Prepara FM2 cartine da g 1 numero 30\n somministra 2 cartine 2 volte al giorno per via "
                            "orale\n Validità 30 giorni ");
-    EXPECT_EQ(testo("totale_cannabis"), "120.00");
+    EXPECT_EQ(testo("totale_cannabis"), "30.00");  // the posology does not add sachets
 
-    // The capsule count is not part of the sachets' text: the preview stays,
-    // the count is taken, and the sachets' total follows the number typed.
-    const std::string prima = anteprima();
+    // The N° entry is the number of sachets: the total and the copies the
+    // documents print follow it.
     gtk_entry_set_text(GTK_ENTRY(w("capsule_qt")), "12");
     svuota_eventi();
-    EXPECT_EQ(anteprima(), prima);
     EXPECT_EQ(s.Global_qt_cps, 12);
-    EXPECT_EQ(testo("totale_cannabis"), "120.00");
+    EXPECT_STREQ(s.Global_qt_crt, "12");
+    EXPECT_EQ(testo("totale_cannabis"), "12.00");
+    const std::string prima = anteprima();
 
     // Enter on an empty quantity: the prescription may be saved, search mode ends.
     s.Salva_prescrizione = 0;
@@ -338,7 +382,81 @@ TEST_F(Composizione, CapsuleApribiliInDuePassi)
                            "per via orale\n validità 30 giorni ");
     EXPECT_STREQ(s.Global_qt_apribili, "60");
     EXPECT_EQ(testo("capsule_qt"), "60");
-    EXPECT_EQ(testo("totale_cannabis"), "24.00");
+    EXPECT_EQ(testo("totale_cannabis"), "12.00");  // 60 capsules of 0,2 g
+}
+
+// For every unit form the grams in one unit, the number of units and the
+// total are one set at every moment: whatever posology, frequency, method
+// or N° change, the total is units × grams per unit, and the units are what
+// the composer shows, what the register saves (the N° entry) and what the
+// documents print.
+TEST_F(Composizione, GrammiPerUnitaNumeroETotaleSempreCoerenti)
+{
+    const SessionePrescrizione& s = sessione_prescrizione();
+    // The documents go to this test's own folders, away from tests run beside it.
+    imposta_basi_temporanee((cartella + "/cache").c_str(), (cartella + "/tmp").c_str());
+    struct Caso {
+        const char* forma;
+        const char* grammi;
+        const char* numero;  // typed at the second step; null for decarboxylated capsules
+        Forma f;
+    } casi[] = {
+        {"check_cartine", "0,1", "30", Forma::cartine},
+        {"check_apribili", "0,025", "30", Forma::apribili},
+        {"check_capsule", "0,1", nullptr, Forma::capsule},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.forma);
+        clic(c.forma, true);
+        registra("FM2", c.grammi);
+        if (c.numero) quantita(c.numero);
+        int atteso = 30;  // typed, or 1 × 1 × 30 decarboxylated capsules
+        auto controlla = [&](const std::string& passo) {
+            SCOPED_TRACE(passo);
+            const int unita = static_cast<int>(numero_da_testo(testo("capsule_qt").c_str()));
+            const double grammi = totale_quantita_sostanze_ricetta();
+            EXPECT_EQ(unita, atteso);
+            EXPECT_NEAR(numero_da_testo(testo("totale_cannabis").c_str()), grammi * unita, 0.005);
+            EXPECT_DOUBLE_EQ(grammi, numero_da_testo(c.grammi));
+            if (c.f == Forma::cartine) EXPECT_EQ(std::string(s.Global_qt_crt), std::to_string(unita));
+            if (c.f == Forma::apribili) EXPECT_EQ(std::string(s.Global_qt_apribili), std::to_string(unita));
+            if (c.f == Forma::capsule) EXPECT_EQ(s.Global_qt_cps, unita);
+        };
+        controlla("inserita");
+        const char* posologie[] = {"1", "2", "3"};
+        const char* frequenze[] = {"1", "2", "3"};
+        for (int p = 0; p < 3; ++p) {
+            combo("combo_posologia", p);
+            for (int f = 0; f < 3; ++f) {
+                combo("combo_freq", f);
+                if (!c.numero) atteso = std::atoi(posologie[p]) * std::atoi(frequenze[f]) * 30;
+                controlla(std::string("posologia ") + posologie[p] + ", frequenza " + frequenze[f]);
+            }
+        }
+        combo("combo_metodi", 1);
+        controlla("metodo");
+        if (c.numero) {
+            gtk_entry_set_text(GTK_ENTRY(w("capsule_qt")), "45");
+            svuota_eventi();
+            atteso = 45;
+            controlla("N° 45");
+            combo("combo_freq", 1);
+            controlla("N° 45, frequenza 2");
+        }
+        // The printed page carries the same three numbers.
+        const EsitoDocumento pdf = modello_prescrizione(Prescrizione);
+        ASSERT_TRUE(pdf) << pdf.errore;
+        std::string parole;
+        for (const ParolaPdf& p : parole_pdf(pdf.percorso)) parole += p.testo + " ";
+        g_remove(pdf.percorso.c_str());
+        const std::string terna = "(n° " + std::to_string(atteso) + " × g " + std::string(c.grammi) + ")";
+        EXPECT_NE(parole.find(terna), std::string::npos) << parole;
+        premi("exit_prescrizione");
+        prescrizione();
+        ASSERT_NE(Prescrizione, nullptr);
+        gtk_notebook_set_current_page(GTK_NOTEBOOK(w("notebook4")), 1);
+    }
+    imposta_basi_temporanee(nullptr, nullptr);
 }
 
 TEST_F(Composizione, CapsuleDecarbossilateContateSuTrentaGiorni)

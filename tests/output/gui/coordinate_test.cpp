@@ -106,14 +106,15 @@ TEST_F(FinestraCoordinate, LeFrecceSpostanoDiUnMillimetroLaCoordinataGiusta) {
         struct Caso {
             const char *prima, *dopo;
         };
+        const std::string limite = f.asse_x ? "200" : "275";
+        const std::string sotto = f.asse_x ? "199" : "274";
         const Caso casi[] = {
             {"10", f.passo > 0 ? "11" : "9"},
-            {"", f.passo > 0 ? "1" : "-1"},      // empty counts as 0
-            {"0", f.passo > 0 ? "1" : "-1"},     // values may go below zero
-            {"x7", f.passo > 0 ? "1" : "-1"},    // as does what is not a number
-            // At the ends of what 4 characters can show the step is refused, never cut.
-            {"9999", f.passo > 0 ? "9999" : "9998"},
-            {"-999", f.passo > 0 ? "-998" : "-999"},
+            {"", f.passo > 0 ? "1" : ""},        // empty counts as 0, and 0 is the form's edge
+            {"0", f.passo > 0 ? "1" : "0"},      // never below zero
+            {"x7", f.passo > 0 ? "1" : "x7"},    // what is not a number counts as 0
+            // At the edges of the form's area the step is refused, never cut.
+            {limite.c_str(), f.passo > 0 ? limite.c_str() : sotto.c_str()},
         };
         for (const Caso& c : casi) {
             scrivi(mossa, c.prima);
@@ -140,8 +141,8 @@ TEST_F(FinestraCoordinate, IPredefinitiDiOgniPagina) {
 }
 
 TEST_F(FinestraCoordinate, OgniPaginaSalvaNelSuoFileERiapreCioCheHaSalvato) {
-    const char* valori[][2] = {{"130", "65"}, {"-5", "45"}, {"97", ""}, {"110", "36"}};
-    const std::string attesi[] = {campi("130", "65"), campi("-5", "45"), campi("97", ""), campi("36", "110")};
+    const char* valori[][2] = {{"130", "65"}, {"5", "45"}, {"97", "0"}, {"110", "36"}};
+    const std::string attesi[] = {campi("130", "65"), campi("5", "45"), campi("97", "0"), campi("36", "110")};
     for (int i = 0; i < 4; ++i) {
         scrivi(entry_x[i], valori[i][0]);
         scrivi(entry_y[i], valori[i][1]);
@@ -151,12 +152,11 @@ TEST_F(FinestraCoordinate, OgniPaginaSalvaNelSuoFileERiapreCioCheHaSalvato) {
     EXPECT_TRUE(messaggi_aperti().empty());
     premi("asp_exit");
     ASSERT_EQ(coordinate, nullptr);
-    // A value stored longer than an entry shows only its first 4 characters.
-    scrivi_file("coordinate_testo.bin", campi("123456", "45"));
+    scrivi_file("coordinate_testo.bin", campi("150", "45"));
 
     apri_coordinate();
     svuota_eventi();
-    const char* riaperti[][2] = {{"130", "65"}, {"1234", "45"}, {"97", ""}, {"110", "36"}};
+    const char* riaperti[][2] = {{"130", "65"}, {"150", "45"}, {"97", "0"}, {"110", "36"}};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(testo(entry_x[i]), riaperti[i][0]) << entry_x[i];
         EXPECT_EQ(testo(entry_y[i]), riaperti[i][1]) << entry_y[i];
@@ -164,6 +164,45 @@ TEST_F(FinestraCoordinate, OgniPaginaSalvaNelSuoFileERiapreCioCheHaSalvato) {
     // The health authority's page, saved as it opened, keeps its file.
     premi("asp_memo");
     EXPECT_EQ(leggi_file("coordinate_asp.bin"), campi("36", "110"));
+}
+
+// The entries open on the positions the print uses now: its defaults without
+// a file, and without a value the form cannot take.
+TEST_F(FinestraCoordinate, SiApreConLePosizioniInUso) {
+    const char* predefiniti[][2] = {{"138", "75"}, {"30", "30"}, {"92", "87"}, {"45", "150"}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(testo(entry_x[i]), predefiniti[i][0]) << entry_x[i];
+        EXPECT_EQ(testo(entry_y[i]), predefiniti[i][1]) << entry_y[i];
+    }
+    gtk_widget_destroy(coordinate);
+    scrivi_file("coordinate.bin", campi("abc", "-10"));
+    scrivi_file("coordinate_data.bin", campi("100", "80"));
+    apri_coordinate();
+    svuota_eventi();
+    EXPECT_EQ(prendi_avvisi().size(), 1u);  // the stored stamp is off the form
+    EXPECT_EQ(testo("colonne"), "138");
+    EXPECT_EQ(testo("linee"), "75");
+    EXPECT_EQ(testo("Data_c"), "100");
+    EXPECT_EQ(testo("Data_l"), "80");
+}
+
+// Only whole millimetres inside the form are saved; anything else is said
+// and the file stays as it was.
+TEST_F(FinestraCoordinate, SoloMillimetriInteriDentroIlModulo) {
+    scrivi("colonne", "130");
+    scrivi("linee", "65");
+    premi("ok_coord_btt");
+    const char* rifiutati[][2] = {{"abc", "65"}, {"130", "-10"}, {"12,5", "65"}, {"201", "65"}, {"130", "276"}, {"", "65"}};
+    for (const auto& r : rifiutati) {
+        SCOPED_TRACE(std::string(r[0]) + "," + r[1]);
+        scrivi("colonne", r[0]);
+        scrivi("linee", r[1]);
+        premi("ok_coord_btt");
+        EXPECT_EQ(messaggi_aperti(),
+                  std::vector<std::string>{"Le coordinate sono millimetri interi: X da 0 a 200, Y da 0 a 275"});
+        EXPECT_EQ(leggi_file("coordinate.bin"), campi("130", "65"));
+        for (GtkWidget* m : finestre_aperte("mex")) gtk_widget_destroy(m);
+    }
 }
 
 TEST_F(FinestraCoordinate, UnSalvataggioFallitoLoDiceELasciaIlFileDiPrima) {

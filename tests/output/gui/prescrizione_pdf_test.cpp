@@ -69,7 +69,7 @@ TEST_F(PulsantePrescrizione, IlDocumentoSiApreNelVisualizzatoreEVaViaConLui) {
 
     std::string parole;
     for (const ParolaPdf& p : parole_pdf(file[0])) parole += p.testo + " ";
-    EXPECT_NE(parole.find("FM2 g 1,5 n° 30 cartine"), std::string::npos) << parole;
+    EXPECT_NE(parole.find("FM2 g 1,5 per cartina; n° 30 cartine, in tutto g 45"), std::string::npos) << parole;
     EXPECT_NE(parole.find("Dott. Anna Verdi"), std::string::npos) << parole;
     EXPECT_NE(parole.find("14/12/26"), std::string::npos) << parole;
     EXPECT_NE(parole.find("14/03/27"), std::string::npos) << parole;
@@ -96,6 +96,63 @@ TEST_F(PulsantePrescrizione, SenzaModelloSenzaPrescrizioneONessunFile) {
     EXPECT_TRUE(file_in_temp().empty());
     attendi(100);
     EXPECT_TRUE(avvii_visualizzatore("../reader", 0).empty());
+}
+
+// Answers every question window that shows with `risposta`, and keeps the
+// question; stays installed until the test removes it.
+struct RispostaDomanda {
+    gint risposta;
+    std::string domanda;
+    int volte = 0;
+};
+gboolean rispondi_alla_domanda(gpointer dati) {
+    auto* r = static_cast<RispostaDomanda*>(dati);
+    GList* finestre = gtk_window_list_toplevels();
+    for (GList* l = finestre; l; l = l->next) {
+        if (!GTK_IS_MESSAGE_DIALOG(l->data) || !gtk_widget_get_visible(GTK_WIDGET(l->data))) continue;
+        gchar* testo = nullptr;
+        g_object_get(l->data, "text", &testo, nullptr);
+        r->domanda = testo ? testo : "";
+        g_free(testo);
+        ++r->volte;
+        gtk_dialog_response(GTK_DIALOG(l->data), r->risposta);
+        break;
+    }
+    g_list_free(finestre);
+    return G_SOURCE_CONTINUE;
+}
+
+// A dose beyond the usual limits is asked about before the page is made;
+// "No" makes nothing, "Sì" makes it, and the same composition is not asked twice.
+TEST_F(PulsantePrescrizione, UnaDoseInsolitaVieneChiestaPrimaDiStampare) {
+    sessione_prescrizione_scrivibile().ricetta.posologia_quantita = "12";
+    gtk_entry_set_text(GTK_ENTRY(lookup_widget(finestra, "totale_cannabis")), "45.00");
+    RispostaDomanda no{GTK_RESPONSE_NO, {}};
+    const guint fonte_no = g_timeout_add(50, rispondi_alla_domanda, &no);
+    premi_stampa();
+    g_source_remove(fonte_no);
+    EXPECT_EQ(no.volte, 1);
+    EXPECT_EQ(no.domanda, "Dose insolitamente alta: confermi?");
+    attendi(100);
+    EXPECT_TRUE(file_in_temp().empty());
+    EXPECT_TRUE(messaggi_aperti().empty());
+
+    RispostaDomanda si{GTK_RESPONSE_YES, {}};
+    const guint fonte_si = g_timeout_add(50, rispondi_alla_domanda, &si);
+    premi_stampa();
+    g_source_remove(fonte_si);
+    EXPECT_EQ(si.volte, 1);
+    EXPECT_EQ(avvii_visualizzatore("../reader", 1).size(), 1u);
+    EXPECT_EQ(file_in_temp().size(), 1u);
+
+    // Confirmed once: the next document of the same prescription goes straight on.
+    RispostaDomanda ancora{GTK_RESPONSE_NO, {}};
+    const guint fonte = g_timeout_add(50, rispondi_alla_domanda, &ancora);
+    premi_stampa();
+    attendi(200);
+    g_source_remove(fonte);
+    EXPECT_EQ(ancora.volte, 0);
+    chiudi_visualizzatori("../reader");
 }
 
 }  // namespace

@@ -97,6 +97,7 @@ DatiRicettaSsn ricetta_di(const char* forma) {
     d.ecp = "Olio";
     d.qt_ecp = "50";
     d.sostanze = "FM2 g 1,5";
+    d.grammi_unita = 1.5;
     d.motivo = "Dolore cronico";
     d.codice_paziente = "RSSMRA80A01H501U";
     d.asp = "ASL-Roma1";
@@ -226,7 +227,7 @@ TEST_F(PulsanteSsn, StampaLoStatoDelComposerEIlMedicoPredefinito) {
     const PaginaEsportata pagina = esporta(dati);
     std::string testo;
     for (const ParolaPdf& p : pagina.parole) testo += p.testo + " ";
-    for (const char* atteso : {"RSSMRA80A01H501U ", "ASL-Roma1 ", "Prepara FM2 g 1,5 n. 30 cartine somministra 1 cartina 2 volte",
+    for (const char* atteso : {"RSSMRA80A01H501U ", "ASL-Roma1 ", "Prepara FM2 g 1,5 per cartina n° 30 cartine, in tutto g 45 somministra 1 cartina 2 volte",
                                "Dolore cronico ", "Dott. Anna Verdi ", "40100 Bologna () "})
         EXPECT_NE(testo.find(atteso), std::string::npos) << atteso << " in: " << testo;
     // A calendar's one-digit day.
@@ -266,7 +267,7 @@ TEST_F(PulsanteSsn, DalDialogoSuFileEIlDialogoSeguenteRicordaLaScelta) {
     EXPECT_TRUE(messaggi_aperti().empty());
     std::string testo;
     for (const ParolaPdf& p : parole_pdf(pdf)) testo += p.testo + " ";
-    EXPECT_NE(testo.find("Prepara FM2 g 1,5 n. 30 cartine"), std::string::npos) << testo;
+    EXPECT_NE(testo.find("Prepara FM2 g 1,5 per cartina n° 30 cartine, in tutto g 45"), std::string::npos) << testo;
     ASSERT_NE(Impostazioni_stampa_ssn, nullptr);
     EXPECT_STREQ(gtk_print_settings_get_printer(Impostazioni_stampa_ssn.get()), g_dgettext("gtk20", "Print to File"));
     EXPECT_EQ(g_chdir(cartella.c_str()), 0);

@@ -28,13 +28,6 @@
 
 namespace {
 
-std::string decimale(std::string s) {
-    const char separatore = *std::localeconv()->decimal_point;
-    for (char& c : s)
-        if (c == '.') c = separatore;
-    return s;
-}
-
 std::string record60(const std::string& testo) {
     std::string r = testo;
     r.resize(60, '\0');
@@ -227,8 +220,8 @@ TEST_F(PaginePiano, IlCambioDiPaginaRiempieLePagine) {
     EXPECT_EQ(testo("pp_eta"), "45");
     EXPECT_EQ(testo("pp_sesso"), "M");
     EXPECT_EQ(testo("pp_varieta"), "Bedrocan");
-    // 1 g in 10 ml, 28 drops a millilitre: 3.5714 mg a drop, 15 drops a day.
-    EXPECT_EQ(testo("pp_dose_die"), decimale("15.00 gocce = 53.57 mg"));
+    // 1 g in 10 ml, 28 drops a gram of oil at 0,92 g/ml: 3,882 mg a drop, 15 drops a day.
+    EXPECT_EQ(testo("pp_dose_die"), "15,00 gocce = 58,23 mg");
     EXPECT_EQ(testo("pp_somm_num"), "3");
     EXPECT_EQ(testo("pp_modalita"), "Somministra 5 gocce 3 volte al giorno");
     EXPECT_TRUE(attivo("pp_special"));
@@ -246,13 +239,13 @@ TEST_F(PaginePiano, IlCambioDiPaginaRiempieLePagine) {
     EXPECT_EQ(testo("entry_luogo"), "Bologna");
     pagina(2);
     EXPECT_EQ(*s.ricetta.quantita_cn, "0,5");
-    EXPECT_EQ(testo("pp_dose_die"), decimale("g 0.75"));
-    EXPECT_EQ(testo("pp_modalita"), decimale("Somministra g 0.50 1,5 volte al giorno"));
+    EXPECT_EQ(testo("pp_dose_die"), "g 0,75");
+    EXPECT_EQ(testo("pp_modalita"), "Somministra g 0,50 1,5 volte al giorno");
     // No grams yet: 0, to be seen and corrected.
     s.ricetta.quantita_cn.reset();
     pagina(3);
     pagina(2);
-    EXPECT_EQ(testo("pp_dose_die"), decimale("g 0.00"));
+    EXPECT_EQ(testo("pp_dose_die"), "g 0,00");
 }
 
 TEST_F(PaginePiano, InizioTerapia) {

@@ -119,7 +119,7 @@ TEST_F(Strada, ComponiSalvaCercaRiapriCancella) {
     ASSERT_NE(Prescrizione, nullptr);
     componi_cartine(1);
     ASSERT_EQ(sessione_prescrizione().Salva_prescrizione, 1);
-    EXPECT_EQ(testo(c("totale_cannabis")), "15.00");
+    EXPECT_EQ(testo(c("totale_cannabis")), "7.50");  // 30 sachets of 0,25 g
 
     // Nothing is offered while the composer holds no prescription, and the user hears why.
     sessione_prescrizione_scrivibile().Salva_prescrizione = 0;
@@ -161,7 +161,7 @@ TEST_F(Strada, ComponiSalvaCercaRiapriCancella) {
     ASSERT_EQ(b.size(), 1020u);
     const std::vector<std::pair<std::size_t, std::string>> campi = {
         {0, "ROSSI MARIO Cod. RSSMRA"}, {60, "ASP Catania"}, {120, "Via Etnea 2"}, {180, "Bedrocan"},
-        {480, "15.00"}, {540, "Nessuno - Unita posologiche 30"}, {600, "Cartine"}, {660, "Nessuno"},
+        {480, "7.50"}, {540, "Nessuno - Unita posologiche 30"}, {600, "Cartine"}, {660, "Nessuno"},
         {720, "1 cartina 2 volte al giorno"}, {780, "orale"}, {840, "14/12/26"}, {900, "3"}, {960, "01/06/26"}};
     for (const auto& [offset, atteso] : campi) EXPECT_EQ(campo_del_file(b, 0, offset), atteso) << offset;
     // The composer is ready for the next prescription.
@@ -205,7 +205,7 @@ TEST_F(Strada, ComponiSalvaCercaRiapriCancella) {
     EXPECT_EQ(*sessione_prescrizione().ricetta.posologia_frequenza, "2");
     EXPECT_EQ(combo("combo_posologia"), "1");
     EXPECT_EQ(combo("combo_freq"), "2");
-    EXPECT_EQ(testo(c("totale_cannabis")), "15.00");
+    EXPECT_EQ(testo(c("totale_cannabis")), "7.50");  // 30 sachets of 0,25 g
     EXPECT_EQ(testo(c("pp_data_init")), "01/06/26");
     EXPECT_STREQ(sessione_prescrizione().piano.codice_paziente, "RSSMRA");
     EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(c("label_codice_paziente"))), "Codice paziente: RSSMRA");
@@ -236,8 +236,8 @@ TEST_F(Strada, RiapreNelComposerChiusoConLaFormaDelRecord) {
          "Prepara Bedrocan cartine da g 0.50 numero 30\n somministra 1 cartina 1 volta al giorno per via orale\n "
          "Validità 30 giorni "},
         {"Capsule apribili", "2 Capsule apribili 1 volta al giorno", "Nessuno - Unita posologiche 20", "10",
-         "Nessuno", {0, 1, 0, 0}, "check_apribili", "0.25",
-         "Prepara Bedrocan capsule apribili da g 0.25 numero 20\n somministra 2 capsule 1 volta al giorno per via "
+         "Nessuno", {0, 1, 0, 0}, "check_apribili", "0.50",  // 10 g in 20 capsules, whatever the posology
+         "Prepara Bedrocan capsule apribili da g 0.50 numero 20\n somministra 2 capsule 1 volta al giorno per via "
          "orale\n Validità 30 giorni "},
         // The excipient name comes back whole, spaces and all.
         {"Estratto oleoso", "10 gocce 3 volte al giorno", "Olio di oliva ml 50", "5", "Sifap", {0, 0, 0, 1}, nullptr,
@@ -415,15 +415,15 @@ TEST_F(StradaOlio, DopoUnSalvataggioIlTotaleContaSoloLaNuovaPrescrizione) {
     EXPECT_EQ(anteprima(), "Anteprima");
     EXPECT_EQ(testo(c("quantita_sostanze")), "");
 
-    // Sachets of Bedrocan: 3 g, 30 sachets, 1 a day: 90 g, not 5 x 30.
+    // Sachets of Bedrocan: 0,5 g, 30 sachets: 15 g, not 5 x 30.
     gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(c("check_cartine")), TRUE);
     cerca("Bed");
-    digita("quantita_sostanze", "3");
+    digita("quantita_sostanze", "0,5");
     digita("quantita_sostanze", "30");
-    EXPECT_EQ(testo(c("totale_cannabis")), "90.00");
+    EXPECT_EQ(testo(c("totale_cannabis")), "15.00");
     salva();
     ASSERT_EQ(leggi_file(FILE_REGISTRO).size(), 2040u);
-    EXPECT_EQ(campo(1, 480), "90.00");
+    EXPECT_EQ(campo(1, 480), "15.00");
     EXPECT_EQ(campo(1, 180), "Bedrocan");
     EXPECT_EQ(campo(1, 540), "Nessuno - Unita posologiche 30");
     EXPECT_TRUE(messaggi_aperti().empty());
