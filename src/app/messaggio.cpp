@@ -1,7 +1,10 @@
 #include "app/messaggio.h"
 
+#include <glib/gi18n.h>
+
 #include "app/supporto.h"
 #include "app/widget.h"
+#include "protect/core/protezione_dati.h"
 
 GtkWidget* mex = nullptr;
 
@@ -21,4 +24,8 @@ void messaggio(const char* testo) {
 
 extern "C" void on_chiudi_mex_clicked(GtkButton* button, gpointer) {
     gtk_widget_destroy(gtk_widget_get_toplevel(GTK_WIDGET(button)));
+}
+
+void messaggio_archivio_non_salvato(const char* archivio, const char* generico) {
+    messaggio(testo_archivio_non_salvato(archivio, _(generico)).c_str());
 }

@@ -181,7 +181,7 @@ void on_annulla_elemento_clicked(GtkButton* bottone, gpointer) { chiudi_conferma
 void on_elimina_annulla_clicked(GtkButton* bottone, gpointer) { chiudi_conferma(bottone); }
 
 void on_elimina_elemento_clicked(GtkButton* bottone, gpointer) {
-    if (archivi_bloccati()) return messaggio(testo_archivi_bloccati().c_str());
+    if (archivio_bloccato(FILE_REGISTRO)) return messaggio_archivio_non_salvato(FILE_REGISTRO, "");
     // The record shown by this browser, not whatever another list selected
     // last in the shared Item_lista.
     GtkWidget* lista = stato_archivio().treeview6;
@@ -200,7 +200,7 @@ void on_elimina_elemento_clicked(GtkButton* bottone, gpointer) {
 }
 
 void on_elimina_conferma_clicked(GtkButton* bottone, gpointer) {
-    if (archivi_bloccati()) return messaggio(testo_archivi_bloccati().c_str());
+    if (archivio_bloccato(FILE_REGISTRO)) return messaggio_archivio_non_salvato(FILE_REGISTRO, "");
     stato_archivio_scrivibile().Ricerca_arc = 0;
     if (!registro_svuota(FILE_REGISTRO)) {
         messaggio(_("Impossibile svuotare il registro: il registro non è stato modificato."));

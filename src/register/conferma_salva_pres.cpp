@@ -98,7 +98,7 @@ void on_annulla_salva_clicked(GtkButton* bottone, gpointer) {
 }
 
 void on_conferma_salva_clicked(GtkButton* bottone, gpointer) {
-    if (archivi_bloccati()) return messaggio(testo_archivi_bloccati().c_str());
+    if (archivio_bloccato(FILE_REGISTRO)) return messaggio_archivio_non_salvato(FILE_REGISTRO, "");
     SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     copia_campo(s.DATA_PRIMA_PRESCRIZIONE, sizeof s.DATA_PRIMA_PRESCRIZIONE, testo_composer("pp_data_init"));
     const std::string totale = testo_composer("totale_cannabis");
@@ -107,7 +107,11 @@ void on_conferma_salva_clicked(GtkButton* bottone, gpointer) {
     // question stays open.
     EsitoRegistrazione esito = EsitoRegistrazione::fallita;
     if (!registro_aggiungi(FILE_REGISTRO, componi_registrazione(dati_registrazione(totale, unita)), &esito)) {
-        if (esito == EsitoRegistrazione::irriconoscibile) messaggio(TESTO_REGISTRO_IRRICONOSCIBILE);
+        if (esito == EsitoRegistrazione::irriconoscibile)
+            messaggio(TESTO_REGISTRO_IRRICONOSCIBILE);
+        else
+            messaggio_archivio_non_salvato(FILE_REGISTRO,
+                                           N_("Impossibile salvare la prescrizione: il registro non è stato modificato."));
         return;
     }
     if (esito == EsitoRegistrazione::accodata) messaggio(_(TESTO_ARCHIVIO_NON_ORDINATO));

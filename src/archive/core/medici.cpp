@@ -45,8 +45,13 @@ void azzera_medico_predefinito() {
 }
 
 void open_def() {
+    // No default doctor on disk (the last doctor deleted, the file lost) is
+    // no default doctor in memory: a document must never carry one that is gone.
     card medico;
-    if (leggi_default(medico)) imposta_medico_predefinito(medico);
+    if (leggi_default(medico))
+        imposta_medico_predefinito(medico);
+    else
+        azzera_medico_predefinito();
 }
 
 int medico_scrivi_default(const card* medico) {
