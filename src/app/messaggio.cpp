@@ -27,5 +27,6 @@ extern "C" void on_chiudi_mex_clicked(GtkButton* button, gpointer) {
 }
 
 void messaggio_archivio_non_salvato(const char* archivio, const char* generico) {
-    messaggio(testo_archivio_non_salvato(archivio, _(generico)).c_str());
+    // gettext("") is the catalogue's header, never a message.
+    messaggio(testo_archivio_non_salvato(archivio, generico && *generico ? _(generico) : "").c_str());
 }

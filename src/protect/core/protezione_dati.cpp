@@ -129,7 +129,7 @@ void ripristina_chiave(StatoChiave& s) {
 std::vector<std::string> archivi_illeggibili_con_chiave_attuale() {
     std::vector<std::string> illeggibili;
     for (const char* nome : ARCHIVI_PROTETTI)
-        if (verifica_archivio(nome).stato == StatoArchivio::chiave_errata) illeggibili.emplace_back(nome);
+        if (verifica_archivio(nome).stato == StatoFileArchivio::chiave_errata) illeggibili.emplace_back(nome);
     return illeggibili;
 }
 
@@ -162,9 +162,9 @@ bool archivio_bloccato(const char* percorso) {
     // change): another key, or a file that cannot be read whole, which a
     // rewrite would replace with only what it could read.
     switch (verifica_archivio(percorso).stato) {
-        case StatoArchivio::chiave_errata:
-        case StatoArchivio::non_file:
-        case StatoArchivio::non_leggibile:
+        case StatoFileArchivio::chiave_errata:
+        case StatoFileArchivio::non_file:
+        case StatoFileArchivio::non_leggibile:
             return true;
         default:
             return false;
@@ -186,7 +186,7 @@ std::string testo_chiave_errata(const std::string& elenco) {
 }
 
 std::string testo_archivio_non_salvato(const char* nome, const char* generico) {
-    if (verifica_archivio(nome).stato == StatoArchivio::chiave_errata) return testo_chiave_errata(nome);
+    if (verifica_archivio(nome).stato == StatoFileArchivio::chiave_errata) return testo_chiave_errata(nome);
     return testo_salvataggio_fallito(nome, generico);
 }
 

@@ -84,7 +84,7 @@ VerdettoArchivio giudica(const char* percorso, const std::string& nome, std::int
     VerdettoArchivio v;
     Flusso flusso(percorso, "rb");
     if (!flusso) {
-        v.stato = errno == EISDIR || errno == ENXIO ? StatoArchivio::non_file : StatoArchivio::non_leggibile;
+        v.stato = errno == EISDIR || errno == ENXIO ? StatoFileArchivio::non_file : StatoFileArchivio::non_leggibile;
         v.errore = errno;
         return v;
     }
@@ -97,11 +97,11 @@ VerdettoArchivio giudica(const char* percorso, const std::string& nome, std::int
         prima = false;
     }
     if (migliore.campionati > 0 && migliore.senza_chiave * 2 > migliore.campionati)
-        v.stato = StatoArchivio::chiave_errata;
+        v.stato = StatoFileArchivio::chiave_errata;
     else if (!migliore.danneggiati.empty())
-        v.stato = StatoArchivio::danneggiato, v.danneggiati = migliore.danneggiati;
+        v.stato = StatoFileArchivio::danneggiato, v.danneggiati = migliore.danneggiati;
     else
-        v.stato = StatoArchivio::leggibile;
+        v.stato = StatoFileArchivio::leggibile;
     return v;
 }
 
@@ -144,10 +144,10 @@ void carica_ricordi() {
         std::string nome, firma;
         int stato = -1;
         if (!(r >> nome >> firma >> stato)) continue;
-        if (stato != static_cast<int>(StatoArchivio::leggibile) && stato != static_cast<int>(StatoArchivio::danneggiato) &&
-            stato != static_cast<int>(StatoArchivio::chiave_errata))
+        if (stato != static_cast<int>(StatoFileArchivio::leggibile) && stato != static_cast<int>(StatoFileArchivio::danneggiato) &&
+            stato != static_cast<int>(StatoFileArchivio::chiave_errata))
             continue;
-        Ricordo ricordo{firma, {static_cast<StatoArchivio>(stato), {}, 0}};
+        Ricordo ricordo{firma, {static_cast<StatoFileArchivio>(stato), {}, 0}};
         for (long p; r >> p && ricordo.verdetto.danneggiati.size() < 2 * CAMPIONE_PER_LATO;)
             ricordo.verdetto.danneggiati.push_back(p);
         ricordi[nome] = ricordo;
@@ -172,11 +172,11 @@ VerdettoArchivio verifica_archivio(const char* percorso) {
     VerdettoArchivio v;
     struct stat st;
     if (::stat(percorso, &st) != 0) {
-        if (errno != ENOENT && errno != ENOTDIR) v.stato = StatoArchivio::non_leggibile, v.errore = errno;
+        if (errno != ENOENT && errno != ENOTDIR) v.stato = StatoFileArchivio::non_leggibile, v.errore = errno;
         return v;
     }
     if (!S_ISREG(st.st_mode)) {
-        v.stato = StatoArchivio::non_file;
+        v.stato = StatoFileArchivio::non_file;
         return v;
     }
     carica_ricordi();
@@ -185,13 +185,13 @@ VerdettoArchivio verifica_archivio(const char* percorso) {
     if (const auto r = ricordi.find(nome); r != ricordi.end() && r->second.firma == firma) {
         // Remembered; the file must still open (its permissions may have changed).
         if (::access(percorso, R_OK) == 0) return r->second.verdetto;
-        v.stato = StatoArchivio::non_leggibile;
+        v.stato = StatoFileArchivio::non_leggibile;
         v.errore = errno;
         return v;
     }
     v = giudica(percorso, nome, st.st_size);
-    if (v.stato == StatoArchivio::leggibile || v.stato == StatoArchivio::danneggiato ||
-        v.stato == StatoArchivio::chiave_errata)
+    if (v.stato == StatoFileArchivio::leggibile || v.stato == StatoFileArchivio::danneggiato ||
+        v.stato == StatoFileArchivio::chiave_errata)
         ricordi[nome] = {firma, v};
     return v;
 }
@@ -244,7 +244,7 @@ std::vector<std::string> verifica_archivi_all_avvio() {
     for (const char* nome : ARCHIVI_PROTETTI) {
         const VerdettoArchivio v = verifica_archivio(nome);
         ultimi[nome] = v;
-        if (v.stato == StatoArchivio::chiave_errata) chiave_errata.emplace_back(nome);
+        if (v.stato == StatoFileArchivio::chiave_errata) chiave_errata.emplace_back(nome);
     }
     // Only what changed is written: an unchanged start writes nothing either.
     if (const std::string dopo = testo_ricordi(); dopo != prima) scrivi_file_impostazioni(FILE_VERIFICA_ARCHIVI, dopo);
@@ -253,23 +253,23 @@ std::vector<std::string> verifica_archivi_all_avvio() {
 
 std::string descrizione_verdetto(const char* nome, const VerdettoArchivio& v) {
     switch (v.stato) {
-        case StatoArchivio::assente:
-        case StatoArchivio::leggibile:
+        case StatoFileArchivio::assente:
+        case StatoFileArchivio::leggibile:
             return {};
-        case StatoArchivio::non_file: {
+        case StatoFileArchivio::non_file: {
             g_autofree gchar* t = g_strdup_printf(_("%s non è un file"), nome);
             return t;
         }
-        case StatoArchivio::non_leggibile: {
+        case StatoFileArchivio::non_leggibile: {
             const char* causa = v.errore == EACCES || v.errore == EPERM ? _("permesso negato") : g_strerror(v.errore);
             g_autofree gchar* t = g_strdup_printf(_("%s non si può leggere: %s"), nome, causa);
             return t;
         }
-        case StatoArchivio::chiave_errata: {
+        case StatoFileArchivio::chiave_errata: {
             g_autofree gchar* t = g_strdup_printf(_("%s non si può leggere con la chiave in uso"), nome);
             return t;
         }
-        case StatoArchivio::danneggiato: {
+        case StatoFileArchivio::danneggiato: {
             std::string posizioni;
             for (long p : v.danneggiati) posizioni += (posizioni.empty() ? "" : ", ") + std::to_string(p + 1);
             g_autofree gchar* t = g_strdup_printf(
@@ -296,9 +296,9 @@ std::string testo_salvataggio_fallito(const char* nome, const char* generico) {
     VerdettoArchivio v = verifica_archivio(nome);
     // The sample may have missed the record that stopped the rewrite: the
     // whole archive is read now, once, to name it.
-    if (v.stato == StatoArchivio::leggibile || v.stato == StatoArchivio::danneggiato) {
+    if (v.stato == StatoFileArchivio::leggibile || v.stato == StatoFileArchivio::danneggiato) {
         const std::vector<long> trovati = record_danneggiati(nome);
-        if (!trovati.empty()) v.stato = StatoArchivio::danneggiato, v.danneggiati = trovati;
+        if (!trovati.empty()) v.stato = StatoFileArchivio::danneggiato, v.danneggiati = trovati;
     }
     const std::string causa = descrizione_verdetto(base_di(nome).c_str(), v);
     if (causa.empty()) return generico;

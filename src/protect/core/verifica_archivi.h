@@ -21,7 +21,7 @@
 
 inline constexpr const char* FILE_VERIFICA_ARCHIVI = "verifica_archivi.cfg";
 
-enum class StatoArchivio {
+enum class StatoFileArchivio {
     assente,        // no such file: an empty archive
     leggibile,      // the sampled records decode
     danneggiato,    // a few sampled records do not: `danneggiati` says which
@@ -31,7 +31,7 @@ enum class StatoArchivio {
 };
 
 struct VerdettoArchivio {
-    StatoArchivio stato = StatoArchivio::assente;
+    StatoFileArchivio stato = StatoFileArchivio::assente;
     std::vector<long> danneggiati;  // record positions (0 for the first), for `danneggiato`
     int errore = 0;                 // for `non_leggibile`
 };
