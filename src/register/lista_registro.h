@@ -9,7 +9,7 @@
 // picture column of fixed width 28, the patient column titled `titolo`, and
 // the columns "Data" and "Sostanze" of the register "registro.bin", all of
 // fixed sizing (the view measures one row however long the register); the
-// store in the browser's state (StatoFileArchivio::arc_list).
+// store in the browser's state (StatoArchivio::arc_list).
 void make_arc_view(GtkWidget* widget, const char* pix, const char* titolo);
 // Register records into that store, row text `nome_paziente`, no name filter.
 // The date and substances shown beside the rows are read again from then on.
