@@ -190,9 +190,11 @@ void on_elimina_elemento_clicked(GtkButton* bottone, gpointer) {
     // A deletion that cannot read or rewrite the register changes nothing,
     // says so and leaves the question open.
     if (!registro_elimina(FILE_REGISTRO, Item_lista)) {
-        messaggio(formato_registro(FILE_REGISTRO) == FormatoRegistro::irriconoscibile
-                      ? TESTO_REGISTRO_IRRICONOSCIBILE
-                      : _("Impossibile eliminare la prescrizione: il registro non è stato modificato."));
+        // A damaged record, named by its position, is the likeliest cause.
+        messaggio_archivio_non_salvato(FILE_REGISTRO,
+                                       formato_registro(FILE_REGISTRO) == FormatoRegistro::irriconoscibile
+                                           ? TESTO_REGISTRO_IRRICONOSCIBILE
+                                           : N_("Impossibile eliminare la prescrizione: il registro non è stato modificato."));
         return;
     }
     ricarica_dopo_modifica();

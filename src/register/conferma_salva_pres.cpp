@@ -107,11 +107,9 @@ void on_conferma_salva_clicked(GtkButton* bottone, gpointer) {
     // question stays open.
     EsitoRegistrazione esito = EsitoRegistrazione::fallita;
     if (!registro_aggiungi(FILE_REGISTRO, componi_registrazione(dati_registrazione(totale, unita)), &esito)) {
-        if (esito == EsitoRegistrazione::irriconoscibile)
-            messaggio(TESTO_REGISTRO_IRRICONOSCIBILE);
-        else
-            messaggio_archivio_non_salvato(FILE_REGISTRO,
-                                           N_("Impossibile salvare la prescrizione: il registro non è stato modificato."));
+        messaggio_archivio_non_salvato(FILE_REGISTRO, esito == EsitoRegistrazione::irriconoscibile
+                                                          ? TESTO_REGISTRO_IRRICONOSCIBILE
+                                                          : N_("Impossibile salvare la prescrizione: il registro non è stato modificato."));
         return;
     }
     if (esito == EsitoRegistrazione::accodata) messaggio(_(TESTO_ARCHIVIO_NON_ORDINATO));
