@@ -3,7 +3,7 @@
 // empty folder (Arg 0) and with about 111 MB of archives (Arg 1: 60,000
 // patients, 50,000 doctors, 38,000 prescriptions). The time must not grow
 // with the archives.
-// Run: xvfb-run -a build/out/velarion_bench --benchmark_filter=Avvio
+// Run: xvfb-run -a build/out/velarion_bench --benchmark_filter=BM_Avvio_
 //   BM_Avvio_Controlli           a start after an earlier one: the verdicts remembered
 //   BM_Avvio_ControlliPrimaVolta no verdict remembered: a sample of each archive read
 //   BM_Avvio_FinestraPrincipale  avvia_velarion with protection off, main window shown

@@ -15,5 +15,8 @@ void messaggio(const char* testo);
 // the damaged record by position); otherwise `generico` (translated here).
 // Every failed save of an archive ends here, so none returns in silence.
 void messaggio_archivio_non_salvato(const char* archivio, const char* generico);
+// A record added but the archive not sorted after it: `generico`, or what in
+// the archive stopped the sort (a damaged record by position) when it shows.
+void messaggio_archivio_non_ordinato(const char* archivio, const char* generico);
 
 extern "C" void on_chiudi_mex_clicked(GtkButton* button, gpointer user_data);

@@ -36,7 +36,7 @@ std::string campo_mostrato(const char* campo) {
 
 // "Sezione Medico" from the default doctor as "default.bin" holds it now:
 // read through open_def, so the section and every document agree (without
-// a whole record there is no default doctor, and the section is empty).
+// the file there is no default doctor, and the section is empty).
 void mostra_medico_predefinito() {
     open_def();
     const MedicoPredefinito& m = medico_predefinito();

@@ -80,7 +80,7 @@ void salva_nuova() {
         if (!nome.empty()) messaggio_archivio_non_salvato(FILE_SOSTANZE, N_("Errore nell'apertura del file"));
         return;
     }
-    if (esito == AGGIUNTA_NON_ORDINATA) messaggio(_(TESTO_ARCHIVIO_NON_ORDINATO));
+    if (esito == AGGIUNTA_NON_ORDINATA) messaggio_archivio_non_ordinato(FILE_SOSTANZE, TESTO_ARCHIVIO_NON_ORDINATO);
     ricarica_lista();
     text_to(MateriePrime, "Entry_sostanze", "");
     rendi_modificabile(false);

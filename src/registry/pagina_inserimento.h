@@ -25,7 +25,7 @@ bool aggiungi_dalla_pagina(const R& record, EsitoAggiunta (*aggiungi)(const R&),
         messaggio_archivio_non_salvato(archivio, N_("Errore nell'apertura del file"));
         return false;
     }
-    if (esito == AGGIUNTA_NON_ORDINATA) messaggio(_(TESTO_ARCHIVIO_NON_ORDINATO));
+    if (esito == AGGIUNTA_NON_ORDINATA) messaggio_archivio_non_ordinato(archivio, TESTO_ARCHIVIO_NON_ORDINATO);
     return true;
 }
 

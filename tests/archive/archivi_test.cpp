@@ -207,6 +207,12 @@ TEST_F(Archivi, MedicoPredefinito) {
     EXPECT_EQ(medico_is_default(&predefinito), 0);
     open_def();
     EXPECT_STREQ(Nome_start, "Mario");
+    // No default.bin any more (the last doctor deleted): no default doctor,
+    // not the last one read.
+    ASSERT_EQ(::unlink(FILE_MEDICO_DEFAULT), 0);
+    open_def();
+    for (const char* stringa : {Nome_start, Cognome_start, Indi_start, Codr_start, City_start, Enpam_start})
+        EXPECT_EQ(stringa, nullptr);
     EXPECT_EQ(medico_scrivi_default(nullptr), 0);
     libera_stringhe_predefinite();
 }

@@ -50,7 +50,7 @@ void open_def() {
     card medico;
     if (leggi_default(medico))
         imposta_medico_predefinito(medico);
-    else
+    else if (!g_file_test(FILE_MEDICO_DEFAULT, G_FILE_TEST_EXISTS))
         azzera_medico_predefinito();
 }
 

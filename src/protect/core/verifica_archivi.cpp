@@ -292,7 +292,7 @@ std::string testo_stato_archivi() {
     return testo;
 }
 
-std::string testo_salvataggio_fallito(const char* nome, const char* generico) {
+std::string causa_nell_archivio(const char* nome) {
     VerdettoArchivio v = verifica_archivio(nome);
     // The sample may have missed the record that stopped the rewrite: the
     // whole archive is read now, once, to name it.
@@ -300,7 +300,11 @@ std::string testo_salvataggio_fallito(const char* nome, const char* generico) {
         const std::vector<long> trovati = record_danneggiati(nome);
         if (!trovati.empty()) v.stato = StatoFileArchivio::danneggiato, v.danneggiati = trovati;
     }
-    const std::string causa = descrizione_verdetto(base_di(nome).c_str(), v);
+    return descrizione_verdetto(base_di(nome).c_str(), v);
+}
+
+std::string testo_salvataggio_fallito(const char* nome, const char* generico) {
+    const std::string causa = causa_nell_archivio(nome);
     if (causa.empty()) return generico;
     return causa + ". " + _("L'archivio non è stato modificato.");
 }

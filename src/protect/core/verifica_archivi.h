@@ -59,6 +59,11 @@ std::string testo_stato_archivi();
 // One phrase for the verdict of `nome` (empty for a sound or missing archive).
 std::string descrizione_verdetto(const char* nome, const VerdettoArchivio& v);
 
+// What is wrong with the archive `nome`, as one phrase, reading it whole when
+// the sample shows nothing (for a rewrite that was refused); empty when
+// nothing is found.
+std::string causa_nell_archivio(const char* nome);
+
 // The message for a save of `nome` that did not happen: the cause found on
 // the archive (not a file, unreadable, another key, the damaged record by
 // position), or `generico` when none is found.

@@ -231,6 +231,20 @@ TEST_F(Pazienti, UnCampoVuotoOUnArchivioNonApribileNonScrivonoNulla) {
     EXPECT_EQ(testo("nome_paziente"), "ROSSI MARIO");
 }
 
+// A damaged record does not stop an addition, only the sort after it, and
+// the message names the record instead of guessing at a full disk.
+TEST_F(Pazienti, UnRecordGuastoNonFermaLAggiuntaEVieneNominato) {
+    std::string guasto = archivio({paziente_di("BIANCHI ANNA"), paziente_di("ZENO VERDI"), paziente_di("ROSSI MARIO")});
+    guasto.replace(2 * 600 + 5 * 60, 60, std::string(60, '\x93'));
+    scrivi_file("pazienti.bin", guasto);
+    apri();
+    riempi_inserimento(paziente_di("LUCA NERI"));
+    clic("p_salva1");
+    EXPECT_EQ(messaggi_aperti(), std::vector<std::string>{"Dati salvati, ma non è stato possibile riordinare "
+                                                          "l'archivio: pazienti.bin: il record 3 è danneggiato."});
+    EXPECT_EQ(leggi_file("pazienti.bin"), guasto + archivio({paziente_di("LUCA NERI")}));
+}
+
 // A change or a deletion that cannot be written says so, and why when the
 // archive shows it; the archive keeps every byte and a deletion's question
 // stays open for another try.
