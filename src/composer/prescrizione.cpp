@@ -36,13 +36,13 @@ std::string campo_mostrato(const char* campo) {
 
 // "Sezione Medico" from the default doctor as "default.bin" holds it now:
 // read through open_def, so the section and every document agree (without
-// the file there is no default doctor, and the section is empty).
+// a whole record there is no default doctor, and the section is empty).
 void mostra_medico_predefinito() {
     open_def();
     const MedicoPredefinito& m = medico_predefinito();
     const auto mostrato = [](const char* campo) { return campo ? campo_mostrato(campo) : std::string(); };
     const std::string nome = mostrato(m.Nome_start), cognome = mostrato(m.Cognome_start);
-    text_to(Prescrizione, "entry_Med_Pres", m.Nome_start ? (nome + " " + cognome).c_str() : "");
+    text_to(Prescrizione, "entry_Med_Pres", nome.empty() && cognome.empty() ? "" : (nome + " " + cognome).c_str());
     text_to(Prescrizione, "Entry_centro", mostrato(m.Centro_start).c_str());
     text_to(Prescrizione, "entry_Azienda_San", mostrato(m.Azienda_start).c_str());
     text_to(Prescrizione, "entry_tel", mostrato(m.Tel_start).c_str());

@@ -37,7 +37,7 @@ void modello_cambiato(GtkComboBox* combo) {
     // The choice holds for this run even when the file cannot take it; the
     // user hears it once (typed text changes at every key), until a save
     // succeeds again.
-    static bool detto = false;
+    bool& detto = stato_piano_scrivibile().modello_non_salvato_detto;
     const bool salvato = salva_impostazione(FILE_MODELLO_PT, modello);
     if (!salvato && !detto)
         messaggio_archivio_non_salvato(

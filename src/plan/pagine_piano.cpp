@@ -183,7 +183,7 @@ void on_combo_regione_changed(GtkComboBox* combo, gpointer) {
     // The choice holds for this run even when the file cannot take it; the
     // user hears it once (the entry changes at every key typed), until a
     // save succeeds again.
-    static bool detto = false;
+    bool& detto = stato_piano_scrivibile().regione_non_salvata_detto;
     const bool salvata = salva_impostazione(FILE_REGIONE, testo);
     if (!salvata && !detto)
         messaggio_archivio_non_salvato(

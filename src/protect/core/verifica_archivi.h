@@ -19,7 +19,8 @@
 #include <string>
 #include <vector>
 
-inline constexpr const char* FILE_VERIFICA_ARCHIVI = "verifica_archivi.cfg";
+// Hidden: a cache of the program's, not data (never copied among the backups).
+inline constexpr const char* FILE_VERIFICA_ARCHIVI = ".verifica_archivi";
 
 enum class StatoFileArchivio {
     assente,        // no such file: an empty archive
