@@ -34,31 +34,19 @@ std::string campo_mostrato(const char* campo) {
     return valido;
 }
 
-void sostituisci(char*& stringa, const char* testo) {
-    g_free(stringa);
-    stringa = g_strdup(testo);
-}
-
-// "Sezione Medico" from the first record of "default.bin"; without a whole
-// record the section and the five copies are emptied.
+// "Sezione Medico" from the default doctor as "default.bin" holds it now:
+// read through open_def, so the section and every document agree (without
+// a whole record there is no default doctor, and the section is empty).
 void mostra_medico_predefinito() {
-    MedicoPredefinito& predefinito = medico_predefinito_scrivibile();
-    card medico{};
-    const bool letto = leggi_medico(FILE_MEDICO_DEFAULT, 0, medico);
-    const std::string nome = letto ? campo_mostrato(medico.nome) : "";
-    const std::string cognome = letto ? campo_mostrato(medico.cognome) : "";
-    const std::string tel = letto ? campo_mostrato(medico.tel) : "";
-    const std::string email = letto ? campo_mostrato(medico.email) : "";
-    sostituisci(predefinito.Nome_start, nome.c_str());
-    sostituisci(predefinito.Cognome_start, cognome.c_str());
-    sostituisci(predefinito.Tel_start, tel.c_str());
-    sostituisci(predefinito.Email_start, email.c_str());
-    sostituisci(predefinito.Special_start, letto ? campo_mostrato(medico.special).c_str() : "");
-    text_to(Prescrizione, "entry_Med_Pres", letto ? (nome + " " + cognome).c_str() : "");
-    text_to(Prescrizione, "Entry_centro", letto ? campo_mostrato(medico.centro_pres).c_str() : "");
-    text_to(Prescrizione, "entry_Azienda_San", letto ? campo_mostrato(medico.azienda_san).c_str() : "");
-    text_to(Prescrizione, "entry_tel", tel.c_str());
-    text_to(Prescrizione, "entry_mail", email.c_str());
+    open_def();
+    const MedicoPredefinito& m = medico_predefinito();
+    const auto mostrato = [](const char* campo) { return campo ? campo_mostrato(campo) : std::string(); };
+    const std::string nome = mostrato(m.Nome_start), cognome = mostrato(m.Cognome_start);
+    text_to(Prescrizione, "entry_Med_Pres", nome.empty() && cognome.empty() ? "" : (nome + " " + cognome).c_str());
+    text_to(Prescrizione, "Entry_centro", mostrato(m.Centro_start).c_str());
+    text_to(Prescrizione, "entry_Azienda_San", mostrato(m.Azienda_start).c_str());
+    text_to(Prescrizione, "entry_tel", mostrato(m.Tel_start).c_str());
+    text_to(Prescrizione, "entry_mail", mostrato(m.Email_start).c_str());
 }
 
 void primo_elemento(GtkWidget* combo) {

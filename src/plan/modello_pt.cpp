@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include <glib/gi18n.h>
+
+#include "app/messaggio.h"
 #include "app/supporto.h"
 #include "app/widget.h"
 #include "plan/core/regione_modello.h"
@@ -31,9 +34,15 @@ void modello_cambiato(GtkComboBox* combo) {
         modello_pt_scelto(gtk_combo_box_get_active(combo), testo_combo_entry(GTK_WIDGET(combo)).c_str());
     imposta_modello(modello);
     if (modello.empty()) return;
-    // The choice holds for this run even when the file cannot take it.
-    if (!salva_impostazione(FILE_MODELLO_PT, modello))
-        std::fprintf(stderr, "Salvataggio di %s non riuscito: %s\n", FILE_MODELLO_PT, g_strerror(errno));
+    // The choice holds for this run even when the file cannot take it; the
+    // user hears it once (typed text changes at every key), until a save
+    // succeeds again.
+    bool& detto = stato_piano_scrivibile().modello_non_salvato_detto;
+    const bool salvato = salva_impostazione(FILE_MODELLO_PT, modello);
+    if (!salvato && !detto)
+        messaggio_archivio_non_salvato(
+            FILE_MODELLO_PT, N_("Impossibile salvare il modello scelto: al prossimo avvio non sarà ricordato."));
+    detto = !salvato;
 }
 
 int indice_modello(const char* modello) {

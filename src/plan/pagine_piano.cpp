@@ -9,6 +9,7 @@
 
 #include "app/core/date.h"
 #include "app/liste.h"
+#include "app/messaggio.h"
 #include "app/supporto.h"
 #include "app/widget.h"
 #include "archive/core/archivi.h"
@@ -179,9 +180,15 @@ void on_combo_regione_changed(GtkComboBox* combo, gpointer) {
     if (stato_piano().Caricamento_regione) return;
     const std::string testo = regione_da_salvare(testo_combo_entry(GTK_WIDGET(combo)).c_str());
     if (testo.empty()) return;
-    // The choice holds for this run even when the file cannot take it.
-    if (!salva_impostazione(FILE_REGIONE, testo))
-        std::fprintf(stderr, "Salvataggio di %s non riuscito: %s\n", FILE_REGIONE, g_strerror(errno));
+    // The choice holds for this run even when the file cannot take it; the
+    // user hears it once (the entry changes at every key typed), until a
+    // save succeeds again.
+    bool& detto = stato_piano_scrivibile().regione_non_salvata_detto;
+    const bool salvata = salva_impostazione(FILE_REGIONE, testo);
+    if (!salvata && !detto)
+        messaggio_archivio_non_salvato(
+            FILE_REGIONE, N_("Impossibile salvare la regione scelta: al prossimo avvio non sarà ricordata."));
+    detto = !salvata;
 }
 
 gboolean on_pp_data_init_key_press_event(GtkWidget* entry, GdkEventKey* evento, gpointer) {

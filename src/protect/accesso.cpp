@@ -13,7 +13,10 @@ gboolean Accesso_sbloccato = FALSE;
 AccessoRichiesta Richiesta_accesso = ACCESSO_AVVIO;
 
 void avvisa_se_archivi_illeggibili() {
-    if (!aggiorna_archivi_bloccati().empty()) messaggio(testo_archivi_bloccati().c_str());
+    const bool bloccati = !aggiorna_archivi_bloccati().empty();
+    // The status bar names every archive in trouble, whatever the trouble.
+    segnala_protezione_cambiata();
+    if (bloccati) messaggio(testo_archivi_bloccati().c_str());
 }
 
 bool avvia_velarion() {

@@ -14,8 +14,9 @@ extern AccessoRichiesta Richiesta_accesso;
 // False when the program cannot start.
 bool avvia_velarion();
 
-// Checks that the personal archives read with the key now installed; when
-// some do not, they are blocked (no save rewrites them) and a message says
+// Checks the personal archives with the key now installed and has the main
+// window's status bar say what is wrong with any of them; when some are
+// scrambled with another key (no save rewrites them) a message also says
 // which and how to recover them.
 void avvisa_se_archivi_illeggibili();
 

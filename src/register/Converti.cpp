@@ -18,7 +18,7 @@ void on_annulla_conversione_clicked(GtkButton* bottone, gpointer) {
 }
 
 void on_conferma_conversione_clicked(GtkButton*, gpointer) {
-    if (archivi_bloccati()) return messaggio(testo_archivi_bloccati().c_str());
+    if (archivio_bloccato(FILE_REGISTRO)) return messaggio_archivio_non_salvato(FILE_REGISTRO, "");
     messaggio(_(testo_aggiornamento(aggiorna_registro(FILE_REGISTRO))));
 }
 

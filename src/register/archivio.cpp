@@ -182,7 +182,7 @@ void on_annulla_elemento_clicked(GtkButton* bottone, gpointer) { chiudi_conferma
 void on_elimina_annulla_clicked(GtkButton* bottone, gpointer) { chiudi_conferma(bottone); }
 
 void on_elimina_elemento_clicked(GtkButton* bottone, gpointer) {
-    if (archivi_bloccati()) return messaggio(testo_archivi_bloccati().c_str());
+    if (archivio_bloccato(FILE_REGISTRO)) return messaggio_archivio_non_salvato(FILE_REGISTRO, "");
     // The record shown by this browser, not whatever another list selected
     // last in the shared Item_lista.
     GtkWidget* lista = stato_archivio().treeview6;
@@ -190,11 +190,13 @@ void on_elimina_elemento_clicked(GtkButton* bottone, gpointer) {
     if (scelto >= 0) Item_lista = scelto;
     // A deletion that cannot read or rewrite the register changes nothing,
     // says so and leaves the question open.
-    // The record's composition goes with it.
+    // The record's composition goes with it; a damaged record, named by its
+    // position, is the likeliest cause of a refusal.
     if (!elimina_con_composizione(FILE_REGISTRO, FILE_COMPOSIZIONI, Item_lista)) {
-        messaggio(formato_registro(FILE_REGISTRO) == FormatoRegistro::irriconoscibile
-                      ? TESTO_REGISTRO_IRRICONOSCIBILE
-                      : _("Impossibile eliminare la prescrizione: il registro non è stato modificato."));
+        messaggio_archivio_non_salvato(FILE_REGISTRO,
+                                       formato_registro(FILE_REGISTRO) == FormatoRegistro::irriconoscibile
+                                           ? TESTO_REGISTRO_IRRICONOSCIBILE
+                                           : N_("Impossibile eliminare la prescrizione: il registro non è stato modificato."));
         return;
     }
     ricarica_dopo_modifica();
@@ -202,7 +204,7 @@ void on_elimina_elemento_clicked(GtkButton* bottone, gpointer) {
 }
 
 void on_elimina_conferma_clicked(GtkButton* bottone, gpointer) {
-    if (archivi_bloccati()) return messaggio(testo_archivi_bloccati().c_str());
+    if (archivio_bloccato(FILE_REGISTRO)) return messaggio_archivio_non_salvato(FILE_REGISTRO, "");
     stato_archivio_scrivibile().Ricerca_arc = 0;
     if (!svuota_con_composizioni(FILE_REGISTRO, FILE_COMPOSIZIONI)) {
         messaggio(_("Impossibile svuotare il registro: il registro non è stato modificato."));

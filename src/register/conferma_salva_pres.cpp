@@ -101,7 +101,7 @@ void on_annulla_salva_clicked(GtkButton* bottone, gpointer) {
 }
 
 void on_conferma_salva_clicked(GtkButton* bottone, gpointer) {
-    if (archivi_bloccati()) return messaggio(testo_archivi_bloccati().c_str());
+    if (archivio_bloccato(FILE_REGISTRO)) return messaggio_archivio_non_salvato(FILE_REGISTRO, "");
     SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     copia_campo(s.DATA_PRIMA_PRESCRIZIONE, sizeof s.DATA_PRIMA_PRESCRIZIONE, testo_composer("pp_data_init"));
     const std::string totale = testo_composer("totale_cannabis");
@@ -113,7 +113,9 @@ void on_conferma_salva_clicked(GtkButton* bottone, gpointer) {
     const VociComposizione composizione = Prescrizione ? cattura_composizione(Prescrizione) : VociComposizione{};
     if (!registra_con_composizione(FILE_REGISTRO, FILE_COMPOSIZIONI,
                                    componi_registrazione(dati_registrazione(totale, unita)), composizione, &esito)) {
-        if (esito == EsitoRegistrazione::irriconoscibile) messaggio(TESTO_REGISTRO_IRRICONOSCIBILE);
+        messaggio_archivio_non_salvato(FILE_REGISTRO, esito == EsitoRegistrazione::irriconoscibile
+                                                          ? TESTO_REGISTRO_IRRICONOSCIBILE
+                                                          : N_("Impossibile salvare la prescrizione: il registro non è stato modificato."));
         return;
     }
     if (esito == EsitoRegistrazione::accodata) messaggio(_(TESTO_ARCHIVIO_NON_ORDINATO));

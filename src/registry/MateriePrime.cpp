@@ -64,7 +64,7 @@ void salva_modifica() {
     const std::string nome = get_testo(MateriePrime, "entry_modifica_sostanze");
     const int posizione = posizione_selezionata(vista_sostanze());
     if (posizione >= 0) Item_lista = posizione;
-    if (!sostanza_modifica(Item_lista, nome.c_str(), Var_Eccipiente ? 1 : 0)) return;
+    if (!sostanza_modifica(Item_lista, nome.c_str(), Var_Eccipiente ? 1 : 0)) return modifica_non_salvata(FILE_SOSTANZE);
     ricarica_lista();
     rendi_modificabile(false);
     // A name typed in the insert panel meanwhile stays there, ready to be
@@ -76,8 +76,11 @@ void salva_nuova() {
     const std::string nome = get_testo(MateriePrime, "Entry_sostanze");
     const int eccipiente = Val_Eccipiente && std::strcmp(Val_Eccipiente, "1") == 0;
     const EsitoAggiunta esito = nome.empty() ? AGGIUNTA_FALLITA : sostanza_aggiungi(nome.c_str(), eccipiente);
-    if (!esito) return;
-    if (esito == AGGIUNTA_NON_ORDINATA) messaggio(_(TESTO_ARCHIVIO_NON_ORDINATO));
+    if (!esito) {
+        if (!nome.empty()) messaggio_archivio_non_salvato(FILE_SOSTANZE, N_("Errore nell'apertura del file"));
+        return;
+    }
+    if (esito == AGGIUNTA_NON_ORDINATA) messaggio_archivio_non_ordinato(FILE_SOSTANZE, TESTO_ARCHIVIO_NON_ORDINATO);
     ricarica_lista();
     text_to(MateriePrime, "Entry_sostanze", "");
     rendi_modificabile(false);
@@ -195,7 +198,8 @@ void on_btt_annulla_sostanze_clicked(GtkButton* button, gpointer) {
 
 void on_btt_del_sostanze_clicked(GtkButton* button, gpointer) {
     if (!MateriePrime || elementi_sostanze() < 1) return;
-    if (!sostanza_elimina(Item_Sostanza_Da_Cancellare)) return;
+    // The question stays open: the user may try again once the cause is gone.
+    if (!sostanza_elimina(Item_Sostanza_Da_Cancellare)) return eliminazione_non_riuscita(FILE_SOSTANZE);
     ricarica_lista();
     if (elementi_sostanze() == 0) {
         text_to(MateriePrime, "entry_modifica_sostanze", "");

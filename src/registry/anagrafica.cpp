@@ -16,7 +16,6 @@
 #include "app/supporto.h"
 #include "app/widget.h"
 #include "archive/core/archivi.h"
-#include "protect/core/protezione_dati.h"
 #include "registry/pagina_inserimento.h"
 
 int MEDICI_OPEN = 0;
@@ -203,7 +202,7 @@ void on_v_azienda_san_changed(GtkEditable* e, gpointer) { copia_dettaglio(e, 10)
 void on_v_specializzazione_changed(GtkEditable* e, gpointer) { copia_dettaglio(e, 11); }
 
 void on_salva1_clicked(GtkToolButton*, gpointer) {
-    if (!aggiungi_dalla_pagina(medico, medico_aggiungi)) return;
+    if (!aggiungi_dalla_pagina(medico, medico_aggiungi, FILE_MEDICI)) return;
     // Emptying the entries empties `medico` through their change handlers.
     for (const VoceInserimento& voce : inserimento) text_to(anagrafica, voce.entry, "");
     focus_to(anagrafica, "nome");
@@ -218,14 +217,13 @@ void on_treeview1_cursor_changed(GtkTreeView* vista, gpointer) {
 }
 
 void on_salva2_clicked(GtkToolButton*, gpointer) {
-    if (archivi_bloccati()) return messaggio(testo_archivi_bloccati().c_str());
     const int posizione = medico_selezionato();
     if (posizione < 0) return;
     card modifiche;
     for (int i = 0; i < CAMPI; ++i) std::memcpy(campo(modifiche, i), buffer_modifica[i], LUNGHEZZA_CAMPO);
     // Merges the "X" rule, rewrites "default.bin" when this was the default
     // doctor, and reloads the default-doctor strings.
-    if (!medico_modifica(posizione, modifiche)) return;
+    if (!medico_modifica(posizione, modifiche)) return modifica_non_salvata(FILE_MEDICI);
     // An edited default doctor shows its new name at once.
     char nome[60], cognome[60];
     if (leggi_nome_predefinito(nome, cognome)) mostra_predefinito(nome_e_cognome(nome, cognome).c_str());
@@ -236,9 +234,9 @@ void on_salva2_clicked(GtkToolButton*, gpointer) {
 void on_reload_clicked(GtkToolButton*, gpointer) { ricarica_lista(); }
 
 void on_predefinita_activate(GtkButton*, gpointer) {
-    if (archivi_bloccati()) return messaggio(testo_archivi_bloccati().c_str());
     const int posizione = medico_selezionato();
-    if (posizione < 0 || !medico_rendi_predefinito(posizione)) return;
+    if (posizione < 0) return;
+    if (!medico_rendi_predefinito(posizione)) return modifica_non_salvata(FILE_MEDICO_DEFAULT);
     mostra_predefinito(nome_e_cognome(Nome_start, Cognome_start).c_str());
 }
 
@@ -260,9 +258,12 @@ void on_annulla_clicked(GtkButton*, gpointer) {
 }
 
 void on_conferma_clicked(GtkButton*, gpointer) {
-    if (archivi_bloccati()) return messaggio(testo_archivi_bloccati().c_str());
     const int posizione = medico_selezionato();
-    if (posizione >= 0 && medico_elimina(posizione)) {
+    if (posizione >= 0 && !medico_elimina(posizione)) {
+        // The question stays open: the user may try again once the cause is gone.
+        return eliminazione_non_riuscita(FILE_MEDICI);
+    }
+    if (posizione >= 0) {
         // The last doctor gone: the core has removed "default.bin" too.
         if (numero_medici() == 0) mostra_predefinito(_(" ... Medico"));
         ricarica_lista();

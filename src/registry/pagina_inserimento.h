@@ -8,17 +8,12 @@
 #include "app/messaggio.h"
 #include "archive/core/archivi.h"
 #include "archive/core/record.h"
-#include "protect/core/protezione_dati.h"
 
-// "Salva" on an entry page: refused while archives are blocked or a field is
-// empty; otherwise the record is added with `aggiungi` and the messages say
-// what went wrong. True when the record was added.
+// "Salva" on an entry page: refused while a field is empty; otherwise the
+// record is added to `archivio` with `aggiungi` and the messages say what
+// went wrong. True when the record was added.
 template <class R>
-bool aggiungi_dalla_pagina(const R& record, EsitoAggiunta (*aggiungi)(const R&)) {
-    if (archivi_bloccati()) {
-        messaggio(testo_archivi_bloccati().c_str());
-        return false;
-    }
+bool aggiungi_dalla_pagina(const R& record, EsitoAggiunta (*aggiungi)(const R&), const char* archivio) {
     for (int i = 0; i < numero_campi<R>; ++i) {
         if (campo(record, i)[0] == '\0') {
             messaggio(_("Devi riempire tutti i campi"));
@@ -27,11 +22,19 @@ bool aggiungi_dalla_pagina(const R& record, EsitoAggiunta (*aggiungi)(const R&))
     }
     const EsitoAggiunta esito = aggiungi(record);
     if (!esito) {
-        messaggio(_("Errore nell'apertura del file"));
+        messaggio_archivio_non_salvato(archivio, N_("Errore nell'apertura del file"));
         return false;
     }
-    if (esito == AGGIUNTA_NON_ORDINATA) messaggio(_(TESTO_ARCHIVIO_NON_ORDINATO));
+    if (esito == AGGIUNTA_NON_ORDINATA) messaggio_archivio_non_ordinato(archivio, TESTO_ARCHIVIO_NON_ORDINATO);
     return true;
+}
+
+// A change or a deletion that did not happen, said with its cause.
+inline void modifica_non_salvata(const char* archivio) {
+    messaggio_archivio_non_salvato(archivio, N_("Impossibile salvare le modifiche: l'archivio non è stato modificato."));
+}
+inline void eliminazione_non_riuscita(const char* archivio) {
+    messaggio_archivio_non_salvato(archivio, N_("Impossibile eliminare: l'archivio non è stato modificato."));
 }
 
 // Shows a delete confirmation as part of `finestra`: above it, and closed

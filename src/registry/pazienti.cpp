@@ -15,7 +15,6 @@
 #include "app/widget.h"
 #include "archive/core/archivi.h"
 #include "output/consenso.h"
-#include "protect/core/protezione_dati.h"
 #include "registry/pagina_inserimento.h"
 
 int PAZIENTI_OPEN = 0;
@@ -195,7 +194,7 @@ gboolean on_sesso_p_key_press_event(GtkWidget* w, GdkEventKey* ev, gpointer) { r
 gboolean on_paz_centro_pr_key_press_event(GtkWidget* w, GdkEventKey* ev, gpointer) { return tasto_inserimento(w, ev, 9); }
 
 void on_p_salva1_clicked(GtkToolButton*, gpointer) {
-    if (!aggiungi_dalla_pagina(paziente, paziente_aggiungi)) return;
+    if (!aggiungi_dalla_pagina(paziente, paziente_aggiungi, FILE_PAZIENTI)) return;
     load_list_all(treeview2, FILE_PAZIENTI, lista_pazienti);
     for (const VoceInserimento& voce : inserimento) text_to(pazienti, voce.entry, "");
     paziente = scheda{};
@@ -237,10 +236,9 @@ void on_pv_sesso_changed(GtkEditable* e, gpointer) { copia_dettaglio(e, 8); }
 void on_pv_asp_res_changed(GtkEditable* e, gpointer) { copia_dettaglio(e, 9); }
 
 void on_p_salva2_clicked(GtkToolButton*, gpointer) {
-    if (archivi_bloccati()) return messaggio(testo_archivi_bloccati().c_str());
     const int posizione = paziente_selezionato();
     if (posizione < 0 || posizione >= elementi_file(FILE_PAZIENTI)) return;
-    if (!paziente_modifica(posizione, modifica_paziente)) return;
+    if (!paziente_modifica(posizione, modifica_paziente)) return modifica_non_salvata(FILE_PAZIENTI);
     ricarica_tutti();
     buffer_non_modificati();
 }
@@ -260,9 +258,11 @@ void on_annulla2_clicked(GtkButton* button, gpointer) {
 }
 
 void on_conferma2_clicked(GtkButton* button, gpointer) {
-    if (archivi_bloccati()) return messaggio(testo_archivi_bloccati().c_str());
     const int posizione = paziente_selezionato();
-    if (posizione >= 0 && posizione < elementi_file(FILE_PAZIENTI) && paziente_elimina(posizione)) {
+    const bool valida = posizione >= 0 && posizione < elementi_file(FILE_PAZIENTI);
+    // The question stays open: the user may try again once the cause is gone.
+    if (valida && !paziente_elimina(posizione)) return eliminazione_non_riuscita(FILE_PAZIENTI);
+    if (valida) {
         ricarica_tutti();
         if (elementi_file(FILE_PAZIENTI) == 0) mostra_paziente(nullptr);
     }

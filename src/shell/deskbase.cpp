@@ -20,6 +20,7 @@
 #include "output/print_model.h"
 #include "protect/Protezione.h"
 #include "protect/accesso.h"
+#include "protect/core/verifica_archivi.h"
 #include "register/archivio.h"
 #include "registry/MateriePrime.h"
 #include "registry/anagrafica.h"
@@ -205,6 +206,16 @@ void aggiorna_icona_protezione() {
     if (!immagine) return;
     gtk_image_set_from_file(GTK_IMAGE(immagine),
                             Protezione_dati_attiva ? "../img/protected.png" : "../img/unprotected.png");
+    mostra_stato_archivi();
+}
+
+void mostra_stato_archivi() {
+    GtkWidget* etichetta = deskbase ? lookup_widget(deskbase, "label_stato_archivi") : nullptr;
+    if (!etichetta) return;
+    const std::string stato = testo_stato_archivi();
+    g_autofree gchar* testo = g_markup_printf_escaped("<span foreground=\"#a00000\">%s</span>", stato.c_str());
+    gtk_label_set_markup(GTK_LABEL(etichetta), stato.empty() ? "" : testo);
+    gtk_widget_set_tooltip_text(etichetta, stato.empty() ? nullptr : stato.c_str());
 }
 
 void collega_guscio() {

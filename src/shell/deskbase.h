@@ -22,6 +22,9 @@ GtkWidget* create_deskbase();
 void apri_deskbase_principale();
 // The protection picture of the main window follows Protezione_dati_attiva.
 void aggiorna_icona_protezione();
+// The status bar's phrase about archives that are not files, cannot be read,
+// read with another key or hold damaged records (empty when all are sound).
+void mostra_stato_archivi();
 // Gives the windows below the shell what they may ask of it (app/servizi_guscio.h).
 void collega_guscio();
 gboolean setTime(gpointer window);

@@ -165,7 +165,8 @@ TEST_F(Archivi, MedicoPredefinito) {
 
     EXPECT_EQ(medico_is_default(&m), 0);  // no default.bin
     open_def();
-    EXPECT_EQ(Nome_start, nullptr);  // nothing changes without the file
+    ASSERT_NE(Nome_start, nullptr);  // without the file: no default doctor
+    EXPECT_STREQ(Nome_start, "");
 
     ASSERT_TRUE(medico_rendi_predefinito(1));
     EXPECT_EQ(dimensione_file(FILE_MEDICO_DEFAULT), 720);
@@ -200,13 +201,23 @@ TEST_F(Archivi, MedicoPredefinito) {
     ASSERT_TRUE(medico_modifica(0, modifiche));
     EXPECT_EQ(byte_del_file(FILE_MEDICO_DEFAULT), prima);
 
-    // A short default.bin is not a default doctor and does not replace the strings.
+    // A short default.bin is not a default doctor: the strings do not keep
+    // the last one read, which a document would mix with blank fields.
     Byte corto = prima;
     corto.resize(700);
     scrivi_byte_file(FILE_MEDICO_DEFAULT, corto);
     EXPECT_EQ(medico_is_default(&predefinito), 0);
     open_def();
-    EXPECT_STREQ(Nome_start, "Mario");
+    EXPECT_STREQ(Nome_start, "");
+    // No default.bin any more (the last doctor deleted): no default doctor,
+    // not the last one read.
+    scrivi_byte_file(FILE_MEDICO_DEFAULT, prima);
+    open_def();
+    ASSERT_STREQ(Nome_start, "Mario");
+    ASSERT_EQ(::unlink(FILE_MEDICO_DEFAULT), 0);
+    open_def();
+    for (const char* stringa : {Nome_start, Cognome_start, Indi_start, Codr_start, City_start, Enpam_start})
+        EXPECT_STREQ(stringa, "");
     EXPECT_EQ(medico_scrivi_default(nullptr), 0);
     libera_stringhe_predefinite();
 }

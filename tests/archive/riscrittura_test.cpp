@@ -187,3 +187,21 @@ TEST_F(Riscrittura, TemporaneoVecchioOCollegatoNonVieneSeguito) {
     EXPECT_FALSE(esiste(FILE_PAZIENTI_TMP));
     EXPECT_EQ(leggi_pazienti(FILE_PAZIENTI).size(), 1u);
 }
+
+TEST_F(Riscrittura, UnaCartellaCheNonSiSincronizzaEUnSalvataggioFallito) {
+    // After the rename the new content survives a crash only once the folder
+    // is synced: a failure there is told as the file's own sync failure is,
+    // by every kind of rewrite.
+    scrivi_byte_file("coordinate.bin", Byte(10, 'v'));
+    scrivi_archivio<scheda>(FILE_PAZIENTI, {paziente_con("MARIO ROSSI"), paziente_con("ANNA VERDI", "P2")});
+    simula_guasto_sincronizzazione_cartella(true);
+    EXPECT_FALSE(riscrivi_file("coordinate.bin", [](FILE* f) { return scrivi_testo(f, "nuovo"); }));
+    EXPECT_FALSE(paziente_elimina(0));
+    RiscritturaPreparata preparata;
+    ASSERT_TRUE(prepara_riscrittura("nuovo.bin", [](FILE* f) { return scrivi_testo(f, "x"); }, preparata));
+    EXPECT_FALSE(completa_riscrittura(preparata));
+    simula_guasto_sincronizzazione_cartella(false);
+    // No temporary is left behind either way.
+    EXPECT_EQ(file_in("."), (std::vector<std::string>{"coordinate.bin", "nuovo.bin", "pazienti.bin"}));
+    EXPECT_TRUE(riscrivi_file("coordinate.bin", [](FILE* f) { return scrivi_testo(f, "ancora"); }));
+}

@@ -16,6 +16,7 @@
 #include "archive/core/ordina.h"
 #include "protect/core/credenziali.h"
 #include "protect/core/protezione_dati.h"
+#include "protect/core/verifica_archivi.h"
 #include "register/core/registrazione.h"
 #include "register/core/registro.h"
 #include "support/core/archivi_prova.h"
@@ -56,7 +57,9 @@ std::map<std::string, Byte> archivi_in_chiaro() {
 
 std::map<std::string, Byte> istantanea() {
     std::map<std::string, Byte> tutti;
-    for (const std::string& n : file_in(".")) tutti[n] = byte_del_file(n);
+    // The data files; the memory of the archives' verdicts is not one of them.
+    for (const std::string& n : file_in("."))
+        if (n != FILE_VERIFICA_ARCHIVI) tutti[n] = byte_del_file(n);
     return tutti;
 }
 
@@ -232,7 +235,8 @@ TEST_F(Protezione, CampoIlleggibileRifiutato) {
         EXPECT_EQ(vlr_crypto_is_enabled(), !cifra);
         EXPECT_EQ(istantanea(), prima) << cifra;
     }
-    EXPECT_FALSE(archivi_leggibili_con_chiave_attuale());
+    // One field that reads as nothing is damage, no evidence of another key.
+    EXPECT_TRUE(archivi_leggibili_con_chiave_attuale());
 }
 
 TEST_F(Protezione, ArchiviLeggibiliSoloConLaLoroChiave) {

@@ -83,8 +83,9 @@ int medico_is_default(const card* medico);
 // 1 when doctor `indice` of "anagrafica.bin" was read whole into `medico`
 // (byte 59 of each field forced to zero), else 0.
 int medico_leggi_da_indice(int indice, card* medico);
-// Loads "default.bin" into the default-doctor strings; without the file, or
-// when it does not hold 12 whole fields, the strings stay as they were.
+// Loads "default.bin" into the default-doctor strings. Without the file, or
+// when it does not hold 12 whole fields, there is no default doctor: every
+// string becomes the empty text.
 void open_def();
 // Releases the twelve default-doctor strings and replaces them with copies of
 // the fields of `medico` (each cut at byte 59).

@@ -45,8 +45,14 @@ void azzera_medico_predefinito() {
 }
 
 void open_def() {
-    card medico;
-    if (leggi_default(medico)) imposta_medico_predefinito(medico);
+    // No default doctor on disk (the last doctor deleted, the file lost) is
+    // no default doctor in memory: a document must never carry one that is
+    // gone, nor mix its fields with blank ones.
+    // A file that does not hold a whole record is no doctor either: every
+    // reader (the composer, each document) then agrees on an empty one.
+    card medico{};
+    if (!leggi_default(medico)) medico = card{};
+    imposta_medico_predefinito(medico);
 }
 
 int medico_scrivi_default(const card* medico) {

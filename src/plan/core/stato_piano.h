@@ -77,6 +77,10 @@ struct StatoPiano {
     // handlers do not write the files back.
     int Caricamento_regione = 0;
     int Caricamento_modello_pt = 0;
+    // A save of regione.bin / mod_pt.bin failed and the user was told: told
+    // once (a typed name changes at every key), until a save succeeds again.
+    bool regione_non_salvata_detto = false;
+    bool modello_non_salvato_detto = false;
     // True while the composer holds a prescription reopened from the register
     // whose patient is no longer in the archive: the plan page says so and its
     // documents refuse to print until a patient is chosen.

@@ -23,6 +23,7 @@
 #include "protect/core/flusso.h"
 #include "protect/core/formato_registro.h"
 #include "protect/core/riscrittura.h"
+#include "protect/core/verifica_archivi.h"
 
 namespace {
 
@@ -130,12 +131,9 @@ void ripristina_chiave(StatoChiave& s) {
 }
 
 std::vector<std::string> archivi_illeggibili_con_chiave_attuale() {
-    std::vector<unsigned char> spazio;
     std::vector<std::string> illeggibili;
     for (const char* nome : ARCHIVI_PROTETTI)
-        if (esiste(nome) && !leggi_decodificato(nome, spazio, [](const unsigned char*, std::size_t) { return true; }))
-            illeggibili.emplace_back(nome);
-    cancella_segreto(spazio.data(), spazio.size());
+        if (verifica_archivio(nome).stato == StatoFileArchivio::chiave_errata) illeggibili.emplace_back(nome);
     return illeggibili;
 }
 
@@ -146,24 +144,54 @@ std::vector<std::string> bloccati;
 }  // namespace
 
 const std::vector<std::string>& aggiorna_archivi_bloccati() {
-    bloccati = archivi_illeggibili_con_chiave_attuale();
+    bloccati = verifica_archivi_all_avvio();
     return bloccati;
 }
 
-void sblocca_archivi() { bloccati.clear(); }
+void sblocca_archivi() {
+    bloccati.clear();
+    dimentica_verifiche();
+}
 
 bool archivi_bloccati() { return !bloccati.empty(); }
 
-bool archivio_bloccato(const char* percorso) { return !bloccati.empty() && vlr_crypto_is_sensitive_name(percorso); }
+bool archivio_bloccato(const char* percorso) {
+    if (!percorso || !vlr_crypto_is_sensitive_name(percorso)) return false;
+    const char* barra = std::strrchr(percorso, '/');
+    const char* base = barra ? barra + 1 : percorso;
+    if (std::none_of(std::begin(ARCHIVI_PROTETTI), std::end(ARCHIVI_PROTETTI),
+                     [base](const char* n) { return std::strcmp(n, base) == 0; }))
+        return false;
+    // Judged now, on this archive alone (remembered while it does not
+    // change): another key, or a file that cannot be read whole, which a
+    // rewrite would replace with only what it could read.
+    switch (verifica_archivio(percorso).stato) {
+        case StatoFileArchivio::chiave_errata:
+        case StatoFileArchivio::non_file:
+        case StatoFileArchivio::non_leggibile:
+            return true;
+        default:
+            return false;
+    }
+}
 
 std::string testo_archivi_bloccati() {
     if (bloccati.empty()) return {};
     std::string elenco;
     for (const std::string& n : bloccati) elenco += (elenco.empty() ? "" : ", ") + n;
+    return testo_chiave_errata(elenco);
+}
+
+std::string testo_chiave_errata(const std::string& elenco) {
     return "Questi archivi non si possono leggere con la chiave in uso: " + elenco +
            ". Nessuna modifica verrà salvata. Per recuperarli rimettere nella cartella del programma i file " +
            FILE_PROTEZIONE + " e velarion_access.cfg com'erano, oppure attivare la protezione dati ed entrare "
            "con la password con cui sono stati protetti.";
+}
+
+std::string testo_archivio_non_salvato(const char* nome, const char* generico) {
+    if (verifica_archivio(nome).stato == StatoFileArchivio::chiave_errata) return testo_chiave_errata(nome);
+    return testo_salvataggio_fallito(nome, generico);
 }
 
 void togli_temporanei_rimasti() {
@@ -179,7 +207,7 @@ void togli_temporanei_rimasti() {
     GDir* d = g_dir_open(".", 0, nullptr);
     if (!d) return;
     while (const gchar* n = g_dir_read_name(d)) {
-        for (const char* impostazioni : {FILE_PROTEZIONE, FILE_ACCESSO}) {
+        for (const char* impostazioni : {FILE_PROTEZIONE, FILE_ACCESSO, FILE_VERIFICA_ARCHIVI}) {
             const std::size_t l = std::strlen(impostazioni);
             // g_file_set_contents names its temporary "<name>.XXXXXX".
             if (std::strncmp(n, impostazioni, l) != 0 || n[l] != '.' || std::strlen(n + l + 1) != 6) continue;

@@ -37,29 +37,41 @@ StatoChiave salva_chiave();
 // Installs the saved key again and wipes the copy.
 void ripristina_chiave(StatoChiave& stato);
 
-// True when every field of the personal-data archives that exist reads as
-// text with the key now installed (a field that is not empty on disk and
-// that no candidate decodes counts against it); false also when an archive
-// cannot be read.
+// True when no personal-data archive is judged scrambled with another key
+// (verifica_archivi.h: most sampled records read as nothing with the key now
+// installed). A damaged record or an archive that is not a file is no
+// evidence about the key.
 bool archivi_leggibili_con_chiave_attuale();
 // The archives of which that is not true, in the conversion's order.
 std::vector<std::string> archivi_illeggibili_con_chiave_attuale();
 
 // ---- archives that must not be rewritten ------------------------------------------
-// Archives that do not read with the key in use (protected with a password
-// while the program runs with another key, for instance after the protection
-// file was lost) would be rewritten with their fields as zeros by any save.
-// Checked at start and whenever the key changes: while any is unreadable,
-// no rewrite or append of a personal-data archive is allowed (riscrivi_file
-// and aggiungi_in_coda refuse), and the windows say why before saving.
-// Returns the archives found unreadable.
+// An archive that does not read with the key in use (protected with a
+// password while the program runs with another key, for instance after the
+// protection file was lost) would be rewritten with its fields as zeros; one
+// that is not a file or cannot be read would be replaced by what little a
+// rewrite could read. Such an archive alone is never rewritten nor appended
+// to (riscrivi_file and aggiungi_in_coda refuse); the others are saved as
+// usual. A damaged record blocks nothing here: the rewrites that would lose
+// it read every record and refuse by themselves.
+// Checks every archive (at start and whenever the key changes) and returns
+// those scrambled with another key.
 const std::vector<std::string>& aggiorna_archivi_bloccati();
+// Forgets the last check and every remembered verdict (tests).
 void sblocca_archivi();
+// True when the last check found an archive scrambled with another key.
 bool archivi_bloccati();
-// True when `percorso` names a personal-data archive and archives are blocked.
+// True when `percorso` names a personal-data archive that must not be
+// written now (judged at the call, remembered while the file and key stay).
 bool archivio_bloccato(const char* percorso);
-// Which archives cannot be read and how to recover them; empty when none.
+// Which archives the last check found scrambled with another key, and how to
+// recover them; empty when none.
 std::string testo_archivi_bloccati();
+// The same text for the archives named in `elenco`.
+std::string testo_chiave_errata(const std::string& elenco);
+// The message for a save of the archive `nome` that did not happen: why, as
+// found on the archive, or `generico` when nothing explains it.
+std::string testo_archivio_non_salvato(const char* nome, const char* generico);
 
 // At start: removes the temporaries an interrupted rewrite or settings write
 // left in the program folder (only the names the program itself makes).

@@ -33,14 +33,25 @@ std::string nome_temporaneo_predefinito(const std::string& base) {
     return t == base ? base + ".tmp" : t;
 }
 
-void sincronizza_cartella(const std::string& cartella) {
+bool guasto_sincronizzazione_cartella = false;
+
+// The rename is durable only once the folder is synced: a failure there
+// (an input/output error) is a failed save, as the file's own sync is. A
+// folder that cannot be opened for reading, or a file system that cannot
+// sync folders, offers nothing more to do and is no failure.
+bool sincronizza_cartella(const std::string& cartella) {
     const int fd = ::open(cartella.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
+    if (fd < 0) return true;
+    int esito = guasto_sincronizzazione_cartella ? -1 : ::fsync(fd);
+    if (guasto_sincronizzazione_cartella) errno = EIO;
+    const bool ok = esito == 0 || errno == EINVAL;
     ::close(fd);
+    return ok;
 }
 
 }  // namespace
+
+void simula_guasto_sincronizzazione_cartella(bool attivo) { guasto_sincronizzazione_cartella = attivo; }
 
 std::string percorso_reale(const char* percorso) {
     std::string p = percorso ? percorso : "";
@@ -99,13 +110,10 @@ bool prepara_riscrittura(const char* percorso, const ScriviContenuto& scrivi, Ri
 
 bool completa_riscrittura(RiscritturaPreparata& preparata) {
     if (preparata.temporaneo.empty()) return false;
-    const bool ok = std::rename(preparata.temporaneo.c_str(), preparata.reale.c_str()) == 0;
-    if (ok)
-        sincronizza_cartella(cartella_di(preparata.reale));
-    else
-        ::unlink(preparata.temporaneo.c_str());
+    const bool rinominato = std::rename(preparata.temporaneo.c_str(), preparata.reale.c_str()) == 0;
+    if (!rinominato) ::unlink(preparata.temporaneo.c_str());
     preparata.temporaneo.clear();
-    return ok;
+    return rinominato && sincronizza_cartella(cartella_di(preparata.reale));
 }
 
 void annulla_riscrittura(RiscritturaPreparata& preparata) {

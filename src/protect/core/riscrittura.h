@@ -25,7 +25,9 @@ bool riscrivi_file(const char* percorso, const ScriviContenuto& scrivi,
 // The rewrite in two steps, for several files that must all change or none:
 // prepara_riscrittura writes and syncs the temporary file (as riscrivi_file
 // does) and leaves it there; completa_riscrittura renames it over the target
-// (on failure the temporary is removed); annulla_riscrittura removes it. A
+// and syncs the folder (false when the rename fails, the temporary then
+// removed, or when the folder's sync fails: the new content may not survive
+// a crash); annulla_riscrittura removes it. A
 // preparation that goes out of scope (or is assigned over) unfinished removes
 // its temporary too, so no early return or exception leaves one behind.
 struct RiscritturaPreparata {
@@ -55,3 +57,7 @@ std::string percorso_reale(const char* percorso);
 // append never leaves a partial record. Returns false when the file cannot be
 // opened or a write fails.
 bool aggiungi_in_coda(const char* percorso, const ScriviContenuto& scrivi);
+
+// Test hook: while set, syncing the folder after a rename fails as with an
+// input/output error.
+void simula_guasto_sincronizzazione_cartella(bool attivo);

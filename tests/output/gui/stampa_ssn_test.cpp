@@ -234,6 +234,27 @@ TEST_F(PulsanteSsn, StampaLoStatoDelComposerEIlMedicoPredefinito) {
     EXPECT_EQ(pagina.riga(87, 92, 130), "050325");
 }
 
+TEST_F(PulsanteSsn, IlMedicoPredefinitoEliminatoNonCompareSulModulo) {
+    // The default doctor read once, then the last doctor deleted: the form
+    // must carry no doctor at all, never a blank name over the old address.
+    open_def();
+    ASSERT_NE(Nome_start, nullptr);
+    card unico{};
+    copia_campo(unico.nome, 60, "Anna");
+    ASSERT_NE(medico_aggiungi(unico), AGGIUNTA_FALLITA);
+    ASSERT_TRUE(medico_elimina(0));
+    ASSERT_FALSE(esiste_file("default.bin"));
+    auto* dati = new PrintData;
+    dati->dati = dati_ricetta_ssn(finestra);
+    EXPECT_EQ(dati->dati.medico_citta, "");
+    EXPECT_EQ(dati->dati.medico_cap, "");
+    const PaginaEsportata pagina = esporta(dati);
+    std::string testo;
+    for (const ParolaPdf& p : pagina.parole) testo += p.testo + " ";
+    for (const char* assente : {"Bologna", "40100", "Anna"})
+        EXPECT_EQ(testo.find(assente), std::string::npos) << assente << " in: " << testo;
+}
+
 TEST_F(PulsanteSsn, IlPulsanteApreIlDialogoDiStampaDelSistema) {
     sessione_prescrizione_scrivibile().Salva_prescrizione = 0;
     g_signal_emit_by_name(lookup_widget(finestra, "stampa_ricetta"), "clicked");

@@ -284,6 +284,39 @@ TEST_F(PaginePiano, RegioneRicordataDopoIlRiavvio) {
     EXPECT_EQ(testo("pp_regione"), "Sicilia");
 }
 
+TEST_F(PaginePiano, UnaSceltaCheNonSiSalvaLoDiceUnaVolta) {
+    // The region's and the model's file cannot be rewritten (a folder holds
+    // the temporary's name): the user hears it once, not at every change,
+    // and again after a save that went well.
+    struct Caso {
+        const char* temporaneo;
+        const char* atteso;
+    } casi[] = {
+        {"regione.tmp", "Impossibile salvare la regione scelta: al prossimo avvio non sarà ricordata."},
+        {"mod_pt.tmp", "Impossibile salvare il modello scelto: al prossimo avvio non sarà ricordato."},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.temporaneo);
+        const bool regione = std::string(c.temporaneo) == "regione.tmp";
+        if (!regione) apri_selezione_modello();
+        GtkWidget* scelta = regione ? w("combo_regione") : lookup_widget(Selezione_modello, "comboboxentry1");
+        ASSERT_EQ(g_mkdir(c.temporaneo, 0700), 0);
+        gtk_combo_box_set_active(GTK_COMBO_BOX(scelta), 1);
+        gtk_combo_box_set_active(GTK_COMBO_BOX(scelta), 0);
+        svuota_eventi();
+        EXPECT_EQ(messaggi_aperti(), std::vector<std::string>{c.atteso});
+        for (GtkWidget* m : finestre_aperte("mex")) gtk_widget_destroy(m);
+        ASSERT_EQ(g_rmdir(c.temporaneo), 0);
+        gtk_combo_box_set_active(GTK_COMBO_BOX(scelta), 1);
+        ASSERT_EQ(g_mkdir(c.temporaneo, 0700), 0);
+        gtk_combo_box_set_active(GTK_COMBO_BOX(scelta), 0);
+        svuota_eventi();
+        EXPECT_EQ(messaggi_aperti(), std::vector<std::string>{c.atteso});
+        for (GtkWidget* m : finestre_aperte("mex")) gtk_widget_destroy(m);
+        ASSERT_EQ(g_rmdir(c.temporaneo), 0);
+    }
+}
+
 TEST_F(PaginePiano, ModelloScelto) {
     apri_selezione_modello();
     ASSERT_NE(Selezione_modello, nullptr);

@@ -20,6 +20,7 @@
 #include "protect/accesso.h"
 #include "protect/core/credenziali.h"
 #include "protect/core/protezione_dati.h"
+#include "protect/core/verifica_archivi.h"
 #include "protect/primo_accesso.h"
 #include "composer/core/prescrizione.h"
 #include "register/conferma_salva_pres.h"
@@ -102,6 +103,10 @@ protected:
         svuota_eventi();
         ASSERT_TRUE(avvia_velarion());
         svuota_eventi();
+    }
+    // The main window's status-bar phrase about the archives.
+    static std::string stato_archivi() {
+        return deskbase ? gtk_label_get_text(GTK_LABEL(lookup_widget(deskbase, "label_stato_archivi"))) : "";
     }
     static bool contiene(const std::string& file, const char* testo) {
         return leggi_file(file).find(testo) != std::string::npos;
@@ -515,6 +520,8 @@ TEST_F(Accesso, UnFileDiProtezioneCheNonSiLeggeNonFaSvuotareGliArchivi) {
             continue;
         }
         ASSERT_NE(deskbase, nullptr);
+        EXPECT_EQ(stato_archivi(), "pazienti.bin non si può leggere con la chiave in uso; "
+                                   "registro.bin non si può leggere con la chiave in uso");
         const std::vector<std::string> avvisi = messaggi_aperti();
         ASSERT_EQ(avvisi.size(), 1u);
         for (const char* parte : {"pazienti.bin, registro.bin", "protezione_dati.cfg", "velarion_access.cfg"})
@@ -536,7 +543,9 @@ TEST_F(Accesso, UnFileDiProtezioneCheNonSiLeggeNonFaSvuotareGliArchivi) {
         gtk_button_clicked(GTK_BUTTON(lookup_widget(domanda, "conferma_salva")));
         svuota_eventi();
         EXPECT_EQ(archivi_su_disco(), prima);
-        EXPECT_EQ(messaggi_aperti(), (std::vector<std::string>{avvisi[0], avvisi[0]}));
+        // Each save names its own archive, with the way to recover it.
+        EXPECT_EQ(messaggi_aperti(),
+                  (std::vector<std::string>{testo_chiave_errata("pazienti.bin"), testo_chiave_errata("registro.bin")}));
         for (GtkWidget* m : finestre_aperte("mex")) gtk_widget_destroy(m);
         if (GTK_IS_WIDGET(domanda)) gtk_widget_destroy(domanda);
         gtk_widget_destroy(pazienti);
@@ -626,4 +635,57 @@ TEST_F(Accesso, AttivandoLaProtezioneSiProteggonoAncheLeCopie) {
     svuota_eventi();
     EXPECT_EQ(elenco_copie("."), std::vector<std::string>{copia.nome});
     EXPECT_TRUE(finestre_aperte("conferma_togli_copie").empty());
+}
+
+TEST_F(Accesso, UnArchivioInDisordineSiVedeNellaBarraEBloccaSoloSeStesso) {
+    // Protection off. A folder in place of the patients, or one register
+    // record of binary bytes: the status bar says what it is, no key is
+    // blamed, and the other archives take their saves.
+    struct Caso {
+        const char* nome;
+        bool cartella;  // else the damaged register record
+        const char* stato;
+    } casi[] = {
+        {"cartella", true, "pazienti.bin non è un file"},
+        {"record guasto", false, "registro.bin: il record 1 è danneggiato"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        ::rmdir("pazienti.bin");
+        for (const char* nome : {"pazienti.bin", "registro.bin", FILE_VERIFICA_ARCHIVI}) ::unlink(nome);
+        sblocca_archivi();
+        archivia r{};
+        std::strcpy(r.nome_paziente, "MARIO ROSSI Cod. 1");
+        std::strcpy(r.forma_farmaceutica_paziente, "Cartine");
+        ASSERT_TRUE(registro_aggiungi("registro.bin", r));
+        if (c.cartella) {
+            ASSERT_EQ(::mkdir("pazienti.bin", 0700), 0);
+        } else {
+            std::string registro = leggi_file("registro.bin");
+            registro.replace(0, 60, std::string(60, '\x93'));
+            scrivi_file("registro.bin", registro);
+        }
+        scrivi_file(FILE_PROTEZIONE, OFF);
+        riavvia();
+        ASSERT_NE(deskbase, nullptr);
+        EXPECT_TRUE(messaggi_aperti().empty());
+        EXPECT_EQ(stato_archivi(), c.stato);
+
+        PAZIENTI_OPEN = 1;
+        apri_pazienti(Origine::launcher);
+        svuota_eventi();
+        ::paziente = paziente_completo("LUCA BIANCHI");
+        g_signal_emit_by_name(lookup_widget(pazienti, "p_salva1"), "clicked");
+        svuota_eventi();
+        if (c.cartella) {
+            EXPECT_EQ(messaggi_aperti(),
+                      std::vector<std::string>{"pazienti.bin non è un file. L'archivio non è stato modificato."});
+        } else {
+            EXPECT_TRUE(messaggi_aperti().empty());
+            EXPECT_EQ(leggi_pazienti("pazienti.bin").size(), 1u);
+        }
+        for (GtkWidget* m : finestre_aperte("mex")) gtk_widget_destroy(m);
+        gtk_widget_destroy(pazienti);
+        svuota_eventi();
+    }
 }

@@ -499,7 +499,8 @@ TEST_F(Archivio, QuandoIlRegistroNonSiPuoRiscrivereLoDice) {
     for (std::size_t i = 1020 + 540; i < 1020 + 660; ++i) rumore[i] = static_cast<char>(0x80 + i % 37);
     scrivi_file(FILE_REGISTRO, rumore);
     salva();
+    // The damaged record is named by its position.
     EXPECT_EQ(messaggi_aperti(),
-              std::vector<std::string>{"Il formato del registro non è riconoscibile: il registro non è stato modificato."});
+              std::vector<std::string>{"registro.bin: il record 2 è danneggiato. L'archivio non è stato modificato."});
     EXPECT_EQ(leggi_file(FILE_REGISTRO), rumore);
 }

@@ -444,6 +444,39 @@ TEST_F(Anagrafica, CancellazioneConConferma) {
     EXPECT_TRUE(finestre_aperte("cancella").empty());
 }
 
+TEST_F(Anagrafica, ModificheECancellazioniNonRiusciteLoDicono) {
+    const std::vector<Campi> medici = {medico_di("Anna", "Verdi"), medico_di("Bruno", "Gialli")};
+    const struct Caso {
+        const char* azione;
+        const char* atteso;
+    } casi[] = {
+        {"salva2", "Impossibile salvare le modifiche: l'archivio non è stato modificato."},
+        {"elimina", "Impossibile eliminare: l'archivio non è stato modificato."},
+        {"predefinita", "Impossibile salvare le modifiche: l'archivio non è stato modificato."},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.azione);
+        apri_gestione(medici);
+        seleziona(1);
+        scrivi("v_tel", "333 1234567");
+        vlr_crypto_simula_guasto_scrittura(0);
+        clic(c.azione);
+        if (std::string(c.azione) == "elimina") {
+            ASSERT_NE(cancella, nullptr);
+            g_signal_emit_by_name(lookup_widget(cancella, "conferma"), "clicked");
+            svuota_eventi();
+            EXPECT_NE(cancella, nullptr);  // the question stays for another try
+        }
+        vlr_crypto_simula_guasto_scrittura(-1);
+        EXPECT_EQ(messaggi_aperti(), std::vector<std::string>{c.atteso});
+        EXPECT_EQ(leggi_file("anagrafica.bin"), archivio(medici));
+        EXPECT_FALSE(esiste_file("default.bin"));
+        for (GtkWidget* m : finestre_aperte("mex")) gtk_widget_destroy(m);
+        gtk_widget_destroy(anagrafica);
+        svuota_eventi();
+    }
+}
+
 TEST_F(Anagrafica, ArchivioProtetto) {
     vlr_crypto_set_enabled(1);
     vlr_crypto_set_password("segreta");

@@ -7,6 +7,7 @@
 #include "shell/deskbase.h"
 #include "app/liste.h"
 #include "app/supporto.h"
+#include "protect/core/vlr_crypto.h"
 #include "registry/MateriePrime.h"
 #include "support/gui/prova_gui.h"
 
@@ -184,6 +185,24 @@ TEST_F(MateriePrimeTest, NomiLunghiAccentatiOVuoti) {
     EXPECT_FALSE(salva_attivo());
     clic("Salva_sostanze");
     EXPECT_EQ(leggi_archivio().size(), 3u);
+}
+
+TEST_F(MateriePrimeTest, ModificheECancellazioniNonRiusciteLoDicono) {
+    scrivi_file("sostanze.bin", archivio(tre));
+    apri();
+    seleziona(2);
+    clic("modifica_sostanze");
+    scrivi("entry_modifica_sostanze", "Acqua");
+    vlr_crypto_simula_guasto_scrittura(0);
+    clic("Salva_sostanze");
+    EXPECT_EQ(messaggi_aperti(),
+              std::vector<std::string>{"Impossibile salvare le modifiche: l'archivio non è stato modificato."});
+    for (GtkWidget* m : finestre_aperte("mex")) gtk_widget_destroy(m);
+    conferma_cancellazione();
+    vlr_crypto_simula_guasto_scrittura(-1);
+    EXPECT_EQ(messaggi_aperti(), std::vector<std::string>{"Impossibile eliminare: l'archivio non è stato modificato."});
+    EXPECT_NE(cancella_sostanze, nullptr);  // the question stays for another try
+    EXPECT_EQ(leggi_file("sostanze.bin"), archivio(tre));
 }
 
 TEST_F(MateriePrimeTest, ModificaCambiaNomeEFlagDellaSostanzaScelta) {

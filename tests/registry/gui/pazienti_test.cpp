@@ -225,8 +225,66 @@ TEST_F(Pazienti, UnCampoVuotoOUnArchivioNonApribileNonScrivonoNulla) {
     ASSERT_EQ(g_mkdir("pazienti.bin", 0755), 0);  // cannot be opened for appending
     scrivi("sesso_p", "M");
     clic("p_salva1");
-    EXPECT_EQ(messaggi_aperti(), std::vector<std::string>{"Errore nell'apertura del file"});
+    // The add says what is in the way.
+    EXPECT_EQ(messaggi_aperti(),
+              std::vector<std::string>{"pazienti.bin non è un file. L'archivio non è stato modificato."});
     EXPECT_EQ(testo("nome_paziente"), "ROSSI MARIO");
+}
+
+// A damaged record does not stop an addition, only the sort after it, and
+// the message names the record instead of guessing at a full disk.
+TEST_F(Pazienti, UnRecordGuastoNonFermaLAggiuntaEVieneNominato) {
+    std::string guasto = archivio({paziente_di("BIANCHI ANNA"), paziente_di("ZENO VERDI"), paziente_di("ROSSI MARIO")});
+    guasto.replace(2 * 600 + 5 * 60, 60, std::string(60, '\x93'));
+    scrivi_file("pazienti.bin", guasto);
+    apri();
+    riempi_inserimento(paziente_di("LUCA NERI"));
+    clic("p_salva1");
+    EXPECT_EQ(messaggi_aperti(), std::vector<std::string>{"Dati salvati, ma non è stato possibile riordinare "
+                                                          "l'archivio: pazienti.bin: il record 3 è danneggiato."});
+    EXPECT_EQ(leggi_file("pazienti.bin"), guasto + archivio({paziente_di("LUCA NERI")}));
+}
+
+// A change or a deletion that cannot be written says so, and why when the
+// archive shows it; the archive keeps every byte and a deletion's question
+// stays open for another try.
+TEST_F(Pazienti, ModificheECancellazioniNonRiusciteLoDicono) {
+    const std::vector<Campi> tutti = {paziente_di("BIANCHI ANNA"), paziente_di("ROSSI MARIO"), paziente_di("VERDI LUCA")};
+    std::string guasto = archivio(tutti);
+    guasto.replace(2 * 600 + 5 * 60, 60, std::string(60, '\x93'));  // the third patient's telephone
+    const struct Caso {
+        const char* azione;
+        bool disco_pieno;  // else a damaged record
+        const char* atteso;
+    } casi[] = {
+        {"p_salva2", true, "Impossibile salvare le modifiche: l'archivio non è stato modificato."},
+        {"p_cancella", true, "Impossibile eliminare: l'archivio non è stato modificato."},
+        {"p_salva2", false, "pazienti.bin: il record 3 è danneggiato. L'archivio non è stato modificato."},
+        {"p_cancella", false, "pazienti.bin: il record 3 è danneggiato. L'archivio non è stato modificato."},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(std::string(c.azione) + (c.disco_pieno ? " disco" : " record"));
+        const std::string prima = c.disco_pieno ? archivio(tutti) : guasto;
+        scrivi_file("pazienti.bin", prima);
+        apri();
+        gestione();
+        seleziona(0);
+        scrivi("pv_tel", "333 1234567");
+        if (c.disco_pieno) vlr_crypto_simula_guasto_scrittura(0);
+        clic(c.azione);
+        if (std::string(c.azione) == "p_cancella") {
+            ASSERT_EQ(finestre_aperte("cancella_pazienti").size(), 1u);
+            g_signal_emit_by_name(lookup_widget(cancella_pazienti, "conferma2"), "clicked");
+            svuota_eventi();
+            EXPECT_EQ(finestre_aperte("cancella_pazienti").size(), 1u);
+        }
+        vlr_crypto_simula_guasto_scrittura(-1);
+        EXPECT_EQ(messaggi_aperti(), std::vector<std::string>{c.atteso});
+        EXPECT_EQ(leggi_file("pazienti.bin"), prima);
+        for (GtkWidget* m : finestre_aperte("mex")) gtk_widget_destroy(m);
+        gtk_widget_destroy(pazienti);
+        svuota_eventi();
+    }
 }
 
 // A full disk after the append: the patient is kept (at the end, out of

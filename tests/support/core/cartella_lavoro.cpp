@@ -12,6 +12,7 @@
 #include <random>
 
 #include "protect/core/protezione_dati.h"
+#include "protect/core/riscrittura.h"
 #include "protect/core/vlr_crypto.h"
 
 namespace {
@@ -36,6 +37,7 @@ void rimuovi_albero(const std::string& percorso) {
 void prepara_strato_di_prova() {
     vlr_crypto_simula_guasto_scrittura(-1);
     vlr_crypto_simula_guasto_lettura(-1);
+    simula_guasto_sincronizzazione_cartella(false);
     vlr_crypto_set_enabled(0);
     vlr_crypto_set_password(nullptr);
     sblocca_archivi();
