@@ -43,6 +43,13 @@ void forma_cambiata(GtkToggleButton* bottone, Forma premuto)
     PulsantiForma accesi{};
     for (std::size_t i = 0; i < accesi.size(); ++i) accesi[i] = attivo(finestra, BOTTONI_FORMA[i]);
     const EsitoForma esito = premi_forma(premuto, accesi);
+    if (esito.riaccendi) {
+        applica_in_corso = true;
+        gtk_toggle_button_set_active(bottone, TRUE);
+        applica_in_corso = false;
+        gdk_beep();
+        return;
+    }
     scrivi_forma(sessione_prescrizione_scrivibile(), esito);
     applica_in_corso = true;
     for (std::size_t i = 0; i < esito.spegni.size(); ++i)

@@ -87,7 +87,8 @@ void prepara_combo() {
     // Texts the register stores in 60-byte fields: the method whole, the
     // posology and frequency small enough for the posology text they make.
     limita_byte(Prescrizione, {"combo_metodi", "entry_data_sys2", "pp_data_init"}, LUNGHEZZA_CAMPO - 1);
-    limita_byte(Prescrizione, {"combo_posologia", "combo_freq"}, 10);
+    limita_byte(Prescrizione, {"combo_posologia"}, LUNGHEZZA_CAMPO - 1);
+    limita_byte(Prescrizione, {"combo_freq"}, 10);
 }
 
 void finestra_distrutta(GtkWidget*, gpointer) {

@@ -30,6 +30,8 @@ void apri_manuale_velarion();
 // The gate of "Salva" and of the documents of the composed prescription: true when the composer
 // holds a prescription that may be written. Otherwise a beep and one message:
 // "Inserisci prima una prescrizione" when nothing is composed, else the fault
-// errore_prescrizione finds (an impossible date, a posology of zero, ...).
+// errore_composizione finds (no form, no cannabis amount, no patient, no
+// default doctor), else the one errore_prescrizione finds (an impossible
+// date, a posology of zero, ...).
 bool prescrizione_pronta(GtkWidget* finestra);
 

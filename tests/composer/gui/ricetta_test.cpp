@@ -474,10 +474,11 @@ TEST_F(Composizione, IPulsantiDellaFormaSonoUnaSolaScelta)
         // Decarboxylated capsules cannot be inhaled: the route goes back to oral.
         {"check_capsule", true, "check_capsule", "Capsule decarbossilate", Forma::capsule, true, "orale"},
         {"check_olio", true, "check_olio", "Estratto oleoso", Forma::olio, false, "orale"},
-        // Switched off by hand: no button on, the text stays, the sachets' flag stands.
-        {"check_olio", false, nullptr, "Estratto oleoso", Forma::cartine, false, "orale"},
+        // The last form switched off by hand goes on again: a prescription
+        // always has exactly one form.
+        {"check_olio", false, "check_olio", "Estratto oleoso", Forma::olio, false, "orale"},
         {"check_apribili", true, "check_apribili", "Capsule apribili", Forma::apribili, true, "orale"},
-        {"check_apribili", false, nullptr, "Capsule apribili", Forma::olio, true, "orale"},
+        {"check_apribili", false, "check_apribili", "Capsule apribili", Forma::apribili, true, "orale"},
     };
     for (const Passo& p : passi) {
         SCOPED_TRACE(std::string(p.pulsante) + (p.acceso ? " acceso" : " spento"));
@@ -490,7 +491,6 @@ TEST_F(Composizione, IPulsantiDellaFormaSonoUnaSolaScelta)
         EXPECT_EQ(s.ricetta.via_somministrazione, p.via);
         EXPECT_EQ(attivo("check_orale"), std::string(p.via) == "orale");
         EXPECT_EQ(attivo("check_inalatoria"), std::string(p.via) != "orale");
-        if (!p.acceso) EXPECT_EQ(nome_fuoco(), "cerca_sostanze");
     }
     EXPECT_TRUE(finestre_aperte("Selezione").empty());
 }
