@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include <cstring>
+#include <string_view>
 
 #include "platform/core/testo.h"
 #include "composer/core/forma_farmaceutica.h"
@@ -31,8 +32,11 @@ std::string testo_preparazione_prescrizione(const DatiPaginaPrescrizione& d) {
         const std::string sostanze = d.sostanze_count > 0 ? t(d.sostanze_descrizione) : sostanza_singola_prescrizione(d);
         testo = formato_testo("%s in %s ml %s metodica %s", sostanze.c_str(), t(d.eccipiente), t(d.quantita_eccipiente), t(d.metodo));
     } else if (forma == Forma::capsule) {
-        testo = formato_testo("%s g %s in %s %s n° %d capsule decarbossilate", t(d.tipo), t(d.quantita_cn), t(d.eccipiente),
-                        t(d.quantita_eccipiente), d.qt_cps);
+        // Without an excipient there is nothing to put the capsules "in".
+        const bool eccipiente = *t(d.eccipiente) && std::string_view(t(d.eccipiente)) != "Nessuno";
+        testo = eccipiente ? formato_testo("%s g %s in %s %s n° %d capsule decarbossilate", t(d.tipo), t(d.quantita_cn),
+                                           t(d.eccipiente), t(d.quantita_eccipiente), d.qt_cps)
+                           : formato_testo("%s g %s n° %d capsule decarbossilate", t(d.tipo), t(d.quantita_cn), d.qt_cps);
     } else if (forma == Forma::apribili) {
         testo = formato_testo("%s g %s n° %s capsule apribili", t(d.tipo), t(d.quantita_cn), t(d.qt_apribili));
     } else if (forma == Forma::cartine) {

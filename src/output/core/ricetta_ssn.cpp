@@ -77,6 +77,12 @@ std::string testo_ricetta_ssn(const DatiRicettaSsn& d) {
         testo = formato_testo("Prepara %s\nn. %s cartine somministra %s %s %s %s al giorno\nper via %s validita 30 giorni\n%s",
                          d.sostanze.c_str(), d.qt_crt.c_str(), q.c_str(), unita(Forma::cartine),
                          d.posologia_frequenza.c_str(), volte, d.via.c_str(), nota);
+    else if (forma == Forma::capsule && (d.eccipiente.empty() || d.eccipiente == "Nessuno"))
+        // Without an excipient there is nothing to put the capsules "in".
+        testo = formato_testo("Prepara %s\nn. %d capsule decarbossilate\nsomministra %s %s %s %s al di per via %s "
+                         "Validita 30 giorni\n%s",
+                         d.sostanze.c_str(), d.qt_cps, q.c_str(), unita(Forma::capsule), d.posologia_frequenza.c_str(),
+                         volte, d.via.c_str(), nota);
     else if (forma == Forma::capsule)
         testo = formato_testo("Prepara %s\nn. %d capsule decarbossilate\nin %s %s somministra %s %s %s %s al di per via %s "
                          "Validita 30 giorni\n%s",

@@ -118,15 +118,20 @@ protected:
     static int rosso_quantita() { return gtk_widget_get_modifier_style(w("event_quantita"))->bg[GTK_STATE_NORMAL].red >> 8; }
 };
 
-TEST_F(Composizione, RicercaSenzaCifreEScelta)
+TEST_F(Composizione, RicercaConLeCifreEScelta)
 {
     const SessionePrescrizione& s = sessione_prescrizione();
-    premi_tasto(w("cerca_sostanze"), GDK_2);
-    premi_tasto(w("cerca_sostanze"), GDK_KP_3);
-    premi_tasto(w("cerca_sostanze"), GDK_f);
+    // Real names carry numbers: the digits are searched too, and "FM2"
+    // finds FM2, not FM19 (the first row of "FM").
+    for (guint tasto : {GDK_F, GDK_M, GDK_KP_2}) premi_tasto(w("cerca_sostanze"), tasto);
     svuota_eventi();
-    EXPECT_EQ(testo("cerca_sostanze"), "f");
+    EXPECT_EQ(testo("cerca_sostanze"), "FM2");
     EXPECT_EQ(s.Cerca_in_ricetta, 1);
+    premi_tasto(w("cerca_sostanze"), GDK_Return);
+    svuota_eventi();
+    EXPECT_EQ(righe_della_vista(w("treeview4")), std::vector<std::string>{"FM2"});
+    EXPECT_EQ(s.ricetta.nome_can, "FM2");
+    premi("reload_sostanze2");
 
     cerca("fm1");
     // Found: the list shrinks to the match, which is picked; the quantity is next.
@@ -509,7 +514,7 @@ TEST_F(Composizione, CancellaEChiusura)
     EXPECT_EQ(s.Salva_prescrizione, 0);
     EXPECT_EQ(s.ricetta.quantita_cn, "");
     EXPECT_EQ(s.ricetta.forma_farmaceutica, "Cartine");
-    EXPECT_EQ(s.ricetta.eccipiente, "Olio di oliva");
+    EXPECT_FALSE(s.ricetta.eccipiente.has_value());  // the excipient went with its prescription
     EXPECT_TRUE(forme_sensibili());
     EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(w("combo_posologia"))), 0);
 
@@ -520,15 +525,14 @@ TEST_F(Composizione, CancellaEChiusura)
     EXPECT_FALSE(s.ricetta.nome_can.has_value());
     EXPECT_FALSE(s.ricetta.quantita_cn.has_value());
     EXPECT_FALSE(s.ricetta.posologia_quantita.has_value());
-    EXPECT_EQ(s.ricetta.eccipiente, "Olio di oliva");
 
-    // A new composer: oil, oral, nothing recorded, the excipient name kept.
+    // A new composer: oil, oral, nothing recorded, no excipient.
     prescrizione();
     ASSERT_NE(Prescrizione, nullptr);
     EXPECT_EQ(s.ricetta.forma_farmaceutica, "Estratto oleoso");
     EXPECT_EQ(s.ricetta.via_somministrazione, "orale");
     EXPECT_EQ(s.Ricetta_sostanze_count, 0);
-    EXPECT_EQ(s.ricetta.eccipiente, "Olio di oliva");
+    EXPECT_FALSE(s.ricetta.eccipiente.has_value());
     EXPECT_EQ(s.ricetta.posologia_quantita, "1");
 }
 

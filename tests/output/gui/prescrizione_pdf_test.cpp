@@ -47,6 +47,8 @@ protected:
         sessione.ricetta.posologia_quantita = "2";
         sessione.ricetta.posologia_frequenza = "1";
         stato_piano_scrivibile().Prima_prescrizione = 1;
+        sessione.Codice_paziente = "RSSMRA";
+        gtk_entry_set_text(GTK_ENTRY(lookup_widget(finestra, "totale_cannabis")), "45.00");
         sessione.Salva_prescrizione = 1;
     }
     void chiudi_finestre() override {

@@ -207,6 +207,9 @@ protected:
         copia_campo(sessione.Motivo, sizeof sessione.Motivo, " Dolore cronico");
         sessione.Codice_paziente = "RSSMRA80A01H501U";
         sessione.Residenza_asp = "ASL-Roma1";
+        copia_campo(sessione.Global_ff, sizeof sessione.Global_ff, "Cartine");
+        copia_campo(sessione.Global_tipo, sizeof sessione.Global_tipo, "FM2");
+        gtk_entry_set_text(GTK_ENTRY(lookup_widget(finestra, "totale_cannabis")), "45.00");
         sessione.Salva_prescrizione = 1;
     }
     void TearDown() override {

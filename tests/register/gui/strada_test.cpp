@@ -57,6 +57,10 @@ protected:
             imposta_campo(p.asp_res, "ASP Catania");
             ASSERT_TRUE(paziente_aggiungi(p));
         }
+        card medico{};
+        imposta_campo(medico.nome, "Luca");
+        imposta_campo(medico.cognome, "Verdi");
+        ASSERT_EQ(medico_scrivi_default(&medico), 1);
         azzera_sessione_prescrizione();
     }
     void TearDown() override {
@@ -142,9 +146,9 @@ TEST_F(Strada, ComponiSalvaCercaRiapriCancella) {
     EXPECT_EQ(h, 105);
     EXPECT_STREQ(gtk_label_get_label(GTK_LABEL(lookup_widget(domanda[0], "label_conferma_salva"))),
                  "<b>Vuoi salvare la prescrizione ?</b>");
-    EXPECT_STREQ(sessione_prescrizione().Global_ecp, "Nessuno");
-    EXPECT_EQ(*sessione_prescrizione().ricetta.metodo, "Nessuno");
-    EXPECT_FALSE(sessione_prescrizione().ricetta.quantita_cn.has_value());
+    // The question leaves the composition as it is, for the documents.
+    EXPECT_STREQ(sessione_prescrizione().Global_ecp, "");
+    EXPECT_EQ(con_punto(*sessione_prescrizione().ricetta.quantita_cn), "0.25");
     clic(lookup_widget(domanda[0], "annulla_salva"));
     EXPECT_TRUE(finestre_aperte("conferma_salva_pres").empty());
     EXPECT_FALSE(esiste_file(FILE_REGISTRO));
@@ -162,12 +166,12 @@ TEST_F(Strada, ComponiSalvaCercaRiapriCancella) {
         {480, "15.00"}, {540, "Nessuno - Unita posologiche 30"}, {600, "Cartine"}, {660, "Nessuno"},
         {720, "1 cartina 2 volte al giorno"}, {780, "orale"}, {840, "14/12/26"}, {900, "3"}, {960, "01/06/26"}};
     for (const auto& [offset, atteso] : campi) EXPECT_EQ(campo_del_file(b, 0, offset), atteso) << offset;
-    // The composer is ready for the next prescription.
+    // The saved prescription stays in the composer, marked as saved, for its documents.
+    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(Prescrizione)), "Prescrizione - salvata nel registro");
     EXPECT_EQ(testo(c("capsule_qt")), "30");
-    for (const char* combo : {"combo_posologia", "combo_freq", "combo_metodi"})
-        EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(c(combo))), 0) << combo;
-    EXPECT_EQ(sessione_prescrizione().Salva_prescrizione, 0);
-    EXPECT_EQ(anteprima(), "Anteprima");
+    EXPECT_EQ(testo(c("totale_cannabis")), "15.00");
+    EXPECT_EQ(sessione_prescrizione().Salva_prescrizione, 1);
+    EXPECT_EQ(con_punto(anteprima()).rfind("Prepara Bedrocan cartine da g 0.25 numero 30", 0), 0u) << anteprima();
 
     // A second save, with the browser open: the browser closes, the list would be stale.
     apri_browser();
