@@ -500,6 +500,29 @@ TEST_F(Composizione, IPulsantiDellaFormaSonoUnaSolaScelta)
     EXPECT_TRUE(finestre_aperte("Selezione").empty());
 }
 
+// An excipient clicked in the whole list (no search before) is the
+// excipient: its millilitres never count as grams of cannabis.
+TEST_F(Composizione, UnEccipienteCliccatoNellElencoInteroEUnEccipiente)
+{
+    const SessionePrescrizione& s = sessione_prescrizione();
+    registra("FM2", "1");
+    premi("reload_sostanze2");
+    const std::vector<std::string> tutte = righe_della_vista(w("treeview4"));
+    const auto riga = std::find(tutte.begin(), tutte.end(), "Olio di oliva");
+    ASSERT_NE(riga, tutte.end());
+    GtkTreePath* percorso = gtk_tree_path_new_from_indices(static_cast<int>(riga - tutte.begin()), -1);
+    gtk_tree_view_set_cursor(GTK_TREE_VIEW(w("treeview4")), percorso, nullptr, FALSE);
+    gtk_tree_path_free(percorso);
+    svuota_eventi();
+    EXPECT_EQ(Eccipiente, 1);
+    quantita("50");
+    EXPECT_EQ(testo("totale_cannabis"), "1.00");
+    EXPECT_EQ(s.Ricetta_sostanze_count, 1);
+    EXPECT_EQ(s.ricetta.eccipiente, "Olio di oliva");
+    EXPECT_EQ(s.ricetta.quantita_eccipiente, "50");
+    EXPECT_NE(anteprima().find("in Olio di oliva ml 50"), std::string::npos) << anteprima();
+}
+
 TEST_F(Composizione, CancellaEChiusura)
 {
     const SessionePrescrizione& s = sessione_prescrizione();
