@@ -32,6 +32,7 @@ protected:
 
         ASSERT_EQ(scrivi_medico_di_prova({"Anna", "Verdi", "Via Dante 3", "Bologna", "BO", "40100",
                                                "051123456", "ENP77", "", "", "", ""}), 1);
+        open_def();
 
         finestra = costruisci_finestra("Prescrizione.ui", "Prescrizione");
         gtk_entry_set_text(GTK_ENTRY(lookup_widget(finestra, "scadenza_pt")), "3");

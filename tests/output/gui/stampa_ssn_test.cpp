@@ -193,6 +193,7 @@ protected:
         copia_campo(medico.cap, 60, "40100");
         copia_campo(medico.citta, 60, "Bologna");
         ASSERT_EQ(medico_scrivi_default(&medico), 1);
+        open_def();
         finestra = costruisci_finestra("Prescrizione.ui", "Prescrizione");
         gtk_entry_set_text(GTK_ENTRY(lookup_widget(finestra, "entry_data_sys2")), "5/03/25");
         SessionePrescrizione& sessione = sessione_prescrizione_scrivibile();

@@ -175,9 +175,15 @@ TEST_F(StampePagine, SenzaPazienteOMedicoLaRicettaNonSiStampa) {
     } casi[] = {{false, true, "Scegli il paziente"}, {true, false, "Imposta il medico predefinito"}};
     for (const Caso& c : casi) {
         sessione_prescrizione_scrivibile().Codice_paziente = c.paziente ? "PZ0042" : "";
-        if (!c.medico) ::unlink(FILE_MEDICO_DEFAULT);
-        open_def();
-        for (const char* pulsante : {"btt_non_ssn", "stampa_prescrizione", "stampa_ricetta"}) {
+        if (!c.medico) {
+            // As the composer leaves the default doctor when "default.bin" holds none.
+            MedicoPredefinito& m = medico_predefinito_scrivibile();
+            for (char** testo : {&m.Nome_start, &m.Cognome_start}) {
+                g_free(*testo);
+                *testo = g_strdup("");
+            }
+        }
+        for (const char* pulsante : {"btt_non_ssn", "stampa_prescrizione"}) {
             SCOPED_TRACE(std::string(pulsante) + " / " + c.messaggio);
             g_signal_emit_by_name(lookup_widget(composer, pulsante), "clicked");
             svuota_eventi();

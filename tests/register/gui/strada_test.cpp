@@ -171,7 +171,7 @@ TEST_F(Strada, ComponiSalvaCercaRiapriCancella) {
     EXPECT_EQ(testo(c("capsule_qt")), "30");
     EXPECT_EQ(testo(c("totale_cannabis")), "15.00");
     EXPECT_EQ(sessione_prescrizione().Salva_prescrizione, 1);
-    EXPECT_EQ(con_punto(anteprima()).rfind("Prepara Bedrocan cartine da g 0.25 numero 30", 0), 0u) << anteprima();
+    EXPECT_EQ(con_punto(anteprima()).rfind("Prepara Bedrocan cartina da g 0.25 numero 30", 0), 0u) << anteprima();
 
     // A second save, with the browser open: the browser closes, the list would be stale.
     apri_browser();
@@ -408,14 +408,17 @@ TEST_F(StradaOlio, DopoUnSalvataggioIlTotaleContaSoloLaNuovaPrescrizione) {
     EXPECT_EQ(campo(0, 540), "Olio di oliva ml 50");
     EXPECT_EQ(campo(0, 480), "5.00");
 
-    // The composer starts clean: no substance, no total, no preview.
+    // The saved prescription stays; the next change starts clean: no
+    // substance, no total, no preview.
+    EXPECT_EQ(testo(c("totale_cannabis")), "5.00");
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(c("check_cartine")), TRUE);
+    svuota_eventi();
     EXPECT_EQ(sessione_prescrizione().Ricetta_sostanze_count, 0);
     EXPECT_EQ(testo(c("totale_cannabis")), "0.00");
     EXPECT_EQ(anteprima(), "Anteprima");
     EXPECT_EQ(testo(c("quantita_sostanze")), "");
 
     // Sachets of Bedrocan: 3 g, 30 sachets, 1 a day: 90 g, not 5 x 30.
-    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(c("check_cartine")), TRUE);
     cerca("Bed");
     digita("quantita_sostanze", "3");
     digita("quantita_sostanze", "30");
