@@ -43,6 +43,14 @@ void forma_cambiata(GtkToggleButton* bottone, Forma premuto)
     PulsantiForma accesi{};
     for (std::size_t i = 0; i < accesi.size(); ++i) accesi[i] = attivo(finestra, BOTTONI_FORMA[i]);
     const EsitoForma esito = premi_forma(premuto, accesi);
+    if (esito.riaccendi) {
+        applica_in_corso = true;
+        gtk_toggle_button_set_active(bottone, TRUE);
+        applica_in_corso = false;
+        gdk_beep();
+        return;
+    }
+    nuova_se_salvata(finestra);
     scrivi_forma(sessione_prescrizione_scrivibile(), esito);
     applica_in_corso = true;
     for (std::size_t i = 0; i < esito.spegni.size(); ++i)
@@ -54,10 +62,14 @@ void forma_cambiata(GtkToggleButton* bottone, Forma premuto)
     if (esito.fuoco_ricerca) focus_to(finestra, "cerca_sostanze");
 }
 
+// Set while the totals write capsule_qt: that change is no change of the user's.
+bool totale_in_corso = false;
+
 void controllo_cambiato(GtkWidget* widget, Controllo controllo)
 {
     SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     GtkWidget* finestra = gtk_widget_get_toplevel(widget);
+    if (!totale_in_corso) nuova_se_salvata(finestra);
     if (controllo != Controllo::metodo) s.Global_qt_cps = capsule_scritte(finestra);
     if (controllo == Controllo::capsule) numero_unita_scritto(get_testo(finestra, "capsule_qt"));
     rinfresca_da_combo(controllo, testo_combo(finestra, "combo_metodi").c_str(),
@@ -103,7 +115,11 @@ void calcola_totale_in(GtkWidget* finestra)
     text_to(finestra, "totale_cannabis", totali.totale.c_str());
     // An unchanged text raises no "changed", so the capsule handler's own
     // call of the totals ends the chain.
-    if (totali.capsule) text_to(finestra, "capsule_qt", totali.capsule->c_str());
+    if (totali.capsule) {
+        totale_in_corso = true;
+        text_to(finestra, "capsule_qt", totali.capsule->c_str());
+        totale_in_corso = false;
+    }
 }
 
 void calcola_totale()
@@ -120,6 +136,7 @@ void on_check_orale_toggled(GtkToggleButton* bottone, gpointer)
 {
     SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     GtkWidget* finestra = gtk_widget_get_toplevel(GTK_WIDGET(bottone));
+    nuova_se_salvata(finestra);
     const bool acceso = gtk_toggle_button_get_active(bottone);
     s.ricetta.via_somministrazione = acceso ? VIA_ORALE : VIA_INALATORIA;
     attiva(finestra, "check_inalatoria", !acceso);
@@ -131,6 +148,7 @@ void on_check_inalatoria_toggled(GtkToggleButton* bottone, gpointer)
 {
     SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     GtkWidget* finestra = gtk_widget_get_toplevel(GTK_WIDGET(bottone));
+    nuova_se_salvata(finestra);
     if (gtk_toggle_button_get_active(bottone)) {
         s.ricetta.via_somministrazione = VIA_INALATORIA;
         attiva(finestra, "check_orale", false);

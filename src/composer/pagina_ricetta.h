@@ -25,10 +25,21 @@ void calcola_totale();
 void calcola_totale_in(GtkWidget* finestra);
 
 // Puts the prescription page back to an empty composition, as "Cancella"
-// does: no substance, the list whole again, capsule_qt "30", the combos on
-// their first item, preview "Anteprima", totals recomputed. The form, the
-// route and the excipient name stay.
+// does: no substance and no excipient, the list whole again, capsule_qt
+// "30", the combos on their first item, preview "Anteprima", totals
+// recomputed. The form and the route stay.
 void pulisci_composizione(GtkWidget* finestra);
+
+// The composition shown was just saved: it stays, for its documents, and
+// the window's title says it is in the register.
+void segna_salvata(GtkWidget* finestra);
+// The first change to a saved composition (a substance searched, picked or
+// typed, a form, route, posology, frequency, method or unit count changed,
+// another patient) starts a new prescription: the saved one's substances,
+// excipient and quantities go, so the new one counts only its own; the
+// form, the route and the combos stay as the user has them. Nothing while
+// the composition was not saved; true when it started a new one.
+bool nuova_se_salvata(GtkWidget* finestra);
 
 // Small helpers shared by the page's handlers; `finestra` is any widget of the composer.
 void forme_sensibili(GtkWidget* finestra, bool sensibili);

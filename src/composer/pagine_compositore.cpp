@@ -67,6 +67,7 @@ void on_notebook4_switch_page(GtkNotebook* notebook, gpointer, guint numero, gpo
         g_autofree gchar* etichetta = g_strdup_printf("Codice Paziente: %s", sessione.piano.codice_paziente);
         set_label(f, "label_codice_paziente", etichetta);
     }
+    mostra_nome_paziente(f);
     switch (numero) {
     case 0: entra_piano(f); break;
     case 1: entra_prescrizione(f); break;

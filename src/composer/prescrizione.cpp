@@ -11,6 +11,7 @@
 #include "app/messaggio.h"
 #include "app/supporto.h"
 #include "app/widget.h"
+#include "composer/pagina_ricetta.h"
 #include "archive/core/archivi.h"
 #include "archive/core/ordina.h"
 #include "plan/pagine_piano.h"
@@ -75,7 +76,8 @@ void prepara_combo() {
     // Texts the register stores in 60-byte fields: the method whole, the
     // posology and frequency small enough for the posology text they make.
     limita_byte(Prescrizione, {"combo_metodi", "entry_data_sys2", "pp_data_init"}, LUNGHEZZA_CAMPO - 1);
-    limita_byte(Prescrizione, {"combo_posologia", "combo_freq"}, 10);
+    limita_byte(Prescrizione, {"combo_posologia"}, LUNGHEZZA_CAMPO - 1);
+    limita_byte(Prescrizione, {"combo_freq"}, 10);
 }
 
 void finestra_distrutta(GtkWidget*, gpointer) {
@@ -146,6 +148,18 @@ void prescrizione() {
     focus_to(Prescrizione, "entry_pres_search");
 }
 
+void mostra_nome_paziente(GtkWidget* finestra) {
+    const std::string& nome = sessione_prescrizione().Nome_paziente;
+    GtkWidget* etichetta = finestra ? lookup_widget(finestra, "label_nome_paziente") : nullptr;
+    if (!etichetta) return;
+    if (nome.empty()) {
+        gtk_label_set_text(GTK_LABEL(etichetta), _("Nessun paziente scelto"));
+        return;
+    }
+    g_autofree gchar* testo = g_markup_printf_escaped(_("Paziente: <b>%s</b>"), nome.c_str());
+    gtk_label_set_markup(GTK_LABEL(etichetta), testo);
+}
+
 void chiudi_prescrizione() {
     chiudi_prescrizione_stato();
     if (Prescrizione) gtk_widget_destroy(Prescrizione);
@@ -189,6 +203,8 @@ void on_treeview3_cursor_changed(GtkTreeView* vista, gpointer) {
     Item_lista = posizione;
     scheda p{};
     if (posizione >= pazienti_in_archivio || !leggi_paziente(FILE_PAZIENTI, posizione, p)) return;
+    // Another patient's prescription is a new one.
+    nuova_se_salvata(Prescrizione);
     const std::string codice = campo_mostrato(p.codice), eta = campo_mostrato(p.eta), sesso = campo_mostrato(p.sesso),
                       asp = campo_mostrato(p.asp_res);
     text_to(Prescrizione, "entry_cod", codice.c_str());
@@ -210,6 +226,7 @@ void on_treeview3_cursor_changed(GtkTreeView* vista, gpointer) {
     sessione.Sesso_paziente = sesso;
     sessione.Residenza_asp = asp;
     paziente_piano_scelto(Prescrizione);
+    mostra_nome_paziente(Prescrizione);
 }
 
 void on_treeview3_row_activated(GtkTreeView*, GtkTreePath*, GtkTreeViewColumn*, gpointer) {

@@ -32,6 +32,10 @@ void cerca_widget_prescrizione();
 // The close reset, then the window goes: every exit of the composer calls it.
 void chiudi_prescrizione();
 
+// Whose prescription it is, beside the patient code at the top of the
+// prescription page: the chosen patient's name, or that none is chosen.
+void mostra_nome_paziente(GtkWidget* finestra);
+
 extern "C" {
 void on_notebook4_switch_page(GtkNotebook* notebook, gpointer pagina, guint numero, gpointer user_data);
 gboolean on_Prescrizione_delete_event(GtkWidget* widget, GdkEvent* event, gpointer user_data);

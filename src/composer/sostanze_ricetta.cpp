@@ -37,9 +37,13 @@ void trovata(GtkWidget* finestra)
     forme_sensibili(finestra, false);
 }
 
+// The whole archive listed again: its first row is placed under the cursor,
+// which is no choice of the user's, so an excipient there is not taken for
+// the next quantity.
 void mostra_archivio(GtkWidget* finestra)
 {
     if (elementi_sostanze() > 0) load_sostanze2(vista_sostanze(finestra));
+    Eccipiente = 0;
 }
 
 // Row index of the selected row, -1 when none.
@@ -86,9 +90,9 @@ void concludi(GtkWidget* finestra)
 gboolean on_cerca_sostanze_key_press_event(GtkWidget* entry, GdkEventKey* evento, gpointer)
 {
     SessionePrescrizione& s = sessione_prescrizione_scrivibile();
-    // Names are searched by letters: a digit never reaches the entry.
-    if (g_unichar_isdigit(gdk_keyval_to_unicode(evento->keyval))) return TRUE;
+    // Digits are part of real names ("FM2"): they are searched like letters.
     GtkWidget* finestra = gtk_widget_get_toplevel(entry);
+    nuova_se_salvata(finestra);
     s.Cerca_in_ricetta = 1;
     s.Global_qt_cps = capsule_scritte(finestra);
     const std::string testo = gtk_entry_get_text(GTK_ENTRY(entry));
@@ -107,6 +111,7 @@ void on_treeview4_cursor_changed(GtkTreeView* vista, gpointer)
     const int indice = riga_selezionata(vista);
     const int posizione = posizione_selezionata(GTK_WIDGET(vista));
     if (indice < 0 || posizione < 0 || posizione >= elementi_sostanze()) return;
+    nuova_se_salvata(gtk_widget_get_toplevel(GTK_WIDGET(vista)));
     Eccipiente = 0;
     mt_prima sostanza{};
     if (!leggi_sostanza(posizione, sostanza)) return;
@@ -118,16 +123,16 @@ void on_treeview4_cursor_changed(GtkTreeView* vista, gpointer)
     // search happened to have at that place.
     const bool risultato = s.Cerca_in_ricetta && indice < MAX_RISULTATI && INDEX_FOUND[indice] && ELM_FOUND[indice] &&
                            std::atoi(INDEX_FOUND[indice]) == posizione;
-    if (!risultato) {
-        // The whole archive: the record the row shows, whatever its flag.
-        scegli_sostanza(nome_valido(sostanza.nome) ? sostanza.nome : "");
-    } else if (nome_valido(sostanza.eccipiente) && intero_da_testo(sostanza.eccipiente) != 0) {
-        // Excipients are recognised in a search result only.
+    // A row of the whole archive picks the record it shows.
+    const char* nome = risultato ? ELM_FOUND[indice] : (nome_valido(sostanza.nome) ? sostanza.nome : "");
+    if (nome_valido(sostanza.eccipiente) && intero_da_testo(sostanza.eccipiente) != 0) {
+        // An excipient, in a search result or in the whole list: its amount
+        // is millilitres of excipient, never grams of cannabis. It becomes
+        // the prescription's excipient when its amount is entered.
         Eccipiente = 1;
-        copia_campo(s.Eccipiente_selezionato_ricetta, sizeof s.Eccipiente_selezionato_ricetta, ELM_FOUND[indice]);
-        s.ricetta.eccipiente = std::string(s.Eccipiente_selezionato_ricetta);
+        copia_campo(s.Eccipiente_selezionato_ricetta, sizeof s.Eccipiente_selezionato_ricetta, nome);
     } else {
-        scegli_sostanza(ELM_FOUND[indice]);
+        scegli_sostanza(nome);
     }
 }
 
@@ -135,6 +140,7 @@ void on_treeview4_row_activated(GtkTreeView* vista, GtkTreePath*, GtkTreeViewCol
 {
     SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     GtkWidget* finestra = gtk_widget_get_toplevel(GTK_WIDGET(vista));
+    nuova_se_salvata(finestra);
     s.Cerca_in_ricetta = 1;
     s.Global_qt_cps = capsule_scritte(finestra);
     if (forma_olio()) colore_quantita(finestra, COLORE_TROVATA);
@@ -148,6 +154,7 @@ void on_treeview4_row_activated(GtkTreeView* vista, GtkTreePath*, GtkTreeViewCol
 gboolean on_quantita_sostanze_key_press_event(GtkWidget* entry, GdkEventKey* evento, gpointer)
 {
     GtkWidget* finestra = gtk_widget_get_toplevel(entry);
+    nuova_se_salvata(finestra);
     const std::string testo = gtk_entry_get_text(GTK_ENTRY(entry));
     rinfresca_da_quantita(testo.c_str(), testo_combo(finestra, "combo_metodi").c_str(),
                           testo_combo(finestra, "combo_freq").c_str(), testo_combo(finestra, "combo_posologia").c_str());
@@ -183,6 +190,7 @@ void on_reload_sostanze2_pressed(GtkToolButton* bottone, gpointer)
     GtkWidget* finestra = gtk_widget_get_toplevel(GTK_WIDGET(bottone));
     colore_quantita(finestra, COLORE_NEUTRO);
     load_sostanze2(vista_sostanze(finestra));
+    Eccipiente = 0;  // the row the reload placed the cursor on was not chosen
     focus_to(finestra, "cerca_sostanze");
     text_to(finestra, "cerca_sostanze", "");
     cerca_widget_prescrizione();
@@ -191,17 +199,55 @@ void on_reload_sostanze2_pressed(GtkToolButton* bottone, gpointer)
     forme_sensibili(finestra, true);
 }
 
+namespace {
+
+// A new prescription's page: nothing of the last one in the state, the
+// preview, the quantity frame or the title.
+void pagina_nuova(GtkWidget* finestra)
+{
+    nuova_composizione_stato();
+    mostra_quantita_ricostruite(finestra, false);
+    Eccipiente = 0;
+    gtk_window_set_title(GTK_WINDOW(finestra), _("Prescrizione"));
+    // A sachet entry left halfway asked for the number: the frame is as the window opened.
+    gtk_label_set_markup(GTK_LABEL(lookup_widget(finestra, "label_quantita")), _("<b>Quantità</b>"));
+    set_label(finestra, "label_anteprima", "Anteprima");
+    forme_sensibili(finestra, true);
+    colore_quantita(finestra, COLORE_NEUTRO);
+}
+
+}  // namespace
+
+void segna_salvata(GtkWidget* finestra)
+{
+    sessione_prescrizione_scrivibile().Prescrizione_salvata = 1;
+    gtk_window_set_title(GTK_WINDOW(finestra), _("Prescrizione - salvata nel registro"));
+}
+
+bool nuova_se_salvata(GtkWidget* finestra)
+{
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
+    if (!finestra || !s.Prescrizione_salvata) return false;
+    if (s.ARCHIVIO_IS_OPEN) {
+        // A record is being reopened over it: what it writes stays; the
+        // composer only no longer shows the saved one.
+        s.Prescrizione_salvata = 0;
+        gtk_window_set_title(GTK_WINDOW(finestra), _("Prescrizione"));
+        return false;
+    }
+    pagina_nuova(finestra);
+    calcola_totale_in(finestra);
+    return true;
+}
+
 void pulisci_composizione(GtkWidget* finestra)
 {
     mostra_archivio(finestra);
     focus_to(finestra, "cerca_sostanze");
     text_to(finestra, "capsule_qt", "30");
     cerca_widget_prescrizione();
-    pulisci_sostanze_stato();
-    mostra_quantita_ricostruite(finestra, false);
-    // A sachet entry left halfway asked for the number: the frame is as the window opened.
+    pagina_nuova(finestra);
     text_to(finestra, "quantita_sostanze", "");
-    gtk_label_set_markup(GTK_LABEL(lookup_widget(finestra, "label_quantita")), _("<b>Quantità</b>"));
     // Each combo back on its first item, its handler running even when it was
     // there already: the totals follow the emptied prescription.
     for (const char* nome : {"combo_posologia", "combo_freq", "combo_metodi"}) {

@@ -10,7 +10,9 @@
 #include "app/messaggio.h"
 #include "app/widget.h"
 #include "composer/core/controllo.h"
+#include "archive/core/archivi.h"
 #include "composer/core/prescrizione.h"
+#include "composer/core/quantita.h"
 #include "output/core/visualizzatore.h"
 
 void stampa_e_apri_pdf(const char* file_input) {
@@ -110,16 +112,18 @@ bool dose_accettata(GtkWidget* finestra) {
 bool prescrizione_pronta(GtkWidget* finestra) {
     const SessionePrescrizione& s = sessione_prescrizione();
     std::optional<std::string> errore;
-    if (!s.Salva_prescrizione) {
-        errore = _("Inserisci prima una prescrizione");
-    } else if (s.quantita_ricostruite) {
-        errore = _(TESTO_QUANTITA_RICOSTRUITE);
-    } else {
-        // The posology as the register and the document will write it.
+    // The stamp carries the default doctor's name: without one it is empty.
+    const std::string medico = std::string(Nome_start ? Nome_start : "") + " " + (Cognome_start ? Cognome_start : "");
+    if (!s.Salva_prescrizione) errore = _("Inserisci prima una prescrizione");
+    else if (s.quantita_ricostruite) errore = _(TESTO_QUANTITA_RICOSTRUITE);
+    if (!errore)
+        errore = errore_composizione({s.Global_ff, s.Global_tipo, totale_quantita_sostanze_ricetta(),
+                                      get_testo(finestra, "totale_cannabis"), s.Codice_paziente.c_str(), medico.c_str()});
+    // The posology as the register and the document will write it.
+    if (!errore)
         errore = errore_prescrizione({get_testo(finestra, "entry_data_sys2"), testo_o_vuoto(s.ricetta.posologia_quantita),
                                       testo_o_vuoto(s.ricetta.posologia_frequenza), s.Global_ff,
                                       get_testo(finestra, "capsule_qt")});
-    }
     if (!errore) return dose_accettata(finestra);
     messaggio(errore->c_str());  // with its beep
     return false;

@@ -30,10 +30,11 @@ void apri_manuale_velarion();
 // The gate of "Salva" and of the documents of the composed prescription: true when the composer
 // holds a prescription that may be written. Otherwise a beep and one message:
 // "Inserisci prima una prescrizione" when nothing is composed, the note on
-// rebuilt quantities while a reopened record's wait for confirmation, else the fault
-// errore_prescrizione finds (an impossible date, a posology of zero, ...).
-// A dose beyond the usual limits (dose_insolita) is then asked about,
-// "Dose insolitamente alta: confermi?", once for the same composition:
-// false when the doctor says no.
+// rebuilt quantities while a reopened record's wait for confirmation, else the
+// fault errore_composizione finds (no form, no cannabis amount, no patient, no
+// default doctor), else the one errore_prescrizione finds (an impossible date,
+// a posology of zero, ...). A dose beyond the usual limits (dose_insolita) is
+// then asked about, "Dose insolitamente alta: confermi?", once for the same
+// composition: false when the doctor says no.
 bool prescrizione_pronta(GtkWidget* finestra);
 

@@ -21,7 +21,6 @@
 #include "register/core/composizioni.h"
 #include "register/core/registrazione.h"
 #include "register/core/testi_accorciati.h"
-#include "registry/MateriePrime.h"
 
 StatoSalvataggio& stato_salvataggio_scrivibile() {
     static StatoSalvataggio stato;
@@ -63,6 +62,29 @@ DatiRegistrazione dati_registrazione(const std::string& totale, const std::strin
     return d;
 }
 
+// The save question now open, null while none is: one at a time, and it
+// goes with the composer whose prescription it would save.
+GtkWidget* domanda_aperta = nullptr;
+
+void domanda_chiusa(GtkWidget*, gpointer) { domanda_aperta = nullptr; }
+
+void apri_domanda(bool gia_salvata) {
+    if (domanda_aperta) {
+        gtk_window_present(GTK_WINDOW(domanda_aperta));
+        return;
+    }
+    domanda_aperta = create_conferma_salva_pres();
+    g_signal_connect(domanda_aperta, "destroy", G_CALLBACK(domanda_chiusa), nullptr);
+    // Closed with the composer: a "Conferma" afterwards would write a record
+    // of nothing (no total, no method, no date).
+    g_signal_connect_object(Prescrizione, "destroy", G_CALLBACK(gtk_widget_destroy), domanda_aperta, G_CONNECT_SWAPPED);
+    gtk_window_set_transient_for(GTK_WINDOW(domanda_aperta), GTK_WINDOW(Prescrizione));
+    if (gia_salvata)
+        gtk_label_set_markup(GTK_LABEL(lookup_widget(domanda_aperta, "label_conferma_salva")),
+                             _("<b>Questa prescrizione è già stata salvata: salvarla di nuovo?</b>"));
+    gtk_widget_show(domanda_aperta);
+}
+
 }  // namespace
 
 GtkWidget* create_conferma_salva_pres() { return costruisci_finestra("conferma_salva_pres.ui", "conferma_salva_pres"); }
@@ -93,7 +115,8 @@ void on_salva_prescrizione_clicked(GtkToolButton*, gpointer) {
     const std::string unita = testo_composer("capsule_qt");
     const std::string accorciati = messaggio_testi_accorciati(testi_accorciati(dati_registrazione(totale, unita)));
     if (!accorciati.empty()) messaggio(accorciati.c_str());
-    gtk_widget_show(create_conferma_salva_pres());
+    // The composition stays as it is, for the documents printed after the save.
+    apri_domanda(s.Prescrizione_salvata != 0);
 }
 
 void on_annulla_salva_clicked(GtkButton* bottone, gpointer) {
@@ -103,6 +126,11 @@ void on_annulla_salva_clicked(GtkButton* bottone, gpointer) {
 void on_conferma_salva_clicked(GtkButton* bottone, gpointer) {
     if (archivio_bloccato(FILE_REGISTRO)) return messaggio_archivio_non_salvato(FILE_REGISTRO, "");
     SessionePrescrizione& s = sessione_prescrizione_scrivibile();
+    if (!Prescrizione) {
+        // Its composer is gone, and with it what the record would hold.
+        gtk_widget_destroy(gtk_widget_get_toplevel(GTK_WIDGET(bottone)));
+        return;
+    }
     copia_campo(s.DATA_PRIMA_PRESCRIZIONE, sizeof s.DATA_PRIMA_PRESCRIZIONE, testo_composer("pp_data_init"));
     const std::string totale = testo_composer("totale_cannabis");
     const std::string unita = testo_composer("capsule_qt");
@@ -120,17 +148,13 @@ void on_conferma_salva_clicked(GtkButton* bottone, gpointer) {
     }
     if (esito == EsitoRegistrazione::accodata) messaggio(_(TESTO_ARCHIVIO_NON_ORDINATO));
 
-    // The next prescription starts clean: nothing of this one may reach its
-    // substances, quantities or total.
-    nuova_composizione_stato();
-    Eccipiente = 0;
-    if (Prescrizione) pulisci_composizione(Prescrizione);
+    // The saved prescription stays, marked as saved, so that its documents
+    // can be printed; the next change to it starts a new one from nothing.
     s.Cerca_in_ricetta = 0;
-    s.Salva_prescrizione = 0;
+    segna_salvata(Prescrizione);
     // A browser open on the register would show a stale list.
     if (REGISTRO_OPEN) chiudi_archivio();
     gtk_widget_destroy(gtk_widget_get_toplevel(GTK_WIDGET(bottone)));
-    if (Prescrizione) set_label(Prescrizione, "label_anteprima", _("Anteprima"));
 }
 
 }  // extern "C"

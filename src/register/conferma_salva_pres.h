@@ -11,8 +11,10 @@ struct StatoSalvataggio {
     char Posologia_conferma[600] = "";  // the posology text the save stores
     std::string Inizio_conferma;        // prescription date, as the composer showed it at "Salva"
     std::string Durata_conferma;        // plan duration in months, likewise
-    bool eccipiente_nessuno = false;    // the record's excipient is "Nessuno" (forms without one)
-    bool metodo_nessuno = false;        // the record's method is "Nessuno"
+    // The record of a form without excipient or method says "Nessuno" for
+    // them; the composition shown keeps its own texts for the documents.
+    bool eccipiente_nessuno = false;
+    bool metodo_nessuno = false;
 };
 StatoSalvataggio& stato_salvataggio_scrivibile();
 inline const StatoSalvataggio& stato_salvataggio() { return stato_salvataggio_scrivibile(); }

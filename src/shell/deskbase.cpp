@@ -8,6 +8,7 @@
 
 #include "shell/info.h"
 #include "shell/ripristino.h"
+#include "app/cancella.h"
 #include "app/messaggio.h"
 #include "app/servizi_guscio.h"
 #include "app/supporto.h"
@@ -168,6 +169,34 @@ void apri_deskbase_principale() {
     g_signal_connect(deskbase, "destroy", G_CALLBACK(ferma_orologio), GUINT_TO_POINTER(tick));
 }
 
+namespace {
+
+GtkWidget* domanda_uscita = nullptr;
+
+void annulla_uscita(GtkButton*, gpointer) {
+    if (domanda_uscita) gtk_widget_destroy(domanda_uscita);
+}
+
+// A normal quit is not a failure: the process ends with status 0.
+void conferma_uscita(GtkButton*, gpointer) { std::exit(0); }
+
+}  // namespace
+
+void esci_se_confermato() {
+    if (!composizione_non_salvata()) std::exit(0);
+    // A composed prescription that was never saved would be lost: ask first.
+    if (domanda_uscita) {
+        gtk_window_present(GTK_WINDOW(domanda_uscita));
+        return;
+    }
+    domanda_uscita = crea_finestra_cancella({"uscita_non_salvata", 480, "annulla_uscita", "conferma_uscita",
+                                             annulla_uscita, conferma_uscita,
+                                             N_("<b>La prescrizione non è stata salvata: uscire comunque?</b>")});
+    g_signal_connect(domanda_uscita, "destroy", G_CALLBACK(gtk_widget_destroyed), &domanda_uscita);
+    gtk_window_set_title(GTK_WINDOW(domanda_uscita), _("Esci"));
+    gtk_widget_show(domanda_uscita);
+}
+
 extern "C" {
 
 void on_iconview1_item_activated(GtkIconView* vista, GtkTreePath* path, gpointer) {
@@ -180,11 +209,11 @@ void on_iconview1_item_activated(GtkIconView* vista, GtkTreePath* path, gpointer
 }
 
 gboolean on_deskbase_delete_event(GtkWidget*, GdkEvent*, gpointer) {
-    // A normal quit is not a failure: the process ends at once with status 0.
-    std::exit(0);
+    esci_se_confermato();
+    return TRUE;  // the window stays until the program ends
 }
 
-void on_esci2_activate(GtkMenuItem*, gpointer) { std::exit(0); }
+void on_esci2_activate(GtkMenuItem*, gpointer) { esci_se_confermato(); }
 
 void on_nuova_prescrizione_menu_activate(GtkMenuItem*, gpointer) { apri_voce(0, Origine::menu); }
 void on_archivio_prescrizioni1_activate(GtkMenuItem*, gpointer) { apri_voce(1, Origine::menu); }

@@ -36,6 +36,9 @@ struct SorgentiOrologio {
     std::time_t (*adesso)();
 };
 extern SorgentiOrologio sorgenti_orologio;
+// Ends the program (status 0); while the composer holds a composed
+// prescription that was never saved it asks first, and a "no" ends nothing.
+void esci_se_confermato();
 void make_icon_view(GtkWidget* container, const char* child);
 void load_menu_icons();
 

@@ -26,6 +26,16 @@ TEST(Controllo, DataPosologiaEUnitaPrimaDiScrivere)
         {{"14/12/26", "", "2", "Estratto oleoso", "30"}, "Posologia"},
         {{"14/12/26", "tre", "2", "Estratto oleoso", "30"}, "Posologia"},
         {{"14/12/26", "5", nullptr, "Estratto oleoso", "30"}, "Posologia"},
+        // the posology in words, after its number
+        {{"14/12/26", "2 gocce diluite in mezzo bicchiere di acqua tiepida", "2", "Estratto oleoso", "30"}, nullptr},
+        {{"14/12/26", " 1,5 capsule dopo i pasti", "1", "Capsule decarbossilate", "60"}, nullptr},
+        {{"14/12/26", "gocce 2", "2", "Estratto oleoso", "30"}, "Posologia"},
+        {{"14/12/26", "0 gocce", "2", "Estratto oleoso", "30"}, "Posologia"},
+        {{"14/12/26", "-2 gocce", "2", "Estratto oleoso", "30"}, "Posologia"},
+        {{"14/12/26", "2x al bisogno", "2", "Estratto oleoso", "30"}, "Posologia"},
+        {{"14/12/26", "1,5,2 gocce", "2", "Estratto oleoso", "30"}, "Posologia"},
+        // the frequency stays a number
+        {{"14/12/26", "2", "2 volte", "Estratto oleoso", "30"}, "frequenza"},
         {{"14/12/26", "1", "1", "Cartine", "0"}, "capsule o cartine"},
         {{"14/12/26", "1", "1", "Capsule apribili", ""}, "capsule o cartine"},
         {{"14/12/26", "1", "1", "Capsule decarbossilate", "0.00"}, "capsule o cartine"},
@@ -74,6 +84,47 @@ TEST(DoseInsolita, OltreILimitiDiOgniForma) {
         } else {
             ASSERT_TRUE(motivo);
             EXPECT_NE(motivo->find(c.motivo), std::string::npos) << *motivo;
+        }
+    }
+}
+
+TEST(Controllo, NienteSiScriveAMetaFatto)
+{
+    struct Caso {
+        DatiComposizione dati;
+        const char* errore;  // a part of the message; null when accepted
+    } casi[] = {
+        {{"Estratto oleoso", "FM2 + FM19", 1.5, "1.50", "RSSMRA", "Luca Verdi"}, nullptr},
+        {{"Cartine", "FM2", 0.1, "3,00", "RSSMRA", "Luca Verdi"}, nullptr},
+        // no form
+        {{"", "FM2", 1, "1.00", "RSSMRA", "Luca Verdi"}, "forma farmaceutica"},
+        {{nullptr, "FM2", 1, "1.00", "RSSMRA", "Luca Verdi"}, "forma farmaceutica"},
+        {{"Sciroppo", "FM2", 1, "1.00", "RSSMRA", "Luca Verdi"}, "forma farmaceutica"},
+        // a substance's name kept after its grams were gone, or no substance
+        {{"Capsule decarbossilate", "FM2", 0, "0.00", "RSSMRA", "Luca Verdi"}, "quantità di cannabis"},
+        {{"Estratto oleoso", "", 0, "0.00", "RSSMRA", "Luca Verdi"}, "quantità di cannabis"},
+        {{"Estratto oleoso", "  ", 1, "1.00", "RSSMRA", "Luca Verdi"}, "quantità di cannabis"},
+        // sachets whose number was never typed dispense nothing
+        {{"Cartine", "FM2", 0.1, "0.00", "RSSMRA", "Luca Verdi"}, "quantità di cannabis"},
+        {{"Cartine", "FM2", 0.1, nullptr, "RSSMRA", "Luca Verdi"}, "quantità di cannabis"},
+        // nobody's prescription, nobody's stamp
+        {{"Estratto oleoso", "FM2", 1, "1.00", "", "Luca Verdi"}, "Scegli il paziente"},
+        {{"Estratto oleoso", "FM2", 1, "1.00", nullptr, "Luca Verdi"}, "Scegli il paziente"},
+        {{"Estratto oleoso", "FM2", 1, "1.00", "RSSMRA", " "}, "Imposta il medico predefinito"},
+        {{"Estratto oleoso", "FM2", 1, "1.00", "RSSMRA", nullptr}, "Imposta il medico predefinito"},
+        // the form is told first
+        {{"", "", 0, "", "", ""}, "forma farmaceutica"},
+    };
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(std::string(c.dati.forma ? c.dati.forma : "(null)") + " / " +
+                     (c.dati.sostanze ? c.dati.sostanze : "(null)") + " / " +
+                     (c.dati.codice_paziente ? c.dati.codice_paziente : "(null)"));
+        const auto errore = errore_composizione(c.dati);
+        if (!c.errore) {
+            EXPECT_FALSE(errore) << *errore;
+        } else {
+            ASSERT_TRUE(errore);
+            EXPECT_NE(errore->find(c.errore), std::string::npos) << *errore;
         }
     }
 }

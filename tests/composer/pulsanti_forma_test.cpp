@@ -29,6 +29,7 @@ struct Caso {
     bool spegni_inalatoria, accendi_orale;
     std::optional<bool> capsule_sensibile;
     bool fuoco_ricerca;
+    bool riaccendi = false;
 };
 
 TEST(PulsantiForma, PremereUnaFormaSpegneLeAltreEDecideViaCapsuleEFuoco)
@@ -45,11 +46,15 @@ TEST(PulsantiForma, PremereUnaFormaSpegneLeAltreEDecideViaCapsuleEFuoco)
         // None was on: nothing goes off and the focus stays where it is.
         {"olio da solo", olio, accesi({olio}), olio, olio, NESSUNO, true, true, false, false},
         {"apribili da solo", apribili, accesi({apribili}), apribili, apribili, NESSUNO, false, false, true, false},
-        // Switched off by hand: the text stays, the flag names the form left in its place.
-        {"cartine spente", cartine, NESSUNO, std::nullopt, olio, NESSUNO, false, false, std::nullopt, true},
-        {"olio spento", olio, NESSUNO, std::nullopt, cartine, NESSUNO, false, false, std::nullopt, true},
-        {"capsule spente", capsule, NESSUNO, std::nullopt, olio, NESSUNO, false, false, std::nullopt, true},
-        {"apribili spente", apribili, NESSUNO, std::nullopt, olio, NESSUNO, false, false, std::nullopt, true},
+        // The last button on switched off by hand: a prescription needs a
+        // form, so it goes on again and its flag stands.
+        {"cartine spente", cartine, NESSUNO, std::nullopt, cartine, NESSUNO, false, false, std::nullopt, false, true},
+        {"olio spento", olio, NESSUNO, std::nullopt, olio, NESSUNO, false, false, std::nullopt, false, true},
+        {"capsule spente", capsule, NESSUNO, std::nullopt, capsule, NESSUNO, false, false, std::nullopt, false, true},
+        {"apribili spente", apribili, NESSUNO, std::nullopt, apribili, NESSUNO, false, false, std::nullopt, false, true},
+        // Switched off while another is on (the other's handler runs it): no refusal.
+        {"olio spento con le cartine", olio, accesi({cartine}), std::nullopt, cartine, NESSUNO, false, false, std::nullopt,
+         true},
     };
     for (const Caso& c : casi) {
         const EsitoForma e = premi_forma(c.premuto, c.accesi);
@@ -60,6 +65,7 @@ TEST(PulsantiForma, PremereUnaFormaSpegneLeAltreEDecideViaCapsuleEFuoco)
         EXPECT_EQ(e.accendi_orale, c.accendi_orale) << c.nome;
         EXPECT_EQ(e.capsule_sensibile, c.capsule_sensibile) << c.nome;
         EXPECT_EQ(e.fuoco_ricerca, c.fuoco_ricerca) << c.nome;
+        EXPECT_EQ(e.riaccendi, c.riaccendi) << c.nome;
     }
 }
 
@@ -73,12 +79,12 @@ TEST(PulsantiForma, LoStatoPrendeIlNomeDellaFormaESoloUnFlag)
     EXPECT_EQ(std::make_tuple(s.Sel_Cartine(), s.Sel_Olio(), s.Sel_Capsule(), s.Sel_Apribili()),
               std::make_tuple(false, false, true, false));
 
-    // Switching it off keeps the texts: only the flag moves.
+    // Switching the last one off changes nothing: the texts and the flag stay.
     scrivi_forma(s, premi_forma(Forma::capsule, NESSUNO));
     EXPECT_EQ(s.ricetta.forma_farmaceutica, std::optional<std::string>("Capsule decarbossilate"));
     EXPECT_STREQ(s.Global_ff, "Capsule decarbossilate");
     EXPECT_EQ(std::make_tuple(s.Sel_Cartine(), s.Sel_Olio(), s.Sel_Capsule(), s.Sel_Apribili()),
-              std::make_tuple(false, true, false, false));
+              std::make_tuple(false, false, true, false));
     azzera_sessione_prescrizione();
 }
 

@@ -359,21 +359,48 @@ TEST_F(Ricetta, CapsuleApribiliInDuePassi)
                            "per via orale\n validità 30 giorni per dolore cronico");
 }
 
-TEST_F(Ricetta, CartineDopoDueSostanzeRestanoAiGrammi)
+TEST_F(Ricetta, CartineEApribiliTengonoLaLoroUnicaSostanza)
 {
     const SessionePrescrizione& s = sessione_prescrizione();
+    struct Caso {
+        const char* nome;
+        const char* forma;
+        int apribili;
+    } casi[] = {{"cartine", FORMA_CARTINE, 0}, {"capsule apribili", FORMA_APRIBILI, 1}};
+    for (const Caso& c : casi) {
+        SCOPED_TRACE(c.nome);
+        nuova_composizione_stato();
+        forma(c.forma, c.apribili);
+        scegli("FM2");
+        ASSERT_FALSE(invio("0,1").rifiutata);
+        // A row picked before the number is typed does not take FM2's place.
+        scegli("FM19");
+        ASSERT_FALSE(invio("30").rifiutata);
+        EXPECT_STREQ(s.Global_tipo, "FM2");
+        // A second substance is refused, with a message, and the first stays.
+        scegli("FM19");
+        const EsitoQuantita e = invio("0,2");
+        EXPECT_TRUE(e.rifiutata);
+        ASSERT_NE(e.messaggio, nullptr);
+        EXPECT_NE(std::string(e.messaggio).find("una sola sostanza"), std::string::npos);
+        EXPECT_STREQ(s.Global_tipo, "FM2");
+        EXPECT_EQ(s.ricetta.quantita_cn, "0,1");
+        EXPECT_EQ(s.ricetta.quantita_crt, "30");
+        EXPECT_EQ(s.N_CARTINE, 0);
+        // A new prescription takes a new substance.
+        nuova_composizione_stato();
+        scegli("FM19");
+        EXPECT_FALSE(invio("0,2").rifiutata);
+    }
+    // Substances recorded for the oil extract are no sachet's substance.
+    nuova_composizione_stato();
+    forma(FORMA_OLIO);
     scegli("FM2");
     invio("1");
-    scegli("FM19");
-    invio("1");
-    ASSERT_EQ(s.NUM_SOSTANZE, 2);
     forma(FORMA_CARTINE);
-    scegli("FM2");
-    invio("1");
+    scegli("FM19");
+    EXPECT_TRUE(invio("1").rifiutata);
     EXPECT_EQ(s.N_CARTINE, 0);
-    EXPECT_EQ(s.NUM_SOSTANZE, 0);
-    invio("1");
-    EXPECT_EQ(s.N_CARTINE, 1);
 }
 
 TEST(Parole, PerNumeroEPerTesto)
@@ -410,7 +437,7 @@ TEST(Parole, PerNumeroEPerTesto)
     }
 }
 
-TEST_F(Ricetta, ChiusuraAzzeraLaRicettaMaNonLeCopie)
+TEST_F(Ricetta, ChiusuraAzzeraLaRicettaELaComposizione)
 {
     SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     scegli("FM2");
@@ -434,7 +461,8 @@ TEST_F(Ricetta, ChiusuraAzzeraLaRicettaMaNonLeCopie)
           &s.ricetta.posologia_quantita, &s.ricetta.posologia_frequenza, &s.ricetta.metodo, &s.ricetta.scadenza_mesi,
           &s.ricetta.data_prescrizione})
         EXPECT_FALSE(campo->has_value());
-    EXPECT_EQ(s.ricetta.eccipiente, "Olio di oliva");
+    // The excipient is the closed prescription's: the next one starts without.
+    EXPECT_FALSE(s.ricetta.eccipiente.has_value());
     EXPECT_EQ(s.ricetta.forma_farmaceutica, FORMA_CAPSULE);
     EXPECT_EQ(s.ricetta.via_somministrazione, VIA_ORALE);
     EXPECT_EQ(s.Ricetta_sostanze_count, 0);
@@ -442,9 +470,9 @@ TEST_F(Ricetta, ChiusuraAzzeraLaRicettaMaNonLeCopie)
                           s.Sostanza_selezionata_ricetta, s.Eccipiente_selezionato_ricetta, s.Ricetta_sostanze_nome[0],
                           s.Ricetta_sostanze_nome[1], s.Ricetta_sostanze_quantita[0], s.Ricetta_sostanze_quantita[1]})
         EXPECT_STREQ(t, "");
-    // What the register and the documents read survives.
-    EXPECT_STREQ(s.Global_tipo, "FM2");
-    EXPECT_STREQ(s.Global_ecp, "Olio di oliva");
+    // Nothing of the composition is left for the next composer's documents.
+    EXPECT_STREQ(s.Global_tipo, "");
+    EXPECT_STREQ(s.Global_ecp, "");
     EXPECT_EQ(s.Global_qt_cps, 7);
     EXPECT_TRUE(s.Sel_Capsule());
     EXPECT_FALSE(s.Sel_Olio());

@@ -7,6 +7,7 @@
 #include "app/core/date.h"
 #include "composer/core/numeri.h"
 #include "composer/core/prescrizione.h"
+#include "composer/core/numeri.h"
 #include "composer/core/quantita.h"
 
 namespace {
@@ -15,13 +16,45 @@ const char* o_vuoto(const char* t) { return t ? t : ""; }
 
 bool a_unita(const char* forma) { return forma_a_unita(o_vuoto(forma)); }
 
+bool vuoto(const char* t)
+{
+    for (const char* c = o_vuoto(t); *c; ++c)
+        if (*c != ' ' && *c != '\t') return false;
+    return true;
+}
+
 }  // namespace
+
+bool posologia_valida(const char* testo)
+{
+    const char* c = o_vuoto(testo);
+    while (*c == ' ' || *c == '\t') ++c;
+    const char* inizio = c;
+    bool separatore = false;
+    for (; (*c >= '0' && *c <= '9') || ((*c == ',' || *c == '.') && !separatore); ++c)
+        separatore = separatore || *c == ',' || *c == '.';
+    if (c == inizio || (*c != '\0' && *c != ' ' && *c != '\t')) return false;
+    return quantita_valida(std::string(inizio, c).c_str());
+}
+
+std::optional<std::string> errore_composizione(const DatiComposizione& d)
+{
+    if (!forma_da_testo(d.forma)) return std::string(_("Scegli la forma farmaceutica"));
+    // A record of "FM2 0.00 g" or of no substance at all is no prescription.
+    if (vuoto(d.sostanze) || !(d.grammi > 0) || !(numero_da_testo(d.totale) > 0))
+        return std::string(_("Manca la quantità di cannabis: inserisci la sostanza con i suoi grammi"));
+    if (vuoto(d.codice_paziente)) return std::string(_("Scegli il paziente"));
+    if (vuoto(d.medico)) return std::string(_("Imposta il medico predefinito"));
+    return std::nullopt;
+}
 
 std::optional<std::string> errore_prescrizione(const DatiControllo& d) {
     if (auto errore = errore_data(d.data_prescrizione)) return errore;
     // A posology of 0 (or of letters) prints "0 gocce" and divides by zero
     // on the document: refused like a quantity.
-    if (!quantita_valida(d.posologia) || !quantita_valida(d.frequenza))
+    if (!posologia_valida(d.posologia))
+        return std::string(_("Posologia: scrivi prima un numero maggiore di zero, poi se vuoi le parole (\"2 gocce in poca acqua\")"));
+    if (!quantita_valida(d.frequenza))
         return std::string(_("Posologia e frequenza devono essere numeri maggiori di zero"));
     if (a_unita(d.forma) && !quantita_valida(d.unita))
         return std::string(_("Il numero di capsule o cartine deve essere un numero maggiore di zero"));

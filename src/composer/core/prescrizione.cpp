@@ -43,17 +43,14 @@ void chiudi_prescrizione_stato()
     s.NUM_SOSTANZE = 0;
     s.N_CARTINE = s.N_APRIBILI = 0;
 
+    nuova_composizione_stato();
     s.ricetta.nome_can.reset();
     s.ricetta.quantita_cn.reset();
-    s.ricetta.quantita_crt.reset();
-    s.ricetta.quantita_eccipiente.reset();
     s.ricetta.posologia_quantita.reset();
     s.ricetta.posologia_frequenza.reset();
     s.ricetta.metodo.reset();
     s.ricetta.scadenza_mesi.reset();
     s.ricetta.data_prescrizione.reset();
-
-    svuota_sostanze();
 }
 
 void pulisci_sostanze_stato()
@@ -93,6 +90,17 @@ void nuova_composizione_stato()
     s.Global_qt_apribili[0] = '\0';
     s.Global_qt_ecp[0] = '\0';
     s.Global_ecp[0] = '\0';
+    s.Global_tipo[0] = '\0';
+    s.BUFFER_ECCIPIENTE[0] = '\0';
+    s.Prescrizione_salvata = 0;
+}
+
+bool composizione_non_salvata()
+{
+    const SessionePrescrizione& s = sessione_prescrizione();
+    if (!s.PRESCRIZIONE_OPEN || s.Prescrizione_salvata || s.ARCHIVIO_IS_OPEN) return false;
+    const bool grammi = s.ricetta.quantita_cn && !s.ricetta.quantita_cn->empty();
+    return s.Ricetta_sostanze_count > 0 || s.Global_tipo[0] != '\0' || grammi;
 }
 
 void imposta_forma_iniziale()

@@ -118,6 +118,10 @@ struct SessionePrescrizione {
     // rebuilt from the record's texts and wait for the doctor's confirmation;
     // until then no document prints and nothing is saved.
     bool quantita_ricostruite = false;
+    // The composition shown was saved and has not changed since: it stays for
+    // its documents; the next change, "Cancella" or another patient starts a
+    // new prescription, and a second "Salva" asks first.
+    int Prescrizione_salvata = 0;
     // The form whose flag is on: the form button on, or, when the user has
     // switched the last one off, the form that button leaves in its place
     // (pulsanti_forma.h). Exactly one flag is ever on, so one value holds
@@ -185,35 +189,40 @@ inline constexpr const char* TESTO_QUANTITA_RICOSTRUITE =
 
 // The state part of closing the composer (every exit calls it before the
 // window is destroyed):
-// - Cerca_in_ricetta, PRESCRIZIONE_OPEN, ARCHIVIO_IS_OPEN and the two-step
-//   entry's counters (NUM_SOSTANZE, N_CARTINE, N_APRIBILI) become 0;
-// - in `ricetta` every field becomes absent except eccipiente,
-//   forma_farmaceutica and via_somministrazione, which keep their values;
-// - Ricetta_sostanze_count becomes 0 and the joined texts, the picked names and
-//   both entries of the name and quantity arrays become empty.
-// The copies for the register and the documents, the patient copies, `piano`,
-// the form and route flags survive into the next composer.
+// - Cerca_in_ricetta, PRESCRIZIONE_OPEN, ARCHIVIO_IS_OPEN,
+//   Prescrizione_salvata and the two-step entry's counters (NUM_SOSTANZE,
+//   N_CARTINE, N_APRIBILI) become 0;
+// - in `ricetta` every field becomes absent except forma_farmaceutica and
+//   via_somministrazione, which keep their values;
+// - nothing of the composition is left: the substances, the excipient and
+//   their copies for the register and the documents (nuova_composizione_stato).
+// The patient copies, `piano`, the form and route flags survive into the next
+// composer, which sets them again as it opens.
 void chiudi_prescrizione_stato();
 
 // The substance part of "Cancella": the joined texts, the picked names and the
 // arrays emptied; Cerca_in_ricetta, NUM_SOSTANZE, N_CARTINE, N_APRIBILI,
 // Ricetta_sostanze_count and Salva_prescrizione 0, no quantities waiting for
-// confirmation; quantita_cn a new empty
-// text, and nome_can empty too, since the names it showed are gone. The form,
-// the route, the excipient name and the copies for the documents stay.
+// confirmation; quantita_cn a new empty text, and nome_can empty too, since
+// the names it showed are gone.
 void pulisci_sostanze_stato();
+
+// The composer holds a composition that was never saved: what closing the
+// program would lose. A reopened record is in the register already.
+bool composizione_non_salvata();
 
 // No patient chosen: the patient copies empty, `piano` and Asp_Residenza
 // too. A new composer starts so, so that neither the register nor a document
 // takes the patient of an earlier prescription for this one.
 void nessun_paziente_scelto();
 
-// After a confirmed save the next prescription starts from nothing: the
-// substance part of "Cancella", and also the quantities and the excipient
-// that "Cancella" keeps (quantita_crt, quantita_eccipiente and eccipiente
-// absent; Global_qt_crt, Global_qt_apribili, Global_qt_ecp and Global_ecp
-// empty), so no number of the saved prescription reaches the next total.
-// The form, the route and the patient stay.
+// Every new prescription ("Cancella", the first change after a save, a new
+// composer) starts from nothing: the substance part, and also the quantities
+// and the excipient (quantita_crt, quantita_eccipiente and eccipiente absent;
+// Global_tipo, Global_qt_crt, Global_qt_apribili, Global_qt_ecp, Global_ecp
+// and the reopened excipient name empty; Prescrizione_salvata 0), so no
+// substance, excipient or number of an earlier prescription reaches this
+// one's texts or total. The form, the route and the patient stay.
 void nuova_composizione_stato();
 
 // Puts the state of the oil form and the oral route in place, as the composer

@@ -38,6 +38,13 @@ EsitoForma premi_forma(Forma premuto, const PulsantiForma& accesi)
     const RegolaForma& r = REGOLE[indice(premuto)];
     EsitoForma e{.selezionata = r.al_posto};
     if (!accesi[indice(premuto)]) {
+        bool altra = false;
+        for (const bool acceso : accesi) altra = altra || acceso;
+        if (!altra) {
+            e.riaccendi = true;
+            e.selezionata = premuto;
+            return e;
+        }
         e.fuoco_ricerca = true;
         return e;
     }

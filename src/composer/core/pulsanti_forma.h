@@ -26,6 +26,9 @@ struct EsitoForma {
     bool accendi_orale = false;      // the oil extract puts the route back to oral
     std::optional<bool> capsule_sensibile;
     bool fuoco_ricerca = false;
+    // The last button on was switched off by hand: a prescription has
+    // exactly one form, so it goes on again, with a beep, and nothing else changes.
+    bool riaccendi = false;
 };
 
 // `premuto` was toggled; `accesi` are the four buttons as they are now (the

@@ -184,12 +184,14 @@ const char* messaggio_quantita(ValoreNumero valore)
 
 void rinfresca_da_quantita(const char* testo_entry, const char* metodo, const char* frequenza, const char* posologia)
 {
+    // The entry's text is no excipient amount until an excipient is entered
+    // with it (ramo_eccipiente): taken at every key, the grams of a substance
+    // printed as the millilitres of an excipient that was never there.
+    (void)testo_entry;
     SessionePrescrizione& s = sessione_prescrizione_scrivibile();
-    s.ricetta.quantita_eccipiente = std::string(testo_entry ? testo_entry : "");
     s.ricetta.metodo = std::string(metodo ? metodo : "");
     s.ricetta.posologia_frequenza = std::string(frequenza ? frequenza : "");
     s.ricetta.posologia_quantita = std::string(posologia ? posologia : "");
-    copia_campo(s.Global_qt_ecp, sizeof s.Global_qt_ecp, s.ricetta.quantita_eccipiente->c_str());
     copia_campo(s.Global_ff, sizeof s.Global_ff, testo_o_vuoto(s.ricetta.forma_farmaceutica));
 }
 
@@ -245,12 +247,16 @@ EsitoQuantita ramo_sostanza(const char* testo)
     return e;
 }
 
-EsitoQuantita ramo_eccipiente()
+EsitoQuantita ramo_eccipiente(const char* testo)
 {
     SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     EsitoQuantita e;
     e.ramo = Ramo::eccipiente;
-    buffer_q_cannabis = copia59(testo_o_vuoto(s.ricetta.quantita_eccipiente));
+    // The excipient picked becomes the prescription's only with its amount.
+    if (s.Eccipiente_selezionato_ricetta[0]) s.ricetta.eccipiente = std::string(s.Eccipiente_selezionato_ricetta);
+    buffer_q_cannabis = copia59(testo);
+    s.ricetta.quantita_eccipiente = buffer_q_cannabis;
+    copia_campo(s.Global_qt_ecp, sizeof s.Global_qt_ecp, buffer_q_cannabis.c_str());
     copia_campo(s.Global_ff, sizeof s.Global_ff, testo_o_vuoto(s.ricetta.forma_farmaceutica));
     aggiorna_sostanze_ricetta();
     DatiAnteprima d = dati_anteprima();
@@ -267,6 +273,14 @@ EsitoQuantita ramo_eccipiente()
     return e;
 }
 
+// A sachet or opening-capsule prescription already holds its one substance:
+// an entry completed, or substances recorded for another form.
+bool ha_gia_una_sostanza(const SessionePrescrizione& s)
+{
+    const bool completata = s.ricetta.quantita_crt && !s.ricetta.quantita_crt->empty() && s.Global_tipo[0] != '\0';
+    return completata || s.Ricetta_sostanze_count > 0;
+}
+
 EsitoQuantita ramo_cartine(const char* testo)
 {
     SessionePrescrizione& s = sessione_prescrizione_scrivibile();
@@ -277,7 +291,20 @@ EsitoQuantita ramo_cartine(const char* testo)
     e.concludi = true;
     const bool apribili = s.Sel_Apribili();
     const Parole p = parole_per_numero(s.ricetta.posologia_quantita, s.ricetta.posologia_frequenza);
+    if (s.N_CARTINE == 0 && ha_gia_una_sostanza(s)) {
+        // A second substance would silently take the place of the first.
+        e.rifiutata = true;
+        e.messaggio = N_("Cartine e capsule apribili contengono una sola sostanza: "
+                         "per cambiarla premi \"Cancella\" e ricomincia");
+        e.concludi = false;
+        e.forme_sensibili.reset();
+        e.fuoco = Fuoco::cerca;
+        return e;
+    }
     if (s.N_CARTINE == 0) {
+        // The substance is the one picked now: a row picked before the
+        // number is typed does not take its place.
+        buffer_tipo_cannabis = copia59(testo_o_vuoto(s.ricetta.nome_can));
         buffer = copia59(testo);
         s.ricetta.quantita_cn = buffer;
         e.anteprima = anteprima_cartine_grammi(dati_anteprima(), p, apribili);
@@ -290,6 +317,7 @@ EsitoQuantita ramo_cartine(const char* testo)
             s.N_CARTINE = s.N_APRIBILI = 1;
         return e;
     }
+    s.ricetta.nome_can = buffer_tipo_cannabis;
     s.ricetta.quantita_crt = std::string(testo);
     buffer_n_cartine = copia59(testo);
     copia_campo(s.Global_qt_crt, sizeof s.Global_qt_crt, testo);
@@ -305,7 +333,6 @@ EsitoQuantita ramo_cartine(const char* testo)
     e.fuoco = Fuoco::cerca;
     s.N_CARTINE = s.N_APRIBILI = 0;
     s.NUM_SOSTANZE = 0;
-    buffer_tipo_cannabis = copia59(testo_o_vuoto(s.ricetta.nome_can));
     e.ricarica = true;
     return e;
 }
@@ -325,7 +352,7 @@ EsitoQuantita invio_quantita(const char* testo_entry, bool eccipiente)
         e.fuoco = Fuoco::quantita;
         return e;
     }
-    if (eccipiente) return ramo_eccipiente();
+    if (eccipiente) return ramo_eccipiente(testo);
     if (forma_ricetta() == Forma::cartine || s.Sel_Apribili()) return ramo_cartine(testo);
     return ramo_sostanza(testo);
 }

@@ -43,8 +43,9 @@ bool quantita_valida(const char* testo);
 // The message that refuses a value (the untranslated text), null for a valid one.
 const char* messaggio_quantita(ValoreNumero valore);
 
-// First step of every key press in the quantity entry: the entry's text and
-// the three combos' texts into `ricetta`, the copies Global_qt_ecp and Global_ff.
+// First step of every key press in the quantity entry: the three combos'
+// texts into `ricetta` and the copy Global_ff. The entry's text is not kept:
+// it becomes the excipient amount only when an excipient is entered with it.
 void rinfresca_da_quantita(const char* testo_entry, const char* metodo, const char* frequenza,
                            const char* posologia);
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <optional>
+#include <string_view>
 
 #include "platform/core/testo.h"
 #include "composer/core/forma_farmaceutica.h"
@@ -47,9 +48,13 @@ std::string testo_preparazione_prescrizione(const DatiPaginaPrescrizione& d) {
         testo = formato_testo("%s in %s ml %s metodica %s", sostanze.c_str(), t(d.eccipiente),
                               virgola_decimale(t(d.quantita_eccipiente)).c_str(), t(d.metodo));
     } else if (forma == Forma::capsule) {
-        testo = formato_testo("%s %s in %s %s; %s", sostanze.c_str(), per_unita(*forma).c_str(), t(d.eccipiente),
-                              quantita_eccipiente_documento(d.quantita_eccipiente).c_str(),
-                              unita_e_totale(*u, "decarbossilate").c_str());
+        // Without an excipient there is nothing to put the capsules "in".
+        const bool eccipiente = *t(d.eccipiente) && std::string_view(t(d.eccipiente)) != "Nessuno";
+        testo = eccipiente ? formato_testo("%s %s in %s %s; %s", sostanze.c_str(), per_unita(*forma).c_str(),
+                                           t(d.eccipiente), quantita_eccipiente_documento(d.quantita_eccipiente).c_str(),
+                                           unita_e_totale(*u, "decarbossilate").c_str())
+                           : formato_testo("%s %s; %s", sostanze.c_str(), per_unita(*forma).c_str(),
+                                           unita_e_totale(*u, "decarbossilate").c_str());
     } else if (forma == Forma::apribili) {
         testo = formato_testo("%s %s; %s", sostanze.c_str(), per_unita(*forma).c_str(),
                               unita_e_totale(*u, u->unita == 1 ? "apribile" : "apribili").c_str());

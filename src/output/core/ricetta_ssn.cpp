@@ -86,6 +86,12 @@ std::string testo_ricetta_ssn(const DatiRicettaSsn& d) {
                               sostanze.c_str(), per_unita(*forma).c_str(),
                               conteggio(*forma, std::atoi(d.qt_crt.c_str()), "").c_str(), q.c_str(),
                               unita(Forma::cartine), frequenza.c_str(), volte, d.via.c_str(), nota);
+    else if (forma == Forma::capsule && (d.eccipiente.empty() || d.eccipiente == "Nessuno"))
+        // Without an excipient there is nothing to put the capsules "in".
+        testo = formato_testo("Prepara %s %s\n%s\nsomministra %s %s %s %s al di per via %s "
+                              "Validita 30 giorni\n%s",
+                              sostanze.c_str(), per_unita(*forma).c_str(), conteggio(*forma, d.qt_cps, "decarbossilate").c_str(),
+                              q.c_str(), unita(Forma::capsule), frequenza.c_str(), volte, d.via.c_str(), nota);
     else if (forma == Forma::capsule)
         testo = formato_testo("Prepara %s %s\n%s\nin %s %s somministra %s %s %s %s al di per via %s "
                               "Validita 30 giorni\n%s",

@@ -309,7 +309,7 @@ TEST_F(Composer, RicercaERicaricaDeiPazienti) {
     EXPECT_EQ(testo("entry_cod"), "BL01");
 }
 
-TEST_F(Composer, OgniUscitaAzzeraLaPrescrizioneETieneLeCopie) {
+TEST_F(Composer, OgniUscitaAzzeraLaPrescrizioneELaComposizione) {
     SessionePrescrizione& s = sessione_prescrizione_scrivibile();
     auto chiudi_da_cornice = [] {
         GdkEvent* evento = gdk_event_new(GDK_DELETE);
@@ -355,22 +355,23 @@ TEST_F(Composer, OgniUscitaAzzeraLaPrescrizioneETieneLeCopie) {
                                   &s.ricetta.posologia_quantita, &s.ricetta.posologia_frequenza, &s.ricetta.metodo,
                                   &s.ricetta.scadenza_mesi, &s.ricetta.data_prescrizione})
             EXPECT_FALSE(campo->has_value()) << nome;
-        EXPECT_EQ(s.ricetta.eccipiente, std::optional<std::string>("Olio di oliva")) << nome;
+        // The excipient went with its prescription.
+        EXPECT_FALSE(s.ricetta.eccipiente.has_value()) << nome;
         EXPECT_EQ(s.ricetta.forma_farmaceutica, std::optional<std::string>("Capsule decarbossilate")) << nome;
         EXPECT_EQ(s.Ricetta_sostanze_count, 0);
         EXPECT_STREQ(s.Ricetta_sostanze_nome[0], "");
         EXPECT_STREQ(s.Ricetta_sostanze_nomi, "");
         EXPECT_STREQ(s.Sostanza_selezionata_ricetta, "");
-        // the copies for the register and the documents survive
-        EXPECT_STREQ(s.Global_tipo, "FM2") << nome;
-        EXPECT_STREQ(s.Global_ecp, "Olio di oliva");
+        // nothing of the composition is left for a later document
+        EXPECT_STREQ(s.Global_tipo, "") << nome;
+        EXPECT_STREQ(s.Global_ecp, "");
         EXPECT_EQ(s.Global_qt_cps, 60);
         EXPECT_EQ(s.Codice_paziente, "NB01");
     }
-    // The next composer starts on the oil again, the excipient name still there.
+    // The next composer starts on the oil again, with no excipient.
     apri();
     EXPECT_EQ(s.ricetta.forma_farmaceutica, std::optional<std::string>("Estratto oleoso"));
     EXPECT_EQ(s.ricetta.via_somministrazione, std::optional<std::string>("orale"));
-    EXPECT_EQ(s.ricetta.eccipiente, std::optional<std::string>("Olio di oliva"));
+    EXPECT_FALSE(s.ricetta.eccipiente.has_value());
     EXPECT_EQ(s.Ricetta_sostanze_count, 0);
 }

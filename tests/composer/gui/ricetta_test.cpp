@@ -124,15 +124,20 @@ protected:
     static int rosso_quantita() { return gtk_widget_get_modifier_style(w("event_quantita"))->bg[GTK_STATE_NORMAL].red >> 8; }
 };
 
-TEST_F(Composizione, RicercaSenzaCifreEScelta)
+TEST_F(Composizione, RicercaConLeCifreEScelta)
 {
     const SessionePrescrizione& s = sessione_prescrizione();
-    premi_tasto(w("cerca_sostanze"), GDK_2);
-    premi_tasto(w("cerca_sostanze"), GDK_KP_3);
-    premi_tasto(w("cerca_sostanze"), GDK_f);
+    // Real names carry numbers: the digits are searched too, and "FM2"
+    // finds FM2, not FM19 (the first row of "FM").
+    for (guint tasto : {GDK_F, GDK_M, GDK_KP_2}) premi_tasto(w("cerca_sostanze"), tasto);
     svuota_eventi();
-    EXPECT_EQ(testo("cerca_sostanze"), "f");
+    EXPECT_EQ(testo("cerca_sostanze"), "FM2");
     EXPECT_EQ(s.Cerca_in_ricetta, 1);
+    premi_tasto(w("cerca_sostanze"), GDK_Return);
+    svuota_eventi();
+    EXPECT_EQ(righe_della_vista(w("treeview4")), std::vector<std::string>{"FM2"});
+    EXPECT_EQ(s.ricetta.nome_can, "FM2");
+    premi("reload_sostanze2");
 
     cerca("fm1");
     // Found: the list shrinks to the match, which is picked; the quantity is next.
@@ -592,10 +597,11 @@ TEST_F(Composizione, IPulsantiDellaFormaSonoUnaSolaScelta)
         // Decarboxylated capsules cannot be inhaled: the route goes back to oral.
         {"check_capsule", true, "check_capsule", "Capsule decarbossilate", Forma::capsule, true, "orale"},
         {"check_olio", true, "check_olio", "Estratto oleoso", Forma::olio, false, "orale"},
-        // Switched off by hand: no button on, the text stays, the sachets' flag stands.
-        {"check_olio", false, nullptr, "Estratto oleoso", Forma::cartine, false, "orale"},
+        // The last form switched off by hand goes on again: a prescription
+        // always has exactly one form.
+        {"check_olio", false, "check_olio", "Estratto oleoso", Forma::olio, false, "orale"},
         {"check_apribili", true, "check_apribili", "Capsule apribili", Forma::apribili, true, "orale"},
-        {"check_apribili", false, nullptr, "Capsule apribili", Forma::olio, true, "orale"},
+        {"check_apribili", false, "check_apribili", "Capsule apribili", Forma::apribili, true, "orale"},
     };
     for (const Passo& p : passi) {
         SCOPED_TRACE(std::string(p.pulsante) + (p.acceso ? " acceso" : " spento"));
@@ -608,9 +614,31 @@ TEST_F(Composizione, IPulsantiDellaFormaSonoUnaSolaScelta)
         EXPECT_EQ(s.ricetta.via_somministrazione, p.via);
         EXPECT_EQ(attivo("check_orale"), std::string(p.via) == "orale");
         EXPECT_EQ(attivo("check_inalatoria"), std::string(p.via) != "orale");
-        if (!p.acceso) EXPECT_EQ(nome_fuoco(), "cerca_sostanze");
     }
     EXPECT_TRUE(finestre_aperte("Selezione").empty());
+}
+
+// An excipient clicked in the whole list (no search before) is the
+// excipient: its millilitres never count as grams of cannabis.
+TEST_F(Composizione, UnEccipienteCliccatoNellElencoInteroEUnEccipiente)
+{
+    const SessionePrescrizione& s = sessione_prescrizione();
+    registra("FM2", "1");
+    premi("reload_sostanze2");
+    const std::vector<std::string> tutte = righe_della_vista(w("treeview4"));
+    const auto riga = std::find(tutte.begin(), tutte.end(), "Olio di oliva");
+    ASSERT_NE(riga, tutte.end());
+    GtkTreePath* percorso = gtk_tree_path_new_from_indices(static_cast<int>(riga - tutte.begin()), -1);
+    gtk_tree_view_set_cursor(GTK_TREE_VIEW(w("treeview4")), percorso, nullptr, FALSE);
+    gtk_tree_path_free(percorso);
+    svuota_eventi();
+    EXPECT_EQ(Eccipiente, 1);
+    quantita("50");
+    EXPECT_EQ(testo("totale_cannabis"), "1.00");
+    EXPECT_EQ(s.Ricetta_sostanze_count, 1);
+    EXPECT_EQ(s.ricetta.eccipiente, "Olio di oliva");
+    EXPECT_EQ(s.ricetta.quantita_eccipiente, "50");
+    EXPECT_NE(anteprima().find("in Olio di oliva ml 50"), std::string::npos) << anteprima();
 }
 
 TEST_F(Composizione, CancellaEChiusura)
@@ -627,7 +655,7 @@ TEST_F(Composizione, CancellaEChiusura)
     EXPECT_EQ(s.Salva_prescrizione, 0);
     EXPECT_EQ(s.ricetta.quantita_cn, "");
     EXPECT_EQ(s.ricetta.forma_farmaceutica, "Cartine");
-    EXPECT_EQ(s.ricetta.eccipiente, "Olio di oliva");
+    EXPECT_FALSE(s.ricetta.eccipiente.has_value());  // the excipient went with its prescription
     EXPECT_TRUE(forme_sensibili());
     EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(w("combo_posologia"))), 0);
 
@@ -638,15 +666,14 @@ TEST_F(Composizione, CancellaEChiusura)
     EXPECT_FALSE(s.ricetta.nome_can.has_value());
     EXPECT_FALSE(s.ricetta.quantita_cn.has_value());
     EXPECT_FALSE(s.ricetta.posologia_quantita.has_value());
-    EXPECT_EQ(s.ricetta.eccipiente, "Olio di oliva");
 
-    // A new composer: oil, oral, nothing recorded, the excipient name kept.
+    // A new composer: oil, oral, nothing recorded, no excipient.
     prescrizione();
     ASSERT_NE(Prescrizione, nullptr);
     EXPECT_EQ(s.ricetta.forma_farmaceutica, "Estratto oleoso");
     EXPECT_EQ(s.ricetta.via_somministrazione, "orale");
     EXPECT_EQ(s.Ricetta_sostanze_count, 0);
-    EXPECT_EQ(s.ricetta.eccipiente, "Olio di oliva");
+    EXPECT_FALSE(s.ricetta.eccipiente.has_value());
     EXPECT_EQ(s.ricetta.posologia_quantita, "1");
 }
 

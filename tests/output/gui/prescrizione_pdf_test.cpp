@@ -32,6 +32,7 @@ protected:
 
         ASSERT_EQ(scrivi_medico_di_prova({"Anna", "Verdi", "Via Dante 3", "Bologna", "BO", "40100",
                                                "051123456", "ENP77", "", "", "", ""}), 1);
+        open_def();
 
         finestra = costruisci_finestra("Prescrizione.ui", "Prescrizione");
         gtk_entry_set_text(GTK_ENTRY(lookup_widget(finestra, "scadenza_pt")), "3");
@@ -47,6 +48,8 @@ protected:
         sessione.ricetta.posologia_quantita = "2";
         sessione.ricetta.posologia_frequenza = "1";
         stato_piano_scrivibile().Prima_prescrizione = 1;
+        sessione.Codice_paziente = "RSSMRA";
+        gtk_entry_set_text(GTK_ENTRY(lookup_widget(finestra, "totale_cannabis")), "45.00");
         sessione.Salva_prescrizione = 1;
     }
     void chiudi_finestre() override {

@@ -194,6 +194,7 @@ protected:
         copia_campo(medico.cap, 60, "40100");
         copia_campo(medico.citta, 60, "Bologna");
         ASSERT_EQ(medico_scrivi_default(&medico), 1);
+        open_def();
         finestra = costruisci_finestra("Prescrizione.ui", "Prescrizione");
         gtk_entry_set_text(GTK_ENTRY(lookup_widget(finestra, "entry_data_sys2")), "5/03/25");
         SessionePrescrizione& sessione = sessione_prescrizione_scrivibile();
@@ -208,6 +209,9 @@ protected:
         copia_campo(sessione.Motivo, sizeof sessione.Motivo, " Dolore cronico");
         sessione.Codice_paziente = "RSSMRA80A01H501U";
         sessione.Residenza_asp = "ASL-Roma1";
+        copia_campo(sessione.Global_ff, sizeof sessione.Global_ff, "Cartine");
+        copia_campo(sessione.Global_tipo, sizeof sessione.Global_tipo, "FM2");
+        gtk_entry_set_text(GTK_ENTRY(lookup_widget(finestra, "totale_cannabis")), "45.00");
         sessione.Salva_prescrizione = 1;
     }
     void TearDown() override {

@@ -65,6 +65,8 @@ protected:
         sessione.ricetta.posologia_frequenza = "3";
         sessione.ricetta.via_somministrazione = "orale";
         sessione.ricetta.metodo = "Romano";
+        copia_campo(sessione.Global_ff, sizeof sessione.Global_ff, "Estratto oleoso");
+        gtk_entry_set_text(GTK_ENTRY(lookup_widget(composer, "totale_cannabis")), "1.00");
         sessione.Salva_prescrizione = 1;
         apri_win_consenso("Mario Rossi", "Bologna", "Via Emilia 12", "051998877");
     }
@@ -164,19 +166,34 @@ TEST_F(StampePagine, OgniPulsanteStampaOppureDiceIlPercheSenzaLasciareFile) {
     }
 }
 
-// The non-SSN prescription names the patient only by code, and nobody when
-// no patient was chosen.
-TEST_F(StampePagine, SenzaPazienteLaRicettaNonSSNNonNominaNessuno) {
-    sessione_prescrizione_scrivibile().Codice_paziente.clear();
-    g_signal_emit_by_name(lookup_widget(composer, "btt_non_ssn"), "clicked");
-    svuota_eventi();
-    ASSERT_EQ(avvii_visualizzatore("../reader", 1).size(), 1u);
-    const std::vector<std::string> file = file_in_temp();
-    ASSERT_EQ(file.size(), 1u);
-    const std::string testo = testo_pagina(parole_pdf(file[0]));
-    EXPECT_EQ(testo.find("Codice"), std::string::npos) << testo;
-    EXPECT_EQ(testo.find("Mario"), std::string::npos) << testo;
-    EXPECT_NE(testo.find("MOTIVAZIONE"), std::string::npos) << testo;
+// A prescription of nobody, or with nobody's stamp, is not printed: the
+// user hears what is missing and no document is made.
+TEST_F(StampePagine, SenzaPazienteOMedicoLaRicettaNonSiStampa) {
+    struct Caso {
+        bool paziente, medico;
+        const char* messaggio;
+    } casi[] = {{false, true, "Scegli il paziente"}, {true, false, "Imposta il medico predefinito"}};
+    for (const Caso& c : casi) {
+        sessione_prescrizione_scrivibile().Codice_paziente = c.paziente ? "PZ0042" : "";
+        if (!c.medico) {
+            // As the composer leaves the default doctor when "default.bin" holds none.
+            MedicoPredefinito& m = medico_predefinito_scrivibile();
+            for (char** testo : {&m.Nome_start, &m.Cognome_start}) {
+                g_free(*testo);
+                *testo = g_strdup("");
+            }
+        }
+        for (const char* pulsante : {"btt_non_ssn", "stampa_prescrizione"}) {
+            SCOPED_TRACE(std::string(pulsante) + " / " + c.messaggio);
+            g_signal_emit_by_name(lookup_widget(composer, pulsante), "clicked");
+            svuota_eventi();
+            EXPECT_EQ(messaggi_aperti(), std::vector<std::string>{c.messaggio});
+            for (GtkWidget* m : finestre_aperte("mex")) gtk_widget_destroy(m);
+        }
+    }
+    attendi(50);
+    EXPECT_TRUE(file_in_temp().empty());
+    EXPECT_TRUE(avvii_visualizzatore("../reader", 0).empty());
 }
 
 
@@ -234,7 +251,12 @@ TEST_F(StampeDalCompositore, IDocumentiSonoDelPazienteScelto) {
     gtk_tree_path_free(riga);
     svuota_eventi();
     ASSERT_EQ(sessione_prescrizione().Codice_paziente, "PZ0002");
-    sessione_prescrizione_scrivibile().Salva_prescrizione = 1;  // a composed prescription
+    // A composed prescription: 1 g of Bedrocan.
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
+    copia_campo(s.Global_tipo, sizeof s.Global_tipo, "Bedrocan");
+    s.ricetta.quantita_cn = "1";
+    gtk_entry_set_text(GTK_ENTRY(lookup_widget(Prescrizione, "totale_cannabis")), "1.00");
+    s.Salva_prescrizione = 1;
 
     premi(Prescrizione, "stampa_prg_pl");
     const std::string oggi_corto = gtk_entry_get_text(GTK_ENTRY(lookup_widget(Prescrizione, "pp_data_init")));

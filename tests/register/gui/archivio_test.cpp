@@ -18,7 +18,7 @@
 #include "register/archivio.h"
 #include "register/core/registro.h"
 #include "archive/core/archivi.h"
-#include "composer/core/prescrizione.h"
+#include "composer/prescrizione.h"
 #include "register/conferma_salva_pres.h"
 #include "support/gui/prova_gui.h"
 
@@ -463,6 +463,8 @@ TEST_F(Archivio, QuandoIlRegistroNonSiPuoRiscrivereLoDice) {
                              leggi_file(FILE_REGISTRO));
     ASSERT_EQ(::mkdir("registro.tmp", 0700), 0);
     const auto salva = [] {
+        // The question belongs to an open composer, whose prescription it saves.
+        prescrizione();
         sessione_prescrizione_scrivibile().Nome_paziente = "Z";
         sessione_prescrizione_scrivibile().Codice_paziente = "9";
         sessione_prescrizione_scrivibile().Salva_prescrizione = 1;
@@ -470,6 +472,8 @@ TEST_F(Archivio, QuandoIlRegistroNonSiPuoRiscrivereLoDice) {
         g_signal_emit_by_name(lookup_widget(domanda, "conferma_salva"), "clicked");
         svuota_eventi();
         if (!finestre_aperte("conferma_salva_pres").empty()) gtk_widget_destroy(domanda);
+        chiudi_prescrizione();
+        svuota_eventi();
     };
     salva();
     EXPECT_EQ(messaggi_aperti(), std::vector<std::string>{TESTO_ARCHIVIO_NON_ORDINATO});

@@ -57,6 +57,10 @@ protected:
             imposta_campo(p.asp_res, "ASP Catania");
             ASSERT_TRUE(paziente_aggiungi(p));
         }
+        card medico{};
+        imposta_campo(medico.nome, "Luca");
+        imposta_campo(medico.cognome, "Verdi");
+        ASSERT_EQ(medico_scrivi_default(&medico), 1);
         azzera_sessione_prescrizione();
     }
     void TearDown() override {
@@ -144,9 +148,9 @@ TEST_F(Strada, ComponiSalvaCercaRiapriCancella) {
                  "<b>Vuoi salvare la prescrizione ?</b>");
     // The question leaves the composition as it is, so a page printed after
     // it is the same; "Nessuno" goes into the record alone (checked below).
-    EXPECT_STRNE(sessione_prescrizione().Global_ecp, "Nessuno");
+    EXPECT_STREQ(sessione_prescrizione().Global_ecp, "");
     EXPECT_NE(*sessione_prescrizione().ricetta.metodo, "Nessuno");
-    EXPECT_TRUE(sessione_prescrizione().ricetta.quantita_cn.has_value());
+    EXPECT_EQ(con_punto(*sessione_prescrizione().ricetta.quantita_cn), "0.25");
     clic(lookup_widget(domanda[0], "annulla_salva"));
     EXPECT_TRUE(finestre_aperte("conferma_salva_pres").empty());
     EXPECT_FALSE(esiste_file(FILE_REGISTRO));
@@ -164,12 +168,12 @@ TEST_F(Strada, ComponiSalvaCercaRiapriCancella) {
         {480, "7.50"}, {540, "Nessuno - Unita posologiche 30"}, {600, "Cartine"}, {660, "Nessuno"},
         {720, "1 cartina 2 volte al giorno"}, {780, "orale"}, {840, "14/12/26"}, {900, "3"}, {960, "01/06/26"}};
     for (const auto& [offset, atteso] : campi) EXPECT_EQ(campo_del_file(b, 0, offset), atteso) << offset;
-    // The composer is ready for the next prescription.
+    // The saved prescription stays in the composer, marked as saved, for its documents.
+    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(Prescrizione)), "Prescrizione - salvata nel registro");
     EXPECT_EQ(testo(c("capsule_qt")), "30");
-    for (const char* combo : {"combo_posologia", "combo_freq", "combo_metodi"})
-        EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(c(combo))), 0) << combo;
-    EXPECT_EQ(sessione_prescrizione().Salva_prescrizione, 0);
-    EXPECT_EQ(anteprima(), "Anteprima");
+    EXPECT_EQ(testo(c("totale_cannabis")), "15.00");
+    EXPECT_EQ(sessione_prescrizione().Salva_prescrizione, 1);
+    EXPECT_EQ(con_punto(anteprima()).rfind("Prepara Bedrocan cartina da g 0.25 numero 30", 0), 0u) << anteprima();
 
     // A second save, with the browser open: the browser closes, the list would be stale.
     apri_browser();
@@ -409,14 +413,17 @@ TEST_F(StradaOlio, DopoUnSalvataggioIlTotaleContaSoloLaNuovaPrescrizione) {
     EXPECT_EQ(campo(0, 540), "Olio di oliva ml 50");
     EXPECT_EQ(campo(0, 480), "5.00");
 
-    // The composer starts clean: no substance, no total, no preview.
+    // The saved prescription stays; the next change starts clean: no
+    // substance, no total, no preview.
+    EXPECT_EQ(testo(c("totale_cannabis")), "5.00");
+    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(c("check_cartine")), TRUE);
+    svuota_eventi();
     EXPECT_EQ(sessione_prescrizione().Ricetta_sostanze_count, 0);
     EXPECT_EQ(testo(c("totale_cannabis")), "0.00");
     EXPECT_EQ(anteprima(), "Anteprima");
     EXPECT_EQ(testo(c("quantita_sostanze")), "");
 
     // Sachets of Bedrocan: 0,5 g, 30 sachets: 15 g, not 5 x 30.
-    gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(c("check_cartine")), TRUE);
     cerca("Bed");
     digita("quantita_sostanze", "0,5");
     digita("quantita_sostanze", "30");

@@ -7,6 +7,7 @@
 
 #include "shell/deskbase.h"
 #include "composer/core/prescrizione.h"
+#include "platform/core/testo.h"
 #include "app/messaggio.h"
 #include "app/supporto.h"
 #include "register/archivio.h"
@@ -217,4 +218,50 @@ TEST_F(PrincipaleMorte, UscireEUnaFineNormaleConStatoZero) {
                     return reinterpret_cast<GdkEvent*>(&chiusura);
                 }()),
                 ::testing::ExitedWithCode(0), "");
+}
+
+// A composed prescription never saved would be lost by quitting: the menu
+// and the window's frame ask first; "Annulla" keeps the program, "Conferma"
+// ends it normally. Saved, reopened or nothing composed: no question.
+TEST_F(PrincipaleMorte, UscireConUnaPrescrizioneNonSalvataChiedePrima) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    SessionePrescrizione& s = sessione_prescrizione_scrivibile();
+    azzera_sessione_prescrizione();
+    s.PRESCRIZIONE_OPEN = 1;  // the composer's state, as its window leaves it
+    copia_campo(s.Global_tipo, sizeof s.Global_tipo, "FM2");
+    s.Ricetta_sostanze_count = 1;
+    const auto chiudi_cornice = [] {
+        static GdkEventAny chiusura{};
+        chiusura.type = GDK_DELETE;
+        gtk_widget_event(deskbase, reinterpret_cast<GdkEvent*>(&chiusura));
+        svuota_eventi();
+    };
+    for (const bool da_menu : {true, false}) {
+        SCOPED_TRACE(da_menu ? "menu" : "cornice");
+        if (da_menu)
+            attiva_menu("esci2");
+        else
+            chiudi_cornice();
+        auto domanda = finestre_aperte("uscita_non_salvata");
+        ASSERT_EQ(domanda.size(), 1u);
+        EXPECT_STREQ(gtk_label_get_text(GTK_LABEL(lookup_widget(domanda[0], "label_uscita_non_salvata"))),
+                     "La prescrizione non è stata salvata: uscire comunque?");
+        g_signal_emit_by_name(lookup_widget(domanda[0], "annulla_uscita"), "clicked");
+        svuota_eventi();
+        EXPECT_TRUE(finestre_aperte("uscita_non_salvata").empty());
+        EXPECT_NE(deskbase, nullptr);
+    }
+    attiva_menu("esci2");
+    EXPECT_EXIT(g_signal_emit_by_name(lookup_widget(finestre_aperte("uscita_non_salvata").at(0), "conferma_uscita"),
+                                      "clicked"),
+                ::testing::ExitedWithCode(0), "");
+    gtk_widget_destroy(finestre_aperte("uscita_non_salvata").at(0));
+
+    // Saved, or reopened from the register: nothing would be lost.
+    s.Prescrizione_salvata = 1;
+    EXPECT_EXIT(attiva_menu("esci2"), ::testing::ExitedWithCode(0), "");
+    s.Prescrizione_salvata = 0;
+    s.ARCHIVIO_IS_OPEN = 1;
+    EXPECT_EXIT(chiudi_cornice(), ::testing::ExitedWithCode(0), "");
+    azzera_sessione_prescrizione();
 }
