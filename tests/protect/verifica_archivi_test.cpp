@@ -153,7 +153,10 @@ TEST_F(VerificaArchivi, LaChiaveErrataBloccaEIlVerdettoRestaSenzaRileggere) {
     vlr_crypto_set_password(nullptr);
     vlr_crypto_set_enabled(0);
     const auto prima = archivi_su_disco();
-    const std::vector<std::string> tutti(std::begin(ARCHIVI_PROTETTI), std::end(ARCHIVI_PROTETTI));
+    // Every personal archive the folder holds (an absent one blocks nothing).
+    std::vector<std::string> tutti;
+    for (const char* nome : ARCHIVI_PROTETTI)
+        if (::access(nome, F_OK) == 0) tutti.emplace_back(nome);
     EXPECT_EQ(aggiorna_archivi_bloccati(), tutti);
     EXPECT_TRUE(contiene_testo(testo_stato_archivi(), "pazienti.bin non si può leggere con la chiave in uso"));
     EXPECT_EQ(paziente_aggiungi(paziente_con("ANNA")), AGGIUNTA_FALLITA);

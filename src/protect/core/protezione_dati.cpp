@@ -168,8 +168,12 @@ bool archivio_bloccato(const char* percorso) {
     switch (verifica_archivio(percorso).stato) {
         case StatoFileArchivio::chiave_errata:
         case StatoFileArchivio::non_file:
-        case StatoFileArchivio::non_leggibile:
             return true;
+        case StatoFileArchivio::non_leggibile:
+            // The region and the plan model are written whole from the
+            // choice on screen: nothing of the old file is lost, and the
+            // rewrite gives its owner read and write back.
+            return std::strcmp(base, FILE_REGIONE) != 0 && std::strcmp(base, FILE_MODELLO_PT) != 0;
         default:
             return false;
     }

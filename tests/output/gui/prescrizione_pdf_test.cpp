@@ -17,6 +17,7 @@
 #include "support/gui/prova_gui.h"
 #include "support/medico_prova.h"
 #include "support/gui/visualizzatore_finto.h"
+#include "support/gui/risposta_domanda.h"
 #include "support/pdf_prova.h"
 
 namespace {
@@ -44,12 +45,12 @@ protected:
         copia_campo(sessione.Global_tipo, sizeof sessione.Global_tipo, "FM2");
         copia_campo(sessione.Global_qt_crt, sizeof sessione.Global_qt_crt, "30");
         sessione.forma_selezionata = Forma::cartine;
-        sessione.ricetta.quantita_cn = "1.5";
+        sessione.ricetta.quantita_cn = "0.5";
         sessione.ricetta.posologia_quantita = "2";
         sessione.ricetta.posologia_frequenza = "1";
         stato_piano_scrivibile().Prima_prescrizione = 1;
         sessione.Codice_paziente = "RSSMRA";
-        gtk_entry_set_text(GTK_ENTRY(lookup_widget(finestra, "totale_cannabis")), "45.00");
+        gtk_entry_set_text(GTK_ENTRY(lookup_widget(finestra, "totale_cannabis")), "15.00");
         sessione.Salva_prescrizione = 1;
     }
     void chiudi_finestre() override {
@@ -72,12 +73,12 @@ TEST_F(PulsantePrescrizione, IlDocumentoSiApreNelVisualizzatoreEVaViaConLui) {
 
     std::string parole;
     for (const ParolaPdf& p : parole_pdf(file[0])) parole += p.testo + " ";
-    EXPECT_NE(parole.find("FM2 g 1,5 per cartina; n° 30 cartine, in tutto g 45"), std::string::npos) << parole;
+    EXPECT_NE(parole.find("FM2 g 0,5 per cartina; n° 30 cartine, in tutto g 15"), std::string::npos) << parole;
     EXPECT_NE(parole.find("Dott. Anna Verdi"), std::string::npos) << parole;
     EXPECT_NE(parole.find("14/12/26"), std::string::npos) << parole;
     EXPECT_NE(parole.find("14/03/27"), std::string::npos) << parole;
     // The composer's texts now carry decimal commas, as it has always shown them.
-    EXPECT_EQ(sessione_prescrizione().ricetta.quantita_cn, "1,5");
+    EXPECT_EQ(sessione_prescrizione().ricetta.quantita_cn, "0,5");
 
     chiudi_visualizzatori("../reader");
     for (int i = 0; i < 200 && esiste_file(file[0]); ++i) g_usleep(10000);
@@ -101,29 +102,6 @@ TEST_F(PulsantePrescrizione, SenzaModelloSenzaPrescrizioneONessunFile) {
     EXPECT_TRUE(avvii_visualizzatore("../reader", 0).empty());
 }
 
-// Answers every question window that shows with `risposta`, and keeps the
-// question; stays installed until the test removes it.
-struct RispostaDomanda {
-    gint risposta;
-    std::string domanda;
-    int volte = 0;
-};
-gboolean rispondi_alla_domanda(gpointer dati) {
-    auto* r = static_cast<RispostaDomanda*>(dati);
-    GList* finestre = gtk_window_list_toplevels();
-    for (GList* l = finestre; l; l = l->next) {
-        if (!GTK_IS_MESSAGE_DIALOG(l->data) || !gtk_widget_get_visible(GTK_WIDGET(l->data))) continue;
-        gchar* testo = nullptr;
-        g_object_get(l->data, "text", &testo, nullptr);
-        r->domanda = testo ? testo : "";
-        g_free(testo);
-        ++r->volte;
-        gtk_dialog_response(GTK_DIALOG(l->data), r->risposta);
-        break;
-    }
-    g_list_free(finestre);
-    return G_SOURCE_CONTINUE;
-}
 
 // A dose beyond the usual limits is asked about before the page is made;
 // "No" makes nothing, "Sì" makes it, and the same composition is not asked twice.

@@ -96,8 +96,8 @@ DatiRicettaSsn ricetta_di(const char* forma) {
     d.qt_apribili = "20";
     d.ecp = "Olio";
     d.qt_ecp = "50";
-    d.sostanze = "FM2 g 1,5";
-    d.grammi_unita = 1.5;
+    d.sostanze = "FM2 g 0,5";
+    d.grammi_unita = 0.5;
     d.motivo = "Dolore cronico";
     d.codice_paziente = "RSSMRA80A01H501U";
     d.asp = "ASL-Roma1";
@@ -203,7 +203,7 @@ protected:
         sessione.ricetta.posologia_frequenza = "2";
         sessione.ricetta.via_somministrazione = "orale";
         sessione.ricetta.nome_can = "FM2";
-        sessione.ricetta.quantita_cn = "1,5";
+        sessione.ricetta.quantita_cn = "0,5";
         sessione.Ricetta_sostanze_count = 0;
         copia_campo(sessione.Global_qt_crt, sizeof sessione.Global_qt_crt, "30");
         copia_campo(sessione.Motivo, sizeof sessione.Motivo, " Dolore cronico");
@@ -211,7 +211,7 @@ protected:
         sessione.Residenza_asp = "ASL-Roma1";
         copia_campo(sessione.Global_ff, sizeof sessione.Global_ff, "Cartine");
         copia_campo(sessione.Global_tipo, sizeof sessione.Global_tipo, "FM2");
-        gtk_entry_set_text(GTK_ENTRY(lookup_widget(finestra, "totale_cannabis")), "45.00");
+        gtk_entry_set_text(GTK_ENTRY(lookup_widget(finestra, "totale_cannabis")), "15.00");
         sessione.Salva_prescrizione = 1;
     }
     void TearDown() override {
@@ -226,12 +226,12 @@ TEST_F(PulsanteSsn, StampaLoStatoDelComposerEIlMedicoPredefinito) {
     auto* dati = new PrintData;
     dati->dati = dati_ricetta_ssn(finestra);
     EXPECT_EQ(dati->dati.data, "5/03/25");
-    EXPECT_EQ(dati->dati.sostanze, "FM2 g 1,5");
+    EXPECT_EQ(dati->dati.sostanze, "FM2 g 0,5");
     EXPECT_EQ(dati->dati.medico_citta, "Bologna");
     const PaginaEsportata pagina = esporta(dati);
     std::string testo;
     for (const ParolaPdf& p : pagina.parole) testo += p.testo + " ";
-    for (const char* atteso : {"RSSMRA80A01H501U ", "ASL-Roma1 ", "Prepara FM2 g 1,5 per cartina n° 30 cartine, in tutto g 45 somministra 1 cartina 2 volte",
+    for (const char* atteso : {"RSSMRA80A01H501U ", "ASL-Roma1 ", "Prepara FM2 g 0,5 per cartina n° 30 cartine, in tutto g 15 somministra 1 cartina 2 volte",
                                "Dolore cronico ", "Dott. Anna Verdi ", "40100 Bologna () "})
         EXPECT_NE(testo.find(atteso), std::string::npos) << atteso << " in: " << testo;
     // A calendar's one-digit day.
@@ -292,7 +292,7 @@ TEST_F(PulsanteSsn, DalDialogoSuFileEIlDialogoSeguenteRicordaLaScelta) {
     EXPECT_TRUE(messaggi_aperti().empty());
     std::string testo;
     for (const ParolaPdf& p : parole_pdf(pdf)) testo += p.testo + " ";
-    EXPECT_NE(testo.find("Prepara FM2 g 1,5 per cartina n° 30 cartine, in tutto g 45"), std::string::npos) << testo;
+    EXPECT_NE(testo.find("Prepara FM2 g 0,5 per cartina n° 30 cartine, in tutto g 15"), std::string::npos) << testo;
     ASSERT_NE(Impostazioni_stampa_ssn, nullptr);
     EXPECT_STREQ(gtk_print_settings_get_printer(Impostazioni_stampa_ssn.get()), g_dgettext("gtk20", "Print to File"));
     EXPECT_EQ(g_chdir(cartella.c_str()), 0);

@@ -27,6 +27,7 @@
 #include "shell/deskbase.h"
 #include "register/core/registro.h"
 #include "support/gui/prova_gui.h"
+#include "support/gui/risposta_domanda.h"
 #include "support/medico_prova.h"
 #include "support/pdf_prova.h"
 
@@ -67,13 +68,18 @@ protected:
                                           "ENP77", "anna@esempio.it", "Centro", "ASP", "Neurologia"}),
                   1);
         azzera_sessione_prescrizione();
+        // Some cases (capsules of 3 g each) are unusual doses: the doctor confirms them.
+        fonte_risposta = g_timeout_add(20, rispondi_alla_domanda, &risposta);
     }
     void TearDown() override {
+        g_source_remove(fonte_risposta);
         chiudi_tutto();
         fissa_oggi(std::nullopt);
         imposta_basi_temporanee(nullptr, nullptr);
         ProvaGui::TearDown();
     }
+    RispostaDomanda risposta{GTK_RESPONSE_YES, {}};
+    guint fonte_risposta = 0;
     void chiudi_tutto() {
         if (stato_archivio().archivio) gtk_widget_destroy(stato_archivio().archivio);
         REGISTRO_OPEN = 0;

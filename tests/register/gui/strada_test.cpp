@@ -171,7 +171,7 @@ TEST_F(Strada, ComponiSalvaCercaRiapriCancella) {
     // The saved prescription stays in the composer, marked as saved, for its documents.
     EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(Prescrizione)), "Prescrizione - salvata nel registro");
     EXPECT_EQ(testo(c("capsule_qt")), "30");
-    EXPECT_EQ(testo(c("totale_cannabis")), "15.00");
+    EXPECT_EQ(testo(c("totale_cannabis")), "7.50");
     EXPECT_EQ(sessione_prescrizione().Salva_prescrizione, 1);
     EXPECT_EQ(con_punto(anteprima()).rfind("Prepara Bedrocan cartina da g 0.25 numero 30", 0), 0u) << anteprima();
 
