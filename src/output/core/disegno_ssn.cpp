@@ -17,16 +17,7 @@ namespace {
 // positions are not rounded to whole units, or every letter would snap to a
 // millimetre.
 Impaginazione impaginazione_mm(cairo_t* cr, const char* font) {
-    Impaginazione layout(pango_cairo_create_layout(cr));
-    PangoContext* contesto = pango_layout_get_context(layout.get());
-    pango_cairo_context_set_resolution(contesto, 25.4);
-    cairo_font_options_t* opzioni = cairo_font_options_create();
-    cairo_font_options_set_hint_metrics(opzioni, CAIRO_HINT_METRICS_OFF);
-    cairo_font_options_set_hint_style(opzioni, CAIRO_HINT_STYLE_NONE);
-    pango_cairo_context_set_font_options(contesto, opzioni);
-    cairo_font_options_destroy(opzioni);
-    pango_context_set_round_glyph_positions(contesto, FALSE);
-    pango_layout_context_changed(layout.get());
+    Impaginazione layout = impaginazione_senza_arrotondamenti(cr, 25.4);
     DescrizioneFont descrizione(pango_font_description_from_string(font));
     pango_layout_set_font_description(layout.get(), descrizione.get());
     return layout;

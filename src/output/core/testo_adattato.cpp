@@ -17,12 +17,12 @@ constexpr double PASSO_CORPO = 0.5;
 
 double unita(int valore) { return static_cast<double>(valore) / PANGO_SCALE; }
 
-// A layout in the context's units at `corpo`, with positions not snapped to
-// whole units (a millimetre context would snap every letter to a millimetre).
-Impaginazione impaginazione(cairo_t* cr, const StileTesto& stile, double corpo) {
+}  // namespace
+
+Impaginazione impaginazione_senza_arrotondamenti(cairo_t* cr, double risoluzione) {
     Impaginazione layout(pango_cairo_create_layout(cr));
     PangoContext* contesto = pango_layout_get_context(layout.get());
-    pango_cairo_context_set_resolution(contesto, stile.risoluzione);
+    pango_cairo_context_set_resolution(contesto, risoluzione);
     cairo_font_options_t* opzioni = cairo_font_options_create();
     cairo_font_options_set_hint_metrics(opzioni, CAIRO_HINT_METRICS_OFF);
     cairo_font_options_set_hint_style(opzioni, CAIRO_HINT_STYLE_NONE);
@@ -30,6 +30,15 @@ Impaginazione impaginazione(cairo_t* cr, const StileTesto& stile, double corpo) 
     cairo_font_options_destroy(opzioni);
     pango_context_set_round_glyph_positions(contesto, FALSE);
     pango_layout_context_changed(layout.get());
+    return layout;
+}
+
+namespace {
+
+// A layout in the context's units at `corpo`, with positions not snapped to
+// whole units (a millimetre context would snap every letter to a millimetre).
+Impaginazione impaginazione(cairo_t* cr, const StileTesto& stile, double corpo) {
+    Impaginazione layout = impaginazione_senza_arrotondamenti(cr, stile.risoluzione);
     DescrizioneFont font(pango_font_description_from_string(stile.famiglia ? stile.famiglia : "Arial"));
     pango_font_description_set_size(font.get(), static_cast<int>(std::lround(corpo * PANGO_SCALE)));
     pango_layout_set_font_description(layout.get(), font.get());

@@ -9,8 +9,15 @@
 #include <cairo.h>
 #include <pango/pango.h>
 
+#include "output/core/cairo_raii.h"
+
 #include <string>
 #include <vector>
+
+// A Pango layout on `cr` at `risoluzione` (points per unit of the context:
+// 72 for points, 25.4 for millimetres) whose letters are placed where their
+// true widths put them, not snapped to whole units of the context.
+Impaginazione impaginazione_senza_arrotondamenti(cairo_t* cr, double risoluzione);
 
 // A box in the context's units, from its top-left to its bottom-right corner.
 struct Riquadro {
