@@ -245,6 +245,7 @@ void mostra_stato_archivi() {
     g_autofree gchar* testo = g_markup_printf_escaped("<span foreground=\"#a00000\">%s</span>", stato.c_str());
     gtk_label_set_markup(GTK_LABEL(etichetta), stato.empty() ? "" : testo);
     gtk_widget_set_tooltip_text(etichetta, stato.empty() ? nullptr : stato.c_str());
+    mostra_se_scritta(deskbase, etichetta);
 }
 
 void collega_guscio() {

@@ -135,6 +135,18 @@ void mostra_stato_copia_sicurezza(GtkWidget* finestra) {
     g_autofree gchar* testo = g_markup_printf_escaped("<span foreground=\"#a00000\">%s</span>", stato.c_str());
     gtk_label_set_markup(GTK_LABEL(etichetta), stato.empty() ? "" : testo);
     gtk_widget_set_tooltip_text(etichetta, stato.empty() ? nullptr : stato.c_str());
+    mostra_se_scritta(finestra, etichetta);
+}
+
+void mostra_se_scritta(GtkWidget* finestra, GtkWidget* etichetta) {
+    // An empty notice takes no room, so the one that has something to say
+    // gets the whole width of the bar; the spacer keeps the clock on the
+    // right when neither has.
+    gtk_widget_set_visible(etichetta, *gtk_label_get_text(GTK_LABEL(etichetta)) != '\0');
+    bool scritta = false;
+    for (const char* nome : {"label_copia_sicurezza", "label_stato_archivi"})
+        if (GtkWidget* w = lookup_widget(finestra, nome)) scritta = scritta || gtk_widget_get_visible(w);
+    if (GtkWidget* spazio = lookup_widget(finestra, "label_spazio")) gtk_widget_set_visible(spazio, !scritta);
 }
 
 extern "C" {

@@ -17,6 +17,8 @@ extern void (*riavvio_dopo_ripristino)();
 
 // Writes the failure of the copy made at start, if any, in the status bar of `finestra`.
 void mostra_stato_copia_sicurezza(GtkWidget* finestra);
+// Shows a notice label of the main window's bar only while it has text.
+void mostra_se_scritta(GtkWidget* finestra, GtkWidget* etichetta);
 
 extern "C" {
 void on_chiudi_ripristino_clicked(GtkButton* button, gpointer user_data);

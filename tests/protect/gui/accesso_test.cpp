@@ -670,6 +670,10 @@ TEST_F(Accesso, UnArchivioInDisordineSiVedeNellaBarraEBloccaSoloSeStesso) {
         ASSERT_NE(deskbase, nullptr);
         EXPECT_TRUE(messaggi_aperti().empty());
         EXPECT_EQ(stato_archivi(), c.stato);
+        // The notice has the bar's free width to itself: the empty ones take none.
+        EXPECT_TRUE(gtk_widget_get_visible(lookup_widget(deskbase, "label_stato_archivi")));
+        EXPECT_FALSE(gtk_widget_get_visible(lookup_widget(deskbase, "label_copia_sicurezza")));
+        EXPECT_FALSE(gtk_widget_get_visible(lookup_widget(deskbase, "label_spazio")));
 
         PAZIENTI_OPEN = 1;
         apri_pazienti(Origine::launcher);
