@@ -59,7 +59,16 @@ for tentativo in 1 2 3 4 5 6 7 8 9 10; do
 done
 controlla "finestra principale mostrata" "[ $trovata = 1 ]"
 # The class the menu entry's StartupWMClass names.
-controlla "classe della finestra" "xwininfo -root -tree | grep -q '\"Velarion\": (\"velarion\" \"Velarion\")'"
+# Other tests' windows come and go on the same display, and xwininfo fails
+# when one goes while it walks the tree: it is asked again.
+classe_velarion() {
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+        xwininfo -root -tree 2>/dev/null | grep -q '"Velarion": ("velarion" "Velarion")' && return 0
+        sleep 0.2
+    done
+    return 1
+}
+controlla "classe della finestra" "classe_velarion"
 durata=$(( (fine - inizio) / 1000000 ))
 cpu_ms=$(( cpu * 1000 / $(getconf CLK_TCK) ))
 echo "avvio fino alla finestra principale: $durata ms, $cpu_ms ms di processore"
