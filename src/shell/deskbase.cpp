@@ -33,7 +33,7 @@ GtkWidget* deskbase = nullptr;
 GtkWidget* iconview = nullptr;
 GtkListStore* icon_list = nullptr;
 const char* testo_icone[10] = {
-    N_("Nova prescrizione"), N_("Registro prescrizioni"), N_("Materie prime"),
+    N_("Nuova prescrizione"), N_("Registro prescrizioni"), N_("Materie prime"),
     N_("Anagrafica pazienti"), N_("Anagrafica medici"), N_("Convertitore"),
     N_("Stampe"), N_("Impostazioni"), N_("About"), nullptr,
 };

@@ -19,7 +19,7 @@ albero=$prova
 fallito=0
 controlla() { if eval "$2"; then echo "ok: $1"; else echo "FALLITO: $1"; fallito=1; fi; }
 
-controlla "catalogo installato" "msgunfmt '$albero/share/locale/it/LC_MESSAGES/velarion.mo' | grep -q 'Nova prescrizione'"
+controlla "catalogo installato" "msgunfmt '$albero/share/locale/it/LC_MESSAGES/velarion.mo' | grep -q 'Nuova prescrizione'"
 # The catalogue and the manual name the version the build was made with (the second argument).
 versione=${2:-}
 if [ -n "$versione" ]; then

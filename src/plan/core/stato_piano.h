@@ -19,7 +19,7 @@
 
 // Flags of the plan page (1 = ticked).
 struct FlagPiano {
-    // "Scheda di elegibilità e dati clinici": independent of each other.
+    // "Scheda di eleggibilità e dati clinici": independent of each other.
     int No_Disturb = 1;
     int No_Terap = 1;
     int No_Gravid = 1;

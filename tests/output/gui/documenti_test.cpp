@@ -159,7 +159,7 @@ TEST_F(ModelliVuoti, LaFinestraSiApreDalLauncherEDalMenuConLaPrimaVoceScelta) {
     svuota_eventi();
     ASSERT_NE(print_model, nullptr);
     GtkWidget* prima = print_model;
-    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(print_model)), "Sampa modelli di prescrizione");
+    EXPECT_STREQ(gtk_window_get_title(GTK_WINDOW(print_model)), "Stampa modelli di prescrizione");
     GtkWidget* combo = lookup_widget(print_model, "combo_print");
     EXPECT_EQ(gtk_combo_box_get_active(GTK_COMBO_BOX(combo)), 0);
     EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(combo)))), "Piano terapeutico");

@@ -67,7 +67,7 @@ TEST_F(Principale, FinestraPrincipale) {
 }
 
 TEST_F(Principale, IlLauncherHaNoveVociInOrdineConEtichetteInGrassetto) {
-    const char* attese[] = {"Nova prescrizione", "Registro prescrizioni", "Materie prime",
+    const char* attese[] = {"Nuova prescrizione", "Registro prescrizioni", "Materie prime",
                             "Anagrafica pazienti", "Anagrafica medici", "Convertitore",
                             "Stampe", "Impostazioni", "About"};
     GtkTreeModel* modello = GTK_TREE_MODEL(icon_list);
