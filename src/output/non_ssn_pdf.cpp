@@ -11,14 +11,8 @@
 #include "output/documenti.h"
 #include "output/medico_documenti.h"
 
-EsitoDocumento modello_non_ssn(GtkWidget* finestra) {
+void terapia_non_ssn(DatiNonSsn& d, std::string& sostanze) {
     const SessionePrescrizione& sessione = sessione_prescrizione();
-    open_def();
-    DatiNonSsn d;
-    copia_medico_predefinito(d);
-    d.medico_specialita = medico_predefinito().Special_start;
-    d.codice_paziente = sessione.Codice_paziente.c_str();
-    d.data = get_testo(finestra, "entry_data_sys2");
     d.forma = testo_o_vuoto(sessione.ricetta.forma_farmaceutica);
     d.posologia_quantita = testo_o_vuoto(sessione.ricetta.posologia_quantita);
     d.posologia_frequenza = testo_o_vuoto(sessione.ricetta.posologia_frequenza);
@@ -29,9 +23,21 @@ EsitoDocumento modello_non_ssn(GtkWidget* finestra) {
     d.qt_cps = sessione.Global_qt_cps;
     d.eccipiente = sessione.Global_ecp;
     d.qt_eccipiente = sessione.Global_qt_ecp;
-    const std::string sostanze = sostanze_con_quantita_ssn(sessione);  // lives until the page is made
+    sostanze = sostanze_con_quantita_ssn(sessione);
     d.sostanze = sostanze.c_str();
     d.grammi_unita = totale_quantita_sostanze_ricetta();
+}
+
+EsitoDocumento modello_non_ssn(GtkWidget* finestra) {
+    const SessionePrescrizione& sessione = sessione_prescrizione();
+    open_def();
+    DatiNonSsn d;
+    copia_medico_predefinito(d);
+    d.medico_specialita = medico_predefinito().Special_start;
+    d.codice_paziente = sessione.Codice_paziente.c_str();
+    d.data = get_testo(finestra, "entry_data_sys2");
+    std::string sostanze;  // lives until the page is made
+    terapia_non_ssn(d, sostanze);
     return crea_pdf_non_ssn(d, CADUCEO_NON_SSN);
 }
 

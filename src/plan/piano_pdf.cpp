@@ -10,6 +10,7 @@
 #include "output/core/pagina_non_ssn.h"
 #include "output/core/pagina_piano.h"
 #include "output/documenti.h"
+#include "output/non_ssn_pdf.h"
 #include "plan/core/regione_modello.h"
 #include "plan/modello_pt.h"
 #include "plan/pagine_piano.h"
@@ -26,20 +27,9 @@ std::string su_una_riga(std::string testo) {
 // The therapy as the private prescription words it: the preparation and
 // the posology, each on the one line the plan has for it.
 void terapia_del_piano(DatiPianoTerapeutico& d) {
-    const SessionePrescrizione& sessione = sessione_prescrizione();
     DatiNonSsn r;
-    r.forma = testo_o_vuoto(sessione.ricetta.forma_farmaceutica);
-    r.posologia_quantita = testo_o_vuoto(sessione.ricetta.posologia_quantita);
-    r.posologia_frequenza = testo_o_vuoto(sessione.ricetta.posologia_frequenza);
-    r.via = testo_o_vuoto(sessione.ricetta.via_somministrazione);
-    r.metodo = testo_o_vuoto(sessione.ricetta.metodo);
-    r.qt_crt = sessione.Global_qt_crt;
-    r.qt_apribili = sessione.Global_qt_apribili;
-    r.qt_cps = sessione.Global_qt_cps;
-    r.eccipiente = sessione.Global_ecp;
-    r.qt_eccipiente = sessione.Global_qt_ecp;
-    const std::string sostanze = sostanze_con_quantita_ssn(sessione);
-    r.sostanze = sostanze.c_str();
+    std::string sostanze;
+    terapia_non_ssn(r, sostanze);
     const TestiNonSsn testi = testi_non_ssn(r);
     d.preparazione = su_una_riga(testi.corpo);
     d.posologia = su_una_riga(testi.posologia);
