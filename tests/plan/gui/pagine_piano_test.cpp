@@ -385,6 +385,17 @@ TEST_F(PulsantePiano, IlPianoDelPazienteScelto) {
     for (GtkWidget* m : finestre_aperte("mex")) gtk_widget_destroy(m);
 
     s.Salva_prescrizione = 1;
+    // Sachets of FM2, 0,5 g each, 30 of them: the plan's therapy gives the
+    // grams per sachet and in all, as the prescription does.
+    s.ricetta.forma_farmaceutica = "Cartine";
+    s.ricetta.posologia_quantita = "1";
+    s.ricetta.posologia_frequenza = "2";
+    s.ricetta.nome_can = "FM2";
+    s.ricetta.quantita_cn = "0,5";
+    s.Ricetta_sostanze_count = 0;
+    copia_campo(s.Global_qt_crt, sizeof s.Global_qt_crt, "30");
+    copia_campo(s.Global_ff, sizeof s.Global_ff, "Cartine");
+    copia_campo(s.Global_tipo, sizeof s.Global_tipo, "FM2");
     gtk_combo_box_set_active(GTK_COMBO_BOX(w("combo_regione")), 14);
     spunta("checkbutton_gravidanza", false);
     g_signal_emit_by_name(w("stampa_piano_t"), "clicked");
@@ -395,7 +406,8 @@ TEST_F(PulsantePiano, IlPianoDelPazienteScelto) {
     const std::string pdf = avvii[0].at(1);
     std::string parole;
     for (const ParolaPdf& p : parole_pdf(pdf)) parole += p.testo + " ";
-    for (const char* atteso : {"Sicilia", "Centro Dolore", "AUSL Bologna", "Dott. Anna Verdi", "RSSMRA", "45", "ASP Catania"})
+    for (const char* atteso : {"Sicilia", "Centro Dolore", "AUSL Bologna", "Dott. Anna Verdi", "RSSMRA", "45", "ASP Catania",
+                               "g 0,5 per cartina", "in tutto g 15"})
         EXPECT_NE(parole.find(atteso), std::string::npos) << atteso << " in " << parole;
     EXPECT_EQ(std::count(parole.begin(), parole.end(), 'x'), 6);  // five statements and the chronic pain
 
